@@ -1,0 +1,104 @@
+#include "core/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+Settings::Settings(const QString& iniPath, QObject* parent)
+    : QObject(parent)
+    , m_iniPath(iniPath)
+{
+    for (int n = 1; n <= SlotCount; ++n) {
+        auto* s = new SpoolerSlot(n, this);
+        m_slots[n - 1] = s;
+        connect(s, &SpoolerSlot::changed, this, &Settings::saveAfterEdit);
+    }
+}
+
+Settings::~Settings() = default;
+
+QString Settings::defaultIniPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quillmar.ini"));
+}
+
+SpoolerSlot* Settings::slot(int n) const
+{
+    return n >= 1 && n <= SlotCount ? m_slots[n - 1] : nullptr;
+}
+
+bool Settings::SlotActive(int n) const
+{
+    const SpoolerSlot* s = slot(n);
+    return s && s->active();
+}
+
+QString Settings::SlotFolder(int n) const
+{
+    const SpoolerSlot* s = slot(n);
+    return s ? s->folder() : QString();
+}
+
+QString Settings::SlotPrinter(int n) const
+{
+    const SpoolerSlot* s = slot(n);
+    return s ? s->printer() : QString();
+}
+
+QString Settings::GetScoop() const
+{
+    return m_scoop.isEmpty() ? QStringLiteral("SP*.*") : m_scoop;
+}
+
+void Settings::SetScoop(const QString& mask) { m_scoop = mask; }
+
+void Settings::SetPolling(bool on)
+{
+    if (m_polling == on)
+        return;
+    m_polling = on;
+    Q_EMIT generalChanged();
+    saveAfterEdit();
+}
+
+void Settings::SetAutoStart(bool on)
+{
+    if (m_autoStart == on)
+        return;
+    m_autoStart = on;
+    Q_EMIT generalChanged();
+    saveAfterEdit();
+}
+
+void Settings::SetUseReport(bool on)
+{
+    if (m_useReport == on)
+        return;
+    m_useReport = on;
+    Q_EMIT generalChanged();
+    saveAfterEdit();
+}
+
+void Settings::SetInterval(int ms) { m_interval = ms; }
+void Settings::SetIniLock(int lock) { m_iniLock = lock; }
+
+void Settings::setPrinterList(const QStringList& installedPrinters)
+{
+    QStringList names = installedPrinters;
+    names.sort();
+    names.prepend(QString());
+    m_printerList = names;
+}
+
+void Settings::setPrinterReader(std::function<QStringList()> reader) { m_printerReader = std::move(reader); }
+void Settings::setStopHook(std::function<void()> stop) { m_stopHook = std::move(stop); }
+
+void Settings::saveAfterEdit()
+{
+    try {
+        SaveSettings();
+    } catch (const SettingsWriteError& e) {
+        Q_EMIT saveFailed(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// LoadSettings, SaveSettings and IsDebug: see SettingsFile.cpp.

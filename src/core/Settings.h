@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/SpoolerSlot.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// A write of the settings file that the system refused: "Unable to write to <path>".
+class SettingsWriteError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Every setting of the program, kept in Quillmar.ini: the five spooler slots and the
+// general settings. Loaded once at start; every edit of a stored value saves the whole
+// file at once. A save stops a running manager first (through the stop hook).
+class Settings : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int SlotCount = 5;
+
+    // iniPath: the settings file; by default Quillmar.ini beside the executable.
+    explicit Settings(const QString& iniPath, QObject* parent = nullptr);
+    ~Settings() override;
+
+    static QString defaultIniPath();
+    QString iniPath() const { return m_iniPath; }
+
+    // Slot n (1 to 5), or nullptr outside that range.
+    SpoolerSlot* slot(int n) const;
+
+    // Accessors by slot number; none, false, empty and empty outside 1 to 5.
+    SpoolerSlot* SlotStatusList(int n) const { return slot(n); }
+    bool SlotActive(int n) const;
+    QString SlotFolder(int n) const;
+    QString SlotPrinter(int n) const;
+
+    // General settings.
+    QString GetScoop() const;
+    void SetScoop(const QString& mask);
+    bool GetPolling() const { return m_polling; }
+    void SetPolling(bool on);
+    bool GetAutoStart() const { return m_autoStart; }
+    void SetAutoStart(bool on);
+    bool GetUseReport() const { return m_useReport; }
+    void SetUseReport(bool on);
+    int FInterval() const { return m_interval; }
+    void SetInterval(int ms);
+    int FIniLock() const { return m_iniLock; }
+    void SetIniLock(int lock);
+    QString FScoop() const { return m_scoop; }
+
+    // The printer list that every slot's printer choice offers: an empty entry, then the
+    // installed printers' names in sorted order.
+    QStringList printerList() const { return m_printerList; }
+    void setPrinterList(const QStringList& installedPrinters);
+
+    // Called by LoadSettings first, to fill the printer list (printer discovery).
+    void setPrinterReader(std::function<QStringList()> reader);
+    // Called by every save before it writes: stops a running manager.
+    void setStopHook(std::function<void()> stop);
+
+    void LoadSettings();
+    // Writes everything; does nothing while FIniLock is above 0. Throws SettingsWriteError.
+    void SaveSettings();
+    // The "Debug" flag, read afresh from the file at every call.
+    bool IsDebug();
+
+Q_SIGNALS:
+    void generalChanged();   // polling, automatic start or report use changed
+    void loaded();           // LoadSettings has finished; lay the tabs out
+    // A save triggered by an edit failed; the text is for the user.
+    void saveFailed(const QString& message);
+
+private:
+    void saveAfterEdit();
+
+    QString m_iniPath;
+    std::array<SpoolerSlot*, SlotCount> m_slots{};
+    QString m_scoop;
+    bool m_polling = false;
+    bool m_autoStart = false;
+    bool m_useReport = false;
+    int m_interval = 5000;
+    int m_iniLock = 0;
+    QStringList m_printerList;
+    std::function<QStringList()> m_printerReader;
+    std::function<void()> m_stopHook;
+};

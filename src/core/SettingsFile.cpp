@@ -1,0 +1,12 @@
+#include "core/Settings.h"
+
+// Placeholder until the settings file reader and writer land.
+void Settings::LoadSettings() {}
+void Settings::SaveSettings()
+{
+    if (m_iniLock > 0)
+        return;
+    if (m_stopHook)
+        m_stopHook();
+}
+bool Settings::IsDebug() { return false; }

@@ -1,0 +1,85 @@
+#include "core/SpoolerSlot.h"
+
+SpoolerSlot::SpoolerSlot(int number, QObject* parent)
+    : QObject(parent)
+    , m_number(number)
+{
+}
+
+template <typename T>
+bool SpoolerSlot::assign(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    Q_EMIT changed();
+    return true;
+}
+
+void SpoolerSlot::setFolder(const QString& folder) { assign(m_folder, folder); }
+void SpoolerSlot::setPdfFolder(const QString& folder) { assign(m_pdfFolder, folder); }
+
+void SpoolerSlot::setPrinter(const QString& printer)
+{
+    if (m_printer == printer)
+        return;
+    m_printer = printer;
+    // The paper and paper-source choices follow the printer before anyone saves.
+    Q_EMIT printerChanged(printer);
+    Q_EMIT changed();
+}
+
+void SpoolerSlot::setActive(bool active) { assign(m_active, active); }
+
+void SpoolerSlot::setOutputMode(OutputMode mode)
+{
+    if (m_outputMode == mode)
+        return;
+    m_outputMode = mode;
+    Q_EMIT outputModeChanged(mode);
+    Q_EMIT changed();
+}
+
+void SpoolerSlot::applyModeFlag(OutputMode mode, bool on)
+{
+    if (on)
+        setOutputMode(mode);
+    else if (m_outputMode == mode)
+        setOutputMode(OutputMode::None);
+}
+
+void SpoolerSlot::setPaper(const QString& paper) { assign(m_paper, paper); }
+void SpoolerSlot::setBin(const QString& bin) { assign(m_bin, bin); }
+void SpoolerSlot::setOrientation(const QString& orientation) { assign(m_orientation, orientation); }
+void SpoolerSlot::setFontSize(double size) { assign(m_fontSize, size); }
+void SpoolerSlot::setFontName(const QString& name) { assign(m_fontName, name); }
+
+void SpoolerSlot::setPaperChoices(const QStringList& names)
+{
+    if (m_paperChoices == names)
+        return;
+    m_paperChoices = names;
+    Q_EMIT choicesChanged();
+}
+
+void SpoolerSlot::setBinChoices(const QStringList& names)
+{
+    if (m_binChoices == names)
+        return;
+    m_binChoices = names;
+    Q_EMIT choicesChanged();
+}
+
+void SpoolerSlot::setStatusList(const QList<StatusRow>& rows)
+{
+    m_statusList = rows;
+    Q_EMIT statusListChanged();
+}
+
+void SpoolerSlot::setRowStatus(int row, const QString& status)
+{
+    if (row < 0 || row >= m_statusList.size())
+        return;
+    m_statusList[row].status = status;
+    Q_EMIT statusListChanged();
+}

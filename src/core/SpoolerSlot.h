@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+enum class OutputMode { None, Raw, Rtf, Pdf };
+
+// One row of a slot's status list: a file name without folder and its status text.
+struct StatusRow
+{
+    QString file;
+    QString status;
+    bool operator==(const StatusRow&) const = default;
+};
+
+// One of the five spooler slots. The window's tab mirrors it; every consumer reads the
+// values here at the moment it needs them. A setter that changes a stored field emits
+// changed(), which the settings turn into a save (except while loading).
+class SpoolerSlot : public QObject
+{
+    Q_OBJECT
+public:
+    SpoolerSlot(int number, QObject* parent = nullptr);
+
+    int number() const { return m_number; }
+
+    // Stored fields.
+    QString folder() const { return m_folder; }
+    QString pdfFolder() const { return m_pdfFolder; }
+    QString printer() const { return m_printer; }
+    bool active() const { return m_active; }
+    OutputMode outputMode() const { return m_outputMode; }
+    QString paper() const { return m_paper; }
+    QString bin() const { return m_bin; }
+    QString orientation() const { return m_orientation; }
+    double fontSize() const { return m_fontSize; }
+    QString fontName() const { return m_fontName; }
+
+    void setFolder(const QString& folder);
+    void setPdfFolder(const QString& folder);
+    void setPrinter(const QString& printer);
+    void setActive(bool active);
+    void setOutputMode(OutputMode mode);
+    // The three stored mode flags act like radio buttons: an on flag selects its mode,
+    // an off flag deselects only its own mode.
+    void applyModeFlag(OutputMode mode, bool on);
+    void setPaper(const QString& paper);
+    void setBin(const QString& bin);
+    void setOrientation(const QString& orientation);
+    void setFontSize(double size);
+    void setFontName(const QString& name);
+
+    // Choices offered for paper and paper source; they follow the slot's printer.
+    QStringList paperChoices() const { return m_paperChoices; }
+    QStringList binChoices() const { return m_binChoices; }
+    void setPaperChoices(const QStringList& names);
+    void setBinChoices(const QStringList& names);
+
+    // The status list, rebuilt by every cycle; never stored.
+    const QList<StatusRow>& statusList() const { return m_statusList; }
+    void setStatusList(const QList<StatusRow>& rows);
+    void setRowStatus(int row, const QString& status);
+
+Q_SIGNALS:
+    void changed();                 // any stored field
+    void printerChanged(const QString& printer);
+    void outputModeChanged(OutputMode mode);
+    void choicesChanged();          // paper or paper-source choices
+    void statusListChanged();       // rows replaced or a row's status changed
+
+private:
+    template <typename T>
+    bool assign(T& field, const T& value);
+
+    int m_number;
+    QString m_folder;
+    QString m_pdfFolder;
+    QString m_printer;
+    bool m_active = false;
+    OutputMode m_outputMode = OutputMode::Raw;
+    QString m_paper;
+    QString m_bin;
+    QString m_orientation;
+    double m_fontSize = 11.0;
+    QString m_fontName;
+    QStringList m_paperChoices;
+    QStringList m_binChoices;
+    QList<StatusRow> m_statusList;
+};
