@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 // A write of the settings file that the system refused: "Unable to write to <path>".
 class SettingsWriteError : public std::runtime_error
@@ -73,6 +74,12 @@ public:
     void SaveSettings();
     // The "Debug" flag, read afresh from the file at every call.
     bool IsDebug();
+
+    // One value of the settings file, read or written on its own (the file is opened anew
+    // each time). Used for values that have no control, such as the escape-code table.
+    // writeValue throws SettingsWriteError.
+    std::string readValue(const std::string& section, const std::string& key, const std::string& def) const;
+    void writeValue(const std::string& section, const std::string& key, const std::string& value);
 
 Q_SIGNALS:
     void generalChanged();   // polling, automatic start or report use changed

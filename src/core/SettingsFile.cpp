@@ -10,3 +10,5 @@ void Settings::SaveSettings()
         m_stopHook();
 }
 bool Settings::IsDebug() { return false; }
+std::string Settings::readValue(const std::string&, const std::string&, const std::string& def) const { return def; }
+void Settings::writeValue(const std::string&, const std::string&, const std::string&) {}
