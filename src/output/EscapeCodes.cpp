@@ -117,7 +117,10 @@ std::string TranslateEscapeCodes(std::string_view text, const EscapeTableStore& 
     std::vector<std::string> entries = SplitCommaText(store.read());
     if (entries.empty()) {
         entries = DefaultEscapeEntries();
-        store.write("'" + JoinCommaText(entries) + "'");
+        std::string value = JoinCommaText(entries);
+        value.insert(value.begin(), '\'');
+        value += '\'';
+        store.write(value);
     }
     std::string result(text);
     for (const std::string& entry : entries) {

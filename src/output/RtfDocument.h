@@ -52,6 +52,7 @@ struct RtfParagraph
 {
     RtfParagraphFormat format;
     std::vector<RtfRun> runs;
+    RtfCharFormat mark; // the formatting of the paragraph's end; gives an empty paragraph its height
 
     bool operator==(const RtfParagraph&) const = default;
 };

@@ -189,6 +189,11 @@ bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+// Printable ASCII that stands for itself in RTF text.
+bool IsPlain(char c)
+{
+    return c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}';
+}
 
 class Reader
 {
@@ -219,16 +224,34 @@ public:
             case '\n':
                 break;
             default:
-                textByte(static_cast<unsigned char>(c));
+                if (IsPlain(c) && plainTextGoesToBody()) {
+                    // Plain text is the bulk of a document: take it in one piece.
+                    const std::size_t begin = m_pos - 1;
+                    while (m_pos < m_in.size() && IsPlain(m_in[m_pos]))
+                        ++m_pos;
+                    m_ignorable = false;
+                    currentRun().text.append(m_in.substr(begin, m_pos - begin));
+                } else {
+                    textByte(static_cast<unsigned char>(c));
+                }
             }
         }
-        if (!m_runs.empty())
-            m_doc.paragraphs.push_back({ m_lastParagraph, std::move(m_runs) });
+        if (!m_runs.empty()) {
+            RtfCharFormat mark = m_runs.back().format;
+            m_doc.paragraphs.push_back({ m_lastParagraph, std::move(m_runs), std::move(mark) });
+        }
         return std::move(m_doc);
     }
 
 private:
     GroupState& state() { return m_stack.back(); }
+
+    // Whether plain characters now are body text as they are, with nothing to skip.
+    bool plainTextGoesToBody() const
+    {
+        return m_unicodeFallback == 0 && m_highSurrogate == 0 && m_overflow == 0
+            && m_stack.back().destination == Destination::Body && !m_stack.back().hidden;
+    }
     bool skipping() const { return m_overflow > 0 || m_stack.back().destination == Destination::Skip; }
 
     void openGroup()
@@ -407,7 +430,13 @@ private:
             text('\f');
             break;
         case Word::Unicode:
-            unicode(value);
+            // The escape-code table writes underline as "\u " and "\u0 ". Neither is a
+            // character (\u needs a number, U+0000 prints nothing), so they underline, and
+            // no fallback character is skipped behind them.
+            if (!hasParameter || value == 0)
+                s.underline = on;
+            else
+                unicode(value);
             break;
         case Word::UnicodeSkip:
             s.unicodeSkip = std::clamp(value, 0, 16);
@@ -612,7 +641,7 @@ private:
 
     void endParagraph()
     {
-        m_doc.paragraphs.push_back({ state().paragraph, std::move(m_runs) });
+        m_doc.paragraphs.push_back({ state().paragraph, std::move(m_runs), resolvedFormat() });
         m_runs.clear();
         m_formatDirty = true;
     }

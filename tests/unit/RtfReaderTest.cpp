@@ -91,6 +91,9 @@ TEST(RtfReader, ReadsDocumentsAsParagraphsOfFormattedRuns)
                   "c\xe2\x82\xac"
                   "d",
                 Courier() } } } },
+        { "the table's underline words", Page("a\\u under\\u0  b\\par\r\nc"),
+            { { { "a", Courier() }, { "under", Courier().underline() }, { " b", Courier() } },
+                { { "c", Courier() } } } },
         { "surrogate pairs and lone halves", Page("\\u-10179?\\u-8704?\\u-10179?x"),
             { { { "\xf0\x9f\x98\x80\xef\xbf\xbdx", Courier() } } } },
         { "named characters", Page("\\lquote\\rquote\\ldblquote\\rdblquote\\bullet\\endash\\emdash"),
