@@ -1,9 +1,110 @@
 #include "output/FormattedPrinter.h"
 
+#include "core/Indicators.h"
+#include "core/Settings.h"
+#include "core/UserMessages.h"
+#include "output/FormattedPages.h"
+#include "output/PageSetup.h"
+#include "output/PdfWriter.h"
+#include "output/SettingsEscapeTable.h"
 #include "platform/PrintSpooler.h"
 
-// Placeholder until formatted printing lands.
-bool PrintFormatted(Services&, const QString&, const QString&, int, bool)
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+std::filesystem::path FileSystemPath(const QString& path)
 {
-    throw PrintError("formatted printing is not built yet");
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// Lays the pages out straight into a PDF document that goes to the sink.
+void WritePdfDocument(
+    const PageSetup& setup, const TTextLines& pages, const QString& title, const PdfWriter::Sink& sink)
+{
+    FontCollection fonts;
+    PdfWriter writer(sink, title.toStdU16String());
+    LayOutTextPages(pages, setup.fontName, setup.fontSize, setup.geometry, fonts,
+        [&writer](const LaidOutPage& page) { writer.addPage(page); });
+    writer.finish();
+}
+
+// The file appears under its name only when it is complete; an existing file is replaced.
+void WritePdfFile(
+    const PageSetup& setup, const TTextLines& pages, const QString& title, const QString& fileName)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw OutputFileError(QStringLiteral("Kan PDF-bestand %1 niet schrijven: %2")
+                                  .arg(QDir::toNativeSeparators(fileName), file.errorString())
+                                  .toStdString());
+    WritePdfDocument(setup, pages, title,
+        [&file](const char* data, std::size_t size) { file.write(data, static_cast<qint64>(size)); });
+    if (!file.commit())
+        throw OutputFileError(QStringLiteral("Kan PDF-bestand %1 niet schrijven: %2")
+                                  .arg(QDir::toNativeSeparators(fileName), file.errorString())
+                                  .toStdString());
+}
+
+// One job with the pages as a PDF document; the server applies paper, paper source and
+// orientation. A failure on the way cancels the job.
+void PrintPdfJob(PrintSpooler& spooler, const PageSetup& setup, const TTextLines& pages, const QString& title)
+{
+    JobOptions options;
+    options.documentFormat = "application/pdf";
+    options.paperId = setup.paperId;
+    options.paperSourceId = setup.binId;
+    options.landscape = setup.landscape;
+    const std::unique_ptr<PrintJob> job
+        = spooler.startJob(setup.printer.toStdString(), setup.documentName.toStdString(), options);
+    WritePdfDocument(
+        setup, pages, title, [&job](const char* data, std::size_t size) { job->write(data, size); });
+    job->finish();
+}
+
+} // namespace
+
+QString PdfFileName(Services& services, const QString& path, int slot)
+{
+#ifdef Q_OS_WIN
+    QString folder = QStringLiteral("C:\\Temp");
+#else
+    QString folder = QStringLiteral("/tmp");
+#endif
+    if (const SpoolerSlot* s = services.settings.slot(slot))
+        folder = s->pdfFolder();
+    QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    return folder + QDir::separator() + name + QStringLiteral(".PDF");
+}
+
+bool PrintFormatted(Services& services, const QString& printer, const QString& path, int slot, bool pdf)
+{
+    if (services.settings.IsDebug())
+        services.messages.showMessage(
+            QStringLiteral("Start printing %1, %2, %3").arg(printer, path).arg(slot));
+    // Shows the activity indicator again however the job ends, after the last message.
+    ActivityHiddenWhilePrinting activity(services.indicators);
+    const PageSetup setup = SetupPage(services, printer, slot);
+    {
+        TTextLines pages;
+        LoadTextPages(FileSystemPath(path), pages, EscapeTableInSettings(services.settings));
+        const QString title = QFileInfo(path).fileName();
+        if (pdf)
+            WritePdfFile(setup, pages, title, PdfFileName(services, path, slot));
+        else
+            PrintPdfJob(services.spooler, setup, pages, title);
+    }
+    if (services.settings.IsDebug())
+        services.messages.showMessage(QStringLiteral("Exit PrintFile"));
+    return true;
 }

@@ -1,0 +1,86 @@
+#include "output/FontFace.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace {
+
+FontTables TablesOf(const QRawFont& raw)
+{
+    FontTables tables;
+    for (const char* tag :
+        { "head", "hhea", "maxp", "hmtx", "loca", "glyf", "cvt ", "fpgm", "prep", "post", "OS/2", "name" }) {
+        const QByteArray data = raw.fontTable(tag);
+        if (!data.isEmpty())
+            tables[tag] = data.toStdString();
+    }
+    return tables;
+}
+
+} // namespace
+
+FontFace::FontFace(QRawFont raw, TrueTypeFont font)
+    : m_raw(std::move(raw))
+    , m_font(std::move(font))
+    , m_scale(1.0 / m_font.metrics().unitsPerEm)
+{
+    m_latin.fill(-1);
+}
+
+std::unique_ptr<FontFace> FontFace::load(const QString& family, bool bold, bool italic)
+{
+    QFont font(family);
+    font.setBold(bold);
+    font.setItalic(italic);
+    QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return nullptr;
+    try {
+        TrueTypeFont trueType(TablesOf(raw));
+        return std::unique_ptr<FontFace>(new FontFace(std::move(raw), std::move(trueType)));
+    } catch (const FontFormatError&) {
+        return nullptr;
+    }
+}
+
+std::uint16_t FontFace::glyph(char32_t codePoint) const
+{
+    if (codePoint < m_latin.size() && m_latin[codePoint] >= 0)
+        return static_cast<std::uint16_t>(m_latin[codePoint]);
+    if (codePoint >= m_latin.size()) {
+        const auto known = m_other.find(codePoint);
+        if (known != m_other.end())
+            return known->second;
+    }
+    const QString text = QString::fromUcs4(&codePoint, 1);
+    quint32 indexes[2] = { 0, 0 };
+    int count = 2;
+    quint32 index = 0;
+    if (m_raw.glyphIndexesForChars(text.constData(), static_cast<int>(text.size()), indexes, &count)
+        && count >= 1 && indexes[0] < static_cast<quint32>(metrics().numGlyphs))
+        index = indexes[0];
+    const auto glyph = static_cast<std::uint16_t>(index);
+    if (codePoint < m_latin.size())
+        m_latin[codePoint] = glyph;
+    else
+        m_other.emplace(codePoint, glyph);
+    return glyph;
+}
+
+const FontFace& FontCollection::face(const QString& family, bool bold, bool italic)
+{
+    auto& slot = m_faces[{ family, bold, italic }];
+    if (!slot) {
+        // Families the system resolves to faces without TrueType outlines give way to
+        // common TrueType families.
+        for (const QString& candidate : { family, QStringLiteral("Liberation Sans"),
+                 QStringLiteral("DejaVu Sans"), QStringLiteral("Arial") }) {
+            slot = FontFace::load(candidate, bold, italic);
+            if (slot)
+                break;
+        }
+        if (!slot)
+            throw FontFormatError("no TrueType font for " + family.toStdString());
+    }
+    return *slot;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "output/FontFace.h"
+#include "output/RtfDocument.h"
+#include "platform/PrintSpooler.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Lays RTF documents out on printed pages. Every document starts on a new page; text that
+// does not fit continues on the next. Lengths are points, measured from the page's top
+// left corner.
+
+struct PageGeometry
+{
+    double width = 595.276; // A4
+    double height = 841.89;
+    PageMargins margins; // the area outside them is not printed on
+};
+
+// A run of glyphs in one face, size and colour, drawn from its baseline start point. Its
+// glyphs are `count` glyphs of the page from `first` on.
+struct PlacedText
+{
+    double x = 0;
+    double y = 0;
+    const FontFace* face = nullptr;
+    double size = 0;
+    std::uint32_t color = 0;
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+// A filled bar: underline or strike-through. y is its top edge.
+struct PlacedRule
+{
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double thickness = 0;
+    std::uint32_t color = 0;
+};
+
+struct LaidOutPage
+{
+    double width = 0;
+    double height = 0;
+    std::vector<PlacedText> texts;
+    std::vector<PlacedRule> rules;
+    std::vector<std::uint16_t> glyphs; // of all texts, in order
+    std::u32string characters; // the character of each glyph
+};
+
+class PageLayout
+{
+public:
+    using PageSink = std::function<void(const LaidOutPage&)>;
+
+    // defaultFamily serves runs whose document names no font. Each finished page goes to
+    // the sink at once, so pages never pile up.
+    PageLayout(const PageGeometry& geometry, FontCollection& fonts, QString defaultFamily, PageSink sink);
+    ~PageLayout();
+    PageLayout(const PageLayout&) = delete;
+    PageLayout& operator=(const PageLayout&) = delete;
+
+    // Lays a document out from the top of a new page.
+    void addDocument(const RtfDocument& document);
+    // Hands over the last page; without any document, one empty page.
+    void finish();
+
+private:
+    struct Style;
+    struct Item;
+    struct Line;
+
+    const Style& styleOf(const RtfCharFormat& format);
+    void addParagraph(const RtfParagraph& paragraph, int defaultTab);
+    void placeLine(const Line& line, const RtfParagraphFormat& format, const Style& markStyle);
+    void newPage();
+
+    PageGeometry m_geometry;
+    FontCollection& m_fonts;
+    QString m_defaultFamily;
+    PageSink m_sink;
+    LaidOutPage m_page; // storage is reused from page to page
+    bool m_hasPage = false;
+    bool m_pageEmpty = true;
+    double m_y = 0;
+    int m_pagesDone = 0;
+    // Kept between paragraphs so that their storage is reused.
+    std::vector<Item> m_items;
+    std::vector<const Style*> m_styles; // by run of the paragraph
+    std::vector<std::pair<RtfCharFormat, std::unique_ptr<Style>>> m_knownStyles;
+};

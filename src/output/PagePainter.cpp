@@ -1,0 +1,39 @@
+#include "output/PagePainter.h"
+
+#include <QColor>
+#include <QGlyphRun>
+#include <QPainter>
+
+namespace {
+
+QColor ColorOf(std::uint32_t rgb)
+{
+    return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+} // namespace
+
+void PaintPage(QPainter& painter, const LaidOutPage& page)
+{
+    for (const PlacedText& text : page.texts) {
+        QRawFont font = text.face->rawFont();
+        font.setPixelSize(text.size);
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        double x = 0;
+        for (std::size_t i = text.first; i < text.first + text.count; ++i) {
+            const std::uint16_t glyph = page.glyphs[i];
+            glyphs.append(glyph);
+            positions.append(QPointF(x, 0));
+            x += text.face->advance(glyph) * text.size;
+        }
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.setPen(ColorOf(text.color));
+        painter.drawGlyphRun(QPointF(text.x, text.y), run);
+    }
+    for (const PlacedRule& rule : page.rules)
+        painter.fillRect(QRectF(rule.x, rule.y, rule.width, rule.thickness), ColorOf(rule.color));
+}

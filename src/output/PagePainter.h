@@ -1,0 +1,10 @@
+#pragma once
+
+#include "output/PageLayout.h"
+
+class QPainter;
+
+// Paints a laid-out page with a QPainter whose units are points (scale the painter for
+// other devices), for previews and other paint devices. Same glyphs, same places as in
+// the PDF.
+void PaintPage(QPainter& painter, const LaidOutPage& page);

@@ -1,0 +1,108 @@
+#include "output/PageSetup.h"
+
+#include "core/Settings.h"
+#include "output/PageRtf.h"
+#include "platform/PrintSpooler.h"
+
+#include <QPageSize>
+
+#include <optional>
+
+namespace {
+
+// Whether a standard size answers to the name: its key ("Letter"), its full name
+// ("Letter / ANSI A") or the full name's first part, with or without "US " in front.
+bool NamesStandardSize(QPageSize::PageSizeId id, QString name)
+{
+    name = name.trimmed();
+    if (name.startsWith(QLatin1String("US "), Qt::CaseInsensitive))
+        name = name.mid(3);
+    const QString full = QPageSize::name(id);
+    const QString shortName = full.section(QLatin1String(" / "), 0, 0).section(QLatin1String(" ("), 0, 0);
+    for (const QString& candidate : { QPageSize::key(id), full, shortName }) {
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A paper the printer does not offer, found among the standard sizes by its name.
+std::optional<Paper> StandardPaper(const QString& name)
+{
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+        const auto sizeId = static_cast<QPageSize::PageSizeId>(id);
+        if (sizeId == QPageSize::Custom || !NamesStandardSize(sizeId, name))
+            continue;
+        // Exact sizes, not the whole points QPageSize rounds to.
+        const QSizeF size = QPageSize(sizeId).rect(QPageSize::Millimeter).size() * (72 / 25.4);
+        Paper paper;
+        paper.name = name.toStdString();
+        paper.widthPt = size.width();
+        paper.heightPt = size.height();
+        paper.margins = { AssumedBorder, AssumedBorder, AssumedBorder, AssumedBorder };
+        return paper;
+    }
+    return std::nullopt;
+}
+
+template <typename T> const T* FindByName(const std::vector<T>& choices, const QString& name)
+{
+    const std::string wanted = name.toStdString();
+    for (const T& choice : choices) {
+        if (choice.name == wanted)
+            return &choice;
+    }
+    for (const T& choice : choices) {
+        if (QString::fromStdString(choice.name).compare(name, Qt::CaseInsensitive) == 0
+            || choice.id == wanted)
+            return &choice;
+    }
+    return nullptr;
+}
+
+// Margins of a landscape page: the portrait page turned a quarter anticlockwise, so that
+// the left edge of the paper becomes the top of the page.
+PageMargins Turned(const PageMargins& portrait)
+{
+    return { portrait.bottom, portrait.left, portrait.top, portrait.right };
+}
+
+} // namespace
+
+PageSetup SetupPage(Services& services, const QString& printer, int slot)
+{
+    PageSetup setup;
+    setup.printer = printer;
+    setup.documentName = QStringLiteral("Quillmar manager spooler %1").arg(slot);
+    setup.paperName = QStringLiteral("A4");
+    if (const SpoolerSlot* s = services.settings.slot(slot)) {
+        setup.binName = s->bin();
+        setup.paperName = s->paper();
+        setup.landscape = s->orientation() != QLatin1String("Staand");
+        setup.fontName = s->fontName();
+        setup.fontSize = RoundHalfToEven(s->fontSize());
+    }
+
+    const std::string printerName = printer.toStdString();
+    const std::vector<Paper> papers
+        = printer.isEmpty() ? std::vector<Paper>() : services.spooler.papers(printerName);
+    std::optional<Paper> paper;
+    if (const Paper* offered = FindByName(papers, setup.paperName)) {
+        paper = *offered;
+        setup.paperId = offered->id;
+    } else {
+        paper = StandardPaper(setup.paperName);
+        if (!paper)
+            paper = StandardPaper(QStringLiteral("A4"));
+    }
+    if (!setup.binName.isEmpty() && !printer.isEmpty()) {
+        if (const PaperSource* source = FindByName(services.spooler.paperSources(printerName), setup.binName))
+            setup.binId = source->id;
+    }
+
+    PageGeometry& geometry = setup.geometry;
+    geometry.width = setup.landscape ? paper->heightPt : paper->widthPt;
+    geometry.height = setup.landscape ? paper->widthPt : paper->heightPt;
+    geometry.margins = setup.landscape ? Turned(paper->margins) : paper->margins;
+    return setup;
+}

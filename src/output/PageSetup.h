@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/Services.h"
+#include "output/PageLayout.h"
+
+#include <QString>
+
+#include <string>
+
+// How a formatted job is printed: taken from the slot's settings and the printer at the
+// moment the job starts.
+struct PageSetup
+{
+    QString printer;
+    QString documentName; // the job's name in the print queue
+    QString paperName;
+    std::string paperId; // the printer's name for the paper; empty when it does not offer it
+    QString binName;
+    std::string binId; // the printer's paper source; empty for its default
+    bool landscape = false;
+    QString fontName = QStringLiteral("Courier New");
+    int fontSize = 11;
+    PageGeometry geometry; // paper size and unprintable borders, turned for the orientation
+};
+
+// The unprintable border assumed when the printer reports none for the paper (no printer,
+// a raw queue, a paper it does not offer): a quarter inch, as on most office printers.
+inline constexpr double AssumedBorder = 18;
+
+// Page setup for a job of the slot on the printer. Slots outside 1 to 5 get A4 portrait
+// in Courier New 11.
+PageSetup SetupPage(Services& services, const QString& printer, int slot);

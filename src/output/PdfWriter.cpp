@@ -1,0 +1,410 @@
+#include "output/PdfWriter.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// Objects whose numbers are fixed; the rest are numbered as they come.
+constexpr int CatalogId = 1;
+constexpr int PageTreeId = 2;
+constexpr int ResourcesId = 3;
+constexpr int InfoId = 4;
+
+// Content streams are large and simple; a fast compression level keeps the writer quick
+// at a small cost in size.
+constexpr int CompressionLevel = 3;
+
+void AppendNumber(std::string& out, double value)
+{
+    char buffer[32];
+    if (std::fabs(value) < 0.0005)
+        value = 0;
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    if (error != std::errc())
+        end = buffer + std::snprintf(buffer, sizeof buffer, "0");
+    // Trailing zeros and a bare decimal point say nothing.
+    char* last = end;
+    if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)).find('.')
+        != std::string_view::npos) {
+        while (last > buffer && last[-1] == '0')
+            --last;
+        if (last > buffer && last[-1] == '.')
+            --last;
+    }
+    out.append(buffer, last);
+}
+
+void AppendInt(std::string& out, long long value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendHex4(std::string& out, std::uint32_t value)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += digits[(value >> shift) & 0xF];
+}
+
+void AppendColor(std::string& out, std::uint32_t rgb, std::string_view op)
+{
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        AppendNumber(out, ((rgb >> shift) & 0xFF) / 255.0);
+        out += ' ';
+    }
+    out += op;
+    out += '\n';
+}
+
+std::string Compress(std::string_view data)
+{
+    // qCompress puts the length in front of the zlib stream; PDF wants the stream alone.
+    const QByteArray packed = qCompress(
+        reinterpret_cast<const uchar*>(data.data()), static_cast<qsizetype>(data.size()), CompressionLevel);
+    return packed.size() > 4
+        ? std::string(packed.constData() + 4, static_cast<std::size_t>(packed.size() - 4))
+        : std::string();
+}
+
+// A text as a PDF text string: UTF-16 with its byte order mark, in hexadecimal.
+std::string TextString(const std::u16string& text)
+{
+    std::string out = "<FEFF";
+    for (char16_t c : text)
+        AppendHex4(out, c);
+    return out + ">";
+}
+
+// Six capital letters that tell this subset from others of the same font.
+std::string SubsetTag(const std::string& name, const std::set<std::uint16_t>& glyphs)
+{
+    std::uint64_t hash = 1469598103934665603ULL;
+    auto mix = [&hash](std::uint64_t v) { hash = (hash ^ v) * 1099511628211ULL; };
+    for (char c : name)
+        mix(static_cast<unsigned char>(c));
+    for (std::uint16_t g : glyphs)
+        mix(g);
+    std::string tag;
+    for (int i = 0; i < 6; ++i) {
+        tag += static_cast<char>('A' + hash % 26);
+        hash /= 26;
+    }
+    return tag;
+}
+
+std::string UnicodeMap(const std::map<std::uint16_t, char32_t>& characters)
+{
+    std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<std::pair<std::uint16_t, char32_t>> entries(characters.begin(), characters.end());
+    for (std::size_t i = 0; i < entries.size(); i += 100) {
+        const std::size_t count = std::min<std::size_t>(100, entries.size() - i);
+        AppendInt(cmap, static_cast<long long>(count));
+        cmap += " beginbfchar\n";
+        for (std::size_t k = i; k < i + count; ++k) {
+            cmap += '<';
+            AppendHex4(cmap, entries[k].first);
+            cmap += "> <";
+            const char32_t c = entries[k].second;
+            if (c >= 0x10000) {
+                AppendHex4(cmap, 0xD800 + ((c - 0x10000) >> 10));
+                AppendHex4(cmap, 0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                AppendHex4(cmap, c);
+            }
+            cmap += ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    return cmap + "endcmap\nCMapName currentdict /CMapResource defineresource pop\nend\nend\n";
+}
+
+} // namespace
+
+PdfWriter::PdfWriter(Sink sink, const std::u16string& title)
+    : m_sink(std::move(sink))
+    , m_objectOffsets(InfoId + 1, 0)
+    , m_title(title)
+{
+    // The comment with high bytes marks the file as binary for transfer programs.
+    write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+}
+
+int PdfWriter::newObject()
+{
+    m_objectOffsets.push_back(0);
+    return static_cast<int>(m_objectOffsets.size() - 1);
+}
+
+void PdfWriter::beginObject(int id)
+{
+    m_objectOffsets[static_cast<std::size_t>(id)] = m_offset;
+    std::string header;
+    AppendInt(header, id);
+    header += " 0 obj\n";
+    write(header);
+}
+
+void PdfWriter::write(std::string_view bytes)
+{
+    m_buffer += bytes;
+    m_offset += bytes.size();
+    if (m_buffer.size() >= (1 << 20))
+        flush();
+}
+
+void PdfWriter::flush()
+{
+    if (!m_buffer.empty())
+        m_sink(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+}
+
+void PdfWriter::writeStream(int id, std::string_view data, std::string_view extraKeys)
+{
+    const std::string packed = Compress(data);
+    beginObject(id);
+    std::string dict = "<< /Length ";
+    AppendInt(dict, static_cast<long long>(packed.size()));
+    dict += " /Filter /FlateDecode";
+    dict += extraKeys;
+    dict += " >>\nstream\n";
+    write(dict);
+    write(packed);
+    write("\nendstream\nendobj\n");
+}
+
+PdfWriter::FontUse& PdfWriter::fontUse(const FontFace* face)
+{
+    FontUse& use = m_fonts[face];
+    if (use.id == 0) {
+        use.id = newObject();
+        use.resource = std::to_string(m_fonts.size());
+        use.resource.insert(use.resource.begin(), 'F');
+        use.used.assign(65536, false);
+        use.characters.assign(65536, 0);
+    }
+    return use;
+}
+
+void PdfWriter::addPage(const LaidOutPage& page)
+{
+    std::string content;
+    content.reserve(8192);
+    if (!page.texts.empty())
+        content += "BT\n";
+    const FontFace* face = nullptr;
+    double size = -1;
+    std::uint32_t color = 0;
+    for (const PlacedText& text : page.texts) {
+        FontUse& use = fontUse(text.face);
+        if (text.face != face || text.size != size) {
+            face = text.face;
+            size = text.size;
+            content += '/';
+            content += use.resource;
+            content += ' ';
+            AppendNumber(content, size);
+            content += " Tf\n";
+        }
+        if (text.color != color) {
+            color = text.color;
+            AppendColor(content, color, "rg");
+        }
+        content += "1 0 0 1 ";
+        AppendNumber(content, text.x);
+        content += ' ';
+        AppendNumber(content, page.height - text.y);
+        content += " Tm (";
+        for (std::size_t i = text.first; i < text.first + text.count; ++i) {
+            const std::uint16_t glyph = page.glyphs[i];
+            if (!use.used[glyph]) {
+                use.used[glyph] = true;
+                use.characters[glyph] = page.characters[i];
+            }
+            for (const char byte : { static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF) }) {
+                if (byte == '(' || byte == ')' || byte == '\\')
+                    content += '\\';
+                if (byte == '\r')
+                    content += "\\r";
+                else
+                    content += byte;
+            }
+        }
+        content += ") Tj\n";
+    }
+    if (!page.texts.empty())
+        content += "ET\n";
+    for (const PlacedRule& rule : page.rules) {
+        if (rule.color != color) {
+            color = rule.color;
+            AppendColor(content, color, "rg");
+        }
+        AppendNumber(content, rule.x);
+        content += ' ';
+        AppendNumber(content, page.height - rule.y - rule.thickness);
+        content += ' ';
+        AppendNumber(content, rule.width);
+        content += ' ';
+        AppendNumber(content, rule.thickness);
+        content += " re f\n";
+    }
+
+    const int contentId = newObject();
+    writeStream(contentId, content);
+    const int pageId = newObject();
+    beginObject(pageId);
+    std::string dict = "<< /Type /Page /Parent 2 0 R /Resources 3 0 R /MediaBox [0 0 ";
+    AppendNumber(dict, page.width);
+    dict += ' ';
+    AppendNumber(dict, page.height);
+    dict += "] /Contents ";
+    AppendInt(dict, contentId);
+    dict += " 0 R >>\nendobj\n";
+    write(dict);
+    m_pages.push_back(pageId);
+}
+
+void PdfWriter::writeFont(const FontFace& face, const FontUse& use)
+{
+    const TrueTypeMetrics& m = face.metrics();
+    const double unit = 1000.0 / m.unitsPerEm;
+    std::set<std::uint16_t> glyphs;
+    std::map<std::uint16_t, char32_t> characters;
+    for (std::size_t g = 0; g < use.used.size(); ++g) {
+        if (!use.used[g])
+            continue;
+        glyphs.insert(static_cast<std::uint16_t>(g));
+        // Glyph 0 stands for every character the font lacks; it maps to none.
+        if (g != 0)
+            characters.emplace(static_cast<std::uint16_t>(g), use.characters[g]);
+    }
+    const std::string name = SubsetTag(m.postScriptName, glyphs) + "+" + m.postScriptName;
+    const int cidFontId = newObject();
+    const int descriptorId = newObject();
+    const int fileId = newObject();
+    const int unicodeId = newObject();
+
+    std::string type0
+        = "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [";
+    AppendInt(type0, cidFontId);
+    type0 += " 0 R] /ToUnicode ";
+    AppendInt(type0, unicodeId);
+    type0 += " 0 R >>\nendobj\n";
+    beginObject(use.id);
+    write(type0);
+
+    std::string cidFont = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name
+        + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor ";
+    AppendInt(cidFont, descriptorId);
+    cidFont += " 0 R /CIDToGIDMap /Identity /W [";
+    // Widths of runs of consecutive glyphs: first [w1 w2 ...].
+    int previous = -2;
+    for (std::uint16_t glyph : glyphs) {
+        if (glyph != previous + 1) {
+            if (previous >= 0)
+                cidFont += "] ";
+            AppendInt(cidFont, glyph);
+            cidFont += " [";
+        } else {
+            cidFont += ' ';
+        }
+        AppendNumber(cidFont, face.font().advance(glyph) * unit);
+        previous = glyph;
+    }
+    if (previous >= 0)
+        cidFont += ']';
+    cidFont += "] >>\nendobj\n";
+    beginObject(cidFontId);
+    write(cidFont);
+
+    int flags = 4; // symbolic: glyphs are chosen by id, not by a standard encoding
+    if (m.fixedPitch)
+        flags |= 1;
+    if (m.italic)
+        flags |= 64;
+    std::string descriptor = "<< /Type /FontDescriptor /FontName /" + name + " /Flags ";
+    AppendInt(descriptor, flags);
+    descriptor += " /FontBBox [";
+    for (int v : { m.xMin, m.yMin, m.xMax, m.yMax }) {
+        AppendNumber(descriptor, v * unit);
+        descriptor += ' ';
+    }
+    descriptor += "] /ItalicAngle ";
+    AppendNumber(descriptor, m.italicAngle);
+    descriptor += " /Ascent ";
+    AppendNumber(descriptor, m.ascent * unit);
+    descriptor += " /Descent ";
+    AppendNumber(descriptor, m.descent * unit);
+    descriptor += " /CapHeight ";
+    AppendNumber(descriptor, m.capHeight * unit);
+    descriptor += " /StemV ";
+    AppendInt(descriptor, 50 + m.weightClass / 5);
+    descriptor += " /FontFile2 ";
+    AppendInt(descriptor, fileId);
+    descriptor += " 0 R >>\nendobj\n";
+    beginObject(descriptorId);
+    write(descriptor);
+
+    const std::string program = face.font().subset(glyphs);
+    writeStream(fileId, program, " /Length1 " + std::to_string(program.size()));
+    writeStream(unicodeId, UnicodeMap(characters));
+}
+
+void PdfWriter::finish()
+{
+    std::string resources = "<< /ProcSet [/PDF /Text] /Font <<";
+    for (const auto& [face, use] : m_fonts) {
+        writeFont(*face, use);
+        resources += " /" + use.resource + " ";
+        AppendInt(resources, use.id);
+        resources += " 0 R";
+    }
+    resources += " >> >>\nendobj\n";
+    beginObject(ResourcesId);
+    write(resources);
+
+    std::string tree = "<< /Type /Pages /Count ";
+    AppendInt(tree, pageCount());
+    tree += " /Kids [";
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        tree += i % 16 == 0 ? "\n" : " ";
+        AppendInt(tree, m_pages[i]);
+        tree += " 0 R";
+    }
+    tree += "] >>\nendobj\n";
+    beginObject(PageTreeId);
+    write(tree);
+
+    beginObject(CatalogId);
+    write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    beginObject(InfoId);
+    const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+    write("<< /Producer (Quillmar) /Title " + TextString(m_title) + " /CreationDate (D:" + now.toStdString()
+        + "Z) >>\nendobj\n");
+
+    const std::size_t xref = m_offset;
+    std::string table = "xref\n0 ";
+    AppendInt(table, static_cast<long long>(m_objectOffsets.size()));
+    table += "\n0000000000 65535 f \n";
+    for (std::size_t id = 1; id < m_objectOffsets.size(); ++id) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", m_objectOffsets[id]);
+        table += entry;
+    }
+    table += "trailer\n<< /Size ";
+    AppendInt(table, static_cast<long long>(m_objectOffsets.size()));
+    table += " /Root 1 0 R /Info 4 0 R >>\nstartxref\n";
+    AppendInt(table, static_cast<long long>(xref));
+    table += "\n%%EOF\n";
+    write(table);
+    flush();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "output/PageLayout.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Writes laid-out pages as a PDF document, page by page, into a byte sink: compressed
+// content, TrueType fonts embedded as subsets with a Unicode map so that text can be
+// searched and copied. Nothing is ever written back: the sink receives the document
+// once, front to back, and may be a file or a print job.
+class PdfWriter
+{
+public:
+    using Sink = std::function<void(const char* data, std::size_t size)>;
+
+    // title goes into the document information (for example the spool file's name).
+    PdfWriter(Sink sink, const std::u16string& title);
+
+    // The page's fonts must live until finish().
+    void addPage(const LaidOutPage& page);
+    // Writes the fonts, the page tree and the cross-reference table, and hands over the
+    // rest of the document.
+    void finish();
+
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+
+private:
+    struct FontUse
+    {
+        int id = 0; // the font dictionary
+        std::string resource;
+        std::vector<char32_t> characters; // by glyph: the first character shown with it
+        std::vector<bool> used; // by glyph
+    };
+
+    int newObject();
+    void beginObject(int id);
+    void write(std::string_view bytes);
+    void writeStream(int id, std::string_view data, std::string_view extraKeys = {});
+    void writeFont(const FontFace& face, const FontUse& use);
+    void flush();
+    FontUse& fontUse(const FontFace* face);
+
+    Sink m_sink;
+    std::string m_buffer;
+    std::size_t m_offset = 0;
+    std::vector<std::size_t> m_objectOffsets; // by object id; index 0 unused
+    std::vector<int> m_pages;
+    std::map<const FontFace*, FontUse> m_fonts;
+    std::u16string m_title;
+};

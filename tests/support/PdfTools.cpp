@@ -1,0 +1,70 @@
+#include "support/PdfTools.h"
+
+#include <QProcess>
+#include <QStringList>
+
+namespace {
+
+QByteArray Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+namespace PdfTools {
+
+QString info(const QString& pdf)
+{
+    return QString::fromUtf8(Run(QStringLiteral("pdfinfo"), { pdf }));
+}
+
+QString infoValue(const QString& pdf, const QString& key)
+{
+    for (const QString& line : info(pdf).split(QLatin1Char('\n'))) {
+        if (line.startsWith(key + QLatin1Char(':')))
+            return line.mid(key.size() + 1).trimmed();
+    }
+    return {};
+}
+
+QString fonts(const QString& pdf)
+{
+    return QString::fromUtf8(Run(QStringLiteral("pdffonts"), { pdf }));
+}
+
+QString text(const QString& pdf, int first, int last)
+{
+    QStringList arguments { QStringLiteral("-layout") };
+    if (first > 0)
+        arguments << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l")
+                  << QString::number(last);
+    arguments << pdf << QStringLiteral("-");
+    return QString::fromUtf8(Run(QStringLiteral("pdftotext"), arguments));
+}
+
+double ink(const QString& pdf, int page)
+{
+    const QByteArray pgm = Run(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-f"),
+            QString::number(page), QStringLiteral("-l"), QString::number(page), pdf });
+    // P5 <width> <height> <maxval> then one byte per pixel
+    const QList<QByteArray> header = pgm.left(64).split('\n');
+    if (header.size() < 4 || header.at(0) != "P5")
+        return -1;
+    const qsizetype start = header.at(0).size() + header.at(1).size() + header.at(2).size() + 3;
+    const QByteArray pixels = pgm.mid(start);
+    if (pixels.isEmpty())
+        return -1;
+    qsizetype dark = 0;
+    for (char p : pixels)
+        dark += static_cast<unsigned char>(p) < 128 ? 1 : 0;
+    return static_cast<double>(dark) / static_cast<double>(pixels.size());
+}
+
+} // namespace PdfTools

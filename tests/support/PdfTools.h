@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Poppler's command-line tools on a PDF file. Each answers the tool's standard output
+// (empty when the tool fails).
+namespace PdfTools {
+QString info(const QString& pdf); // pdfinfo
+QString infoValue(const QString& pdf, const QString& key); // one value of pdfinfo, e.g. "Pages"
+QString fonts(const QString& pdf); // pdffonts
+// pdftotext -layout of the pages first to last (all pages for 0).
+QString text(const QString& pdf, int first = 0, int last = 0);
+// The share of dark pixels of a page rendered in grey at a low resolution (pdftoppm).
+double ink(const QString& pdf, int page);
+} // namespace PdfTools

@@ -1,0 +1,182 @@
+#include "core/Indicators.h"
+#include "core/Settings.h"
+#include "output/FormattedPrinter.h"
+#include "output/TextPages.h"
+#include "platform/PrintSpooler.h"
+#include "support/PdfTools.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingMessages.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// PDF slots here have no printer, so the print server is never asked.
+class NoPrintServer : public PrintSpooler
+{
+public:
+    std::vector<std::string> printerNames() override { return {}; }
+    std::vector<Paper> papers(const std::string&) override { return {}; }
+    std::vector<PaperSource> paperSources(const std::string&) override { return {}; }
+    std::unique_ptr<PrintJob> startJob(const std::string&, const std::string&, const JobOptions&) override
+    {
+        throw PrintError("Printer is niet (meer) aanwezig");
+    }
+};
+
+class FormattedPdf : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settings.SetIniLock(1);
+        slot.setPdfFolder(pdfDir.path());
+        slot.setFontName(QStringLiteral("Courier New"));
+        slot.setFontSize(11);
+        slot.setOrientation(QStringLiteral("Staand"));
+        slot.setPaper(QStringLiteral("A4"));
+        settings.SetIniLock(0);
+    }
+
+    // Writes the spool file and prints it in PDF mode; answers the PDF's path.
+    QString print(const QByteArray& bytes, const QString& name = QStringLiteral("SP000123.TXT"))
+    {
+        spoolFile = spoolDir.write(name, bytes);
+        EXPECT_TRUE(PrintFormatted(services, QString(), spoolFile, 2, true));
+        return PdfFileName(services, spoolFile, 2);
+    }
+
+    TempDir spoolDir;
+    TempDir pdfDir;
+    QString spoolFile;
+    Settings settings { spoolDir.file("Quillmar.ini") };
+    Indicators indicators;
+    RecordingMessages messages;
+    NoPrintServer spooler;
+    Services services { settings, indicators, messages, spooler };
+    SpoolerSlot& slot = *settings.slot(2);
+};
+
+QByteArray Lines(int count, const QByteArray& prefix)
+{
+    QByteArray text;
+    for (int i = 1; i <= count; ++i)
+        text += prefix + QByteArray::number(i) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(FormattedPdf, HpCodedTextBecomesFormattedPagesWithEmbeddedFonts)
+{
+    indicators.setActivity(Indicators::Activity::Inactive);
+    const QString pdf = print("Plain \x1b(s3BBold\x1b(s0B again\r\n"
+                              "C:\\DOS\\{dir}\t\"quoted\" \x1b&d0Dunderlined\x1b&d@ text\r\n"
+                              "\f\x1b(s1SItalic\x1b(s0S page \xe9\xe8\r\n");
+    EXPECT_EQ(pdf, pdfDir.path() + "/SP000123.PDF");
+    EXPECT_EQ(PdfTools::infoValue(pdf, "Pages"), "2");
+    EXPECT_EQ(PdfTools::infoValue(pdf, "Page size"), QString("595.276 x 841.89 pts (A4)"));
+    EXPECT_EQ(PdfTools::infoValue(pdf, "Title"), "SP000123.TXT");
+
+    const QString fonts = PdfTools::fonts(pdf);
+    for (const char* face : { "+LiberationMono ", "+LiberationMono-Bold ", "+LiberationMono-Italic " })
+        EXPECT_TRUE(fonts.contains(face)) << face << "\n" << fonts.toStdString();
+    EXPECT_FALSE(fonts.contains(" no  ")) << "every font embedded, as subset with a Unicode map:\n"
+                                          << fonts.toStdString();
+
+    const QString page1 = PdfTools::text(pdf, 1, 1);
+    EXPECT_TRUE(page1.contains("Plain Bold again")) << page1.toStdString();
+    EXPECT_TRUE(page1.contains("C:\\DOS\\{dir}")) << page1.toStdString();
+    EXPECT_TRUE(page1.contains("\"quoted\" underlined text")) << page1.toStdString();
+    EXPECT_TRUE(PdfTools::text(pdf, 2, 2).contains(QStringLiteral("Italic page \u00e9\u00e8")));
+    // The embedded outlines render.
+    EXPECT_GT(PdfTools::ink(pdf, 1), 0.001);
+
+    EXPECT_TRUE(QFile::exists(spoolFile)) << "the caller deletes the spool file";
+    EXPECT_EQ(indicators.activity(), Indicators::Activity::Active);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(FormattedPdf, OrientationStaandIsPortraitAnythingElseLandscape)
+{
+    for (const char* orientation : { "Liggend", "" }) {
+        slot.setOrientation(QString::fromLatin1(orientation));
+        EXPECT_EQ(PdfTools::infoValue(print("text\r\n"), "Page size"), QString("841.89 x 595.276 pts (A4)"))
+            << orientation;
+    }
+    slot.setPaper(QStringLiteral("Letter"));
+    slot.setOrientation(QStringLiteral("Staand"));
+    EXPECT_EQ(PdfTools::infoValue(print("text\r\n"), "Page size"), QString("612 x 792 pts (letter)"));
+}
+
+TEST_F(FormattedPdf, EveryPageOfTextStartsAPrintedPageAndLongOnesContinue)
+{
+    // 66 lines of Courier New 11 do not fit on A4: the page continues on the next one.
+    const QString pdf = print("first\r\n\f" + Lines(66, "long ") + "\fthird\r\n");
+    EXPECT_EQ(PdfTools::infoValue(pdf, "Pages"), "4");
+    EXPECT_TRUE(PdfTools::text(pdf, 1, 1).contains("first"));
+    EXPECT_TRUE(PdfTools::text(pdf, 2, 2).contains("long 1\n"));
+    const QString continued = PdfTools::text(pdf, 3, 3);
+    EXPECT_TRUE(continued.contains("long 66")) << continued.toStdString();
+    EXPECT_FALSE(continued.contains("third"));
+    EXPECT_TRUE(PdfTools::text(pdf, 4, 4).contains("third"));
+
+    // No pages of text print one empty page.
+    for (const QByteArray& nothing : { QByteArray(), QByteArray("\r\n  \r\n\f\f\r\n") }) {
+        const QString empty = print(nothing, QStringLiteral("SPOOL"));
+        EXPECT_TRUE(empty.endsWith("/SPOOL.PDF"));
+        EXPECT_EQ(PdfTools::infoValue(empty, "Pages"), "1");
+        EXPECT_EQ(PdfTools::ink(empty, 1), 0.0);
+    }
+}
+
+TEST_F(FormattedPdf, AnExistingFileIsReplacedWhole)
+{
+    pdfDir.write("SP000123.PDF", "old contents");
+    const QString pdf = print("new\r\n");
+    EXPECT_TRUE(PdfTools::text(pdf).contains("new"));
+    EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files), QStringList { "SP000123.PDF" })
+        << "no temporary file is left beside it";
+}
+
+TEST_F(FormattedPdf, AFolderThatCannotTakeTheFileFailsTheJob)
+{
+    const QString notAFolder = pdfDir.write("file", "x");
+    for (const QString& folder : { pdfDir.file("missing"), notAFolder }) {
+        slot.setPdfFolder(folder);
+        const QString spool = spoolDir.write("SP1.TXT", "text\r\n");
+        indicators.setActivity(Indicators::Activity::Inactive);
+        EXPECT_THROW(PrintFormatted(services, QString(), spool, 2, true), OutputFileError)
+            << folder.toStdString();
+        EXPECT_EQ(indicators.activity(), Indicators::Activity::Active);
+        EXPECT_TRUE(QFile::exists(spool));
+    }
+    EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files), QStringList { "file" });
+}
+
+TEST_F(FormattedPdf, AMissingSpoolFileFailsTheJob)
+{
+    EXPECT_THROW(PrintFormatted(services, QString(), spoolDir.file("SP404.TXT"), 2, true), SpoolReadError);
+    EXPECT_EQ(indicators.activity(), Indicators::Activity::Active);
+    EXPECT_TRUE(QDir(pdfDir.path()).isEmpty());
+}
+
+TEST_F(FormattedPdf, PdfFileNameReplacesTheExtension)
+{
+    slot.setPdfFolder(QStringLiteral("/pdf"));
+    const std::vector<std::pair<QString, QString>> cases = {
+        { "/spool/SP000123.TXT", "/pdf/SP000123.PDF" },
+        { "/spool/SPOOL", "/pdf/SPOOL.PDF" },
+        { "/spool/SP.1.TXT", "/pdf/SP.1.PDF" },
+        { "SP2.txt", "/pdf/SP2.PDF" },
+    };
+    for (const auto& [spool, pdf] : cases)
+        EXPECT_EQ(PdfFileName(services, spool, 2), pdf);
+    slot.setPdfFolder(QStringLiteral("/pdf/"));
+    EXPECT_EQ(PdfFileName(services, "/spool/SP1.TXT", 2), "/pdf//SP1.PDF");
+    EXPECT_EQ(PdfFileName(services, "/spool/SP1.TXT", 6), "/tmp/SP1.PDF");
+}
