@@ -24,11 +24,25 @@ void CupsPrintJob::write(const char* data, std::size_t size)
 {
     if (m_done)
         throw PrintError(PrintErrorText::WriteFailed);
-    if (size == 0)
-        return;
-    if (cupsWriteRequestData(m_destination.http.get(), data, size) != HTTP_STATUS_CONTINUE)
-        throw PrintError(PrintErrorText::WriteFailed);
+    if (m_piece.size() + size > PieceSize)
+        flush();
+    if (size >= PieceSize)
+        send(data, size);
+    else
+        m_piece.insert(m_piece.end(), data, data + size);
     m_written += size;
+}
+
+void CupsPrintJob::send(const char* data, std::size_t size)
+{
+    if (size > 0 && cupsWriteRequestData(m_destination.http.get(), data, size) != HTTP_STATUS_CONTINUE)
+        throw PrintError(PrintErrorText::WriteFailed);
+}
+
+void CupsPrintJob::flush()
+{
+    send(m_piece.data(), m_piece.size());
+    m_piece.clear();
 }
 
 void CupsPrintJob::finish()
@@ -41,6 +55,7 @@ void CupsPrintJob::finish()
         cancel();
         return;
     }
+    flush();
     const ipp_status_t status = cupsFinishDestDocument(
         m_destination.http.get(), m_destination.dest.get(), m_destination.info.get());
     if (status > IPP_STATUS_OK_CONFLICTING) {
