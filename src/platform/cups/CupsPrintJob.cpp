@@ -4,7 +4,9 @@ CupsPrintJob::CupsPrintJob(CupsServer server, CupsDestination destination, int j
     : m_server(std::move(server))
     , m_destination(std::move(destination))
     , m_jobId(jobId)
-{ }
+{
+    m_piece.reserve(PieceSize);
+}
 
 CupsPrintJob::~CupsPrintJob()
 {
