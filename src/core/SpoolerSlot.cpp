@@ -3,7 +3,30 @@
 SpoolerSlot::SpoolerSlot(int number, QObject* parent)
     : QObject(parent)
     , m_number(number)
+    , m_folder(defaultFolder())
+    , m_pdfFolder(defaultPdfFolder())
+    , m_active(defaultActive(number))
+    , m_orientation(defaultOrientation())
+    , m_fontName(defaultFontName())
 {
+}
+
+QString SpoolerSlot::defaultFolder()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\");
+#else
+    return QStringLiteral("/");
+#endif
+}
+
+QString SpoolerSlot::defaultPdfFolder()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\Temp");
+#else
+    return QStringLiteral("/tmp");
+#endif
 }
 
 template <typename T>
