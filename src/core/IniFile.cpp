@@ -15,13 +15,15 @@ std::string_view trim(std::string_view s)
     return s.substr(first, s.find_last_not_of(Blanks) - first + 1);
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return lower(x) == lower(y);
-    });
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 // What one line of the file is.
@@ -45,7 +47,8 @@ LineView inspect(std::string_view text)
     if (eq == std::string_view::npos)
         return {};
     const auto valueStart = text.find_first_not_of(Blanks, eq + 1);
-    return { LineView::Key, trim(text.substr(0, eq)), valueStart == std::string_view::npos ? text.size() : valueStart };
+    return { LineView::Key, trim(text.substr(0, eq)),
+        valueStart == std::string_view::npos ? text.size() : valueStart };
 }
 
 std::string_view unquoted(std::string_view value)
@@ -120,7 +123,8 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
 void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value)
 {
     std::string written(value);
-    std::replace_if(written.begin(), written.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        written.begin(), written.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
 
     const auto header = findSection(section);
     if (!header) {

@@ -33,7 +33,8 @@ std::optional<IniFile> tryRead(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return IniFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), platformNewLine());
+    return IniFile(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), platformNewLine());
 }
 
 } // namespace

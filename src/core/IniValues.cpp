@@ -63,7 +63,8 @@ std::optional<double> parseIniNumber(std::string_view text, char decimalSeparato
 std::string formatIniNumber(double value, char decimalSeparator)
 {
     char buffer[64];
-    const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::general, 15);
+    const auto result
+        = std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::general, 15);
     std::string text(buffer, result.ptr);
     std::replace(text.begin(), text.end(), '.', decimalSeparator);
     return text;

@@ -14,7 +14,10 @@ std::optional<std::int32_t> parseIniInteger(std::string_view text);
 
 // A flag is an integer; anything other than 0 is on.
 std::optional<bool> parseIniFlag(std::string_view text);
-inline std::string formatIniFlag(bool on) { return on ? "1" : "0"; }
+inline std::string formatIniFlag(bool on)
+{
+    return on ? "1" : "0";
+}
 
 // A number written with the given decimal separator, optionally signed, with an optional
 // exponent. A "." where another separator is expected makes the value unreadable, as do

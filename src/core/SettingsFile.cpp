@@ -12,8 +12,14 @@ namespace {
 
 const std::string General = "Algemeen";
 
-std::string toIni(const QString& text) { return text.toLocal8Bit().toStdString(); }
-QString fromIni(const std::string& text) { return QString::fromLocal8Bit(QByteArray::fromStdString(text)); }
+std::string toIni(const QString& text)
+{
+    return text.toLocal8Bit().toStdString();
+}
+QString fromIni(const std::string& text)
+{
+    return QString::fromLocal8Bit(QByteArray::fromStdString(text));
+}
 
 // The user's decimal separator for numbers in the file. One that has no single byte of its
 // own (rare) falls back to the point.
@@ -23,7 +29,10 @@ char decimalSeparator()
     return point.size() == 1 && point[0].unicode() < 0x80 ? point[0].toLatin1() : '.';
 }
 
-std::string sectionOf(const SpoolerSlot& slot) { return "Spooler" + std::to_string(slot.number()); }
+std::string sectionOf(const SpoolerSlot& slot)
+{
+    return "Spooler" + std::to_string(slot.number());
+}
 
 // The forms of values, each with the default for a missing or unreadable value.
 QString readText(const IniFile& ini, const std::string& section, const char* key, const QString& def)
@@ -159,7 +168,8 @@ bool Settings::IsDebug()
     return readFlag(readIniFile(m_iniPath), General, "Debug", false);
 }
 
-std::string Settings::readValue(const std::string& section, const std::string& key, const std::string& def) const
+std::string Settings::readValue(
+    const std::string& section, const std::string& key, const std::string& def) const
 {
     return readIniFile(m_iniPath).value(section, key).value_or(def);
 }
