@@ -11,22 +11,25 @@ SpoolerSlot::SpoolerSlot(int number, QObject* parent)
 {
 }
 
-QString SpoolerSlot::defaultFolder()
+namespace {
+QString byPlatform([[maybe_unused]] const char* windows, [[maybe_unused]] const char* others)
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("C:\\");
+    return QString::fromLatin1(windows);
 #else
-    return QStringLiteral("/");
+    return QString::fromLatin1(others);
 #endif
+}
+} // namespace
+
+QString SpoolerSlot::defaultFolder()
+{
+    return byPlatform("C:\\", "/");
 }
 
 QString SpoolerSlot::defaultPdfFolder()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("C:\\Temp");
-#else
-    return QStringLiteral("/tmp");
-#endif
+    return byPlatform("C:\\Temp", "/tmp");
 }
 
 template <typename T>
