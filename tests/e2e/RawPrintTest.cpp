@@ -67,6 +67,21 @@ TEST_F(RawPrint, FileArrivesAsOneJobOfRepairedBlocksNamedAfterItsSlot)
     EXPECT_EQ(server.jobStatesSince(mark, PrintServer::RawPrinter).size(), 1u);
 }
 
+TEST_F(RawPrint, DebugModeShowsEveryStep)
+{
+    TestServices t;
+    t.dir.write(QStringLiteral("Quillmar.ini"), "[Algemeen]\r\nDebug=1\r\n");
+    const QString path = t.dir.write(QStringLiteral("SP0004.TXT"), "one block\r\n");
+    Services services = t.services();
+    EXPECT_TRUE(PrintRaw(services, PrintServer::RawPrinter, path, 4));
+
+    EXPECT_EQ(t.messages.shown,
+        (QStringList { "Start printing quillmar-raw, " + path + ", 4", "OpenPrinter", "BlockRead",
+            "BlockRead: 11", "PrintToPrinter", "BlockRead: 0", "Close_Printer", "Close_Printer",
+            "Exit PrintFile" }));
+    EXPECT_EQ(server.waitForJobs(mark, PrintServer::RawPrinter, 1).size(), 1u);
+}
+
 struct Refusal
 {
     const char* name;
