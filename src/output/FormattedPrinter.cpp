@@ -2,7 +2,7 @@
 
 #include "core/Indicators.h"
 #include "core/Settings.h"
-#include "core/UserMessages.h"
+#include "output/DebugMessages.h"
 #include "output/FormattedPages.h"
 #include "output/PageSetup.h"
 #include "output/PdfWriter.h"
@@ -89,9 +89,8 @@ QString PdfFileName(Services& services, const QString& path, int slot)
 
 bool PrintFormatted(Services& services, const QString& printer, const QString& path, int slot, bool pdf)
 {
-    if (services.settings.IsDebug())
-        services.messages.showMessage(
-            QStringLiteral("Start printing %1, %2, %3").arg(printer, path).arg(slot));
+    const DebugMessages debug(services);
+    debug.show(QStringLiteral("Start printing %1, %2, %3").arg(printer, path).arg(slot));
     // Shows the activity indicator again however the job ends, after the last message.
     ActivityHiddenWhilePrinting activity(services.indicators);
     const PageSetup setup = SetupPage(services, printer, slot);
@@ -104,7 +103,6 @@ bool PrintFormatted(Services& services, const QString& printer, const QString& p
         else
             PrintPdfJob(services.spooler, setup, pages, title);
     }
-    if (services.settings.IsDebug())
-        services.messages.showMessage(QStringLiteral("Exit PrintFile"));
+    debug.show(QStringLiteral("Exit PrintFile"));
     return true;
 }

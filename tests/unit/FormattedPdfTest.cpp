@@ -5,8 +5,8 @@
 #include "platform/PrintSpooler.h"
 #include "support/PdfTools.h"
 #include "support/QtPrinters.h"
-#include "support/RecordingMessages.h"
 #include "support/TempDir.h"
+#include "support/TestServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,19 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// PDF slots here have no printer, so the print server is never asked.
-class NoPrintServer : public PrintSpooler
-{
-public:
-    std::vector<std::string> printerNames() override { return {}; }
-    std::vector<Paper> papers(const std::string&) override { return {}; }
-    std::vector<PaperSource> paperSources(const std::string&) override { return {}; }
-    std::unique_ptr<PrintJob> startJob(const std::string&, const std::string&, const JobOptions&) override
-    {
-        throw PrintError("Printer is niet (meer) aanwezig");
-    }
-};
 
 class FormattedPdf : public ::testing::Test
 {
@@ -45,19 +32,19 @@ protected:
     // Writes the spool file and prints it in PDF mode; answers the PDF's path.
     QString print(const QByteArray& bytes, const QString& name = QStringLiteral("SP000123.TXT"))
     {
-        spoolFile = spoolDir.write(name, bytes);
+        spoolFile = t.dir.write(name, bytes);
         EXPECT_TRUE(PrintFormatted(services, QString(), spoolFile, 2, true));
         return PdfFileName(services, spoolFile, 2);
     }
 
-    TempDir spoolDir;
+    // A PDF slot without a printer: the print server is not asked.
+    TestServices t;
     TempDir pdfDir;
     QString spoolFile;
-    Settings settings { spoolDir.file("Quillmar.ini") };
-    Indicators indicators;
-    RecordingMessages messages;
-    NoPrintServer spooler;
-    Services services { settings, indicators, messages, spooler };
+    Settings& settings = t.settings;
+    Indicators& indicators = t.indicators;
+    RecordingMessages& messages = t.messages;
+    Services services = t.services();
     SpoolerSlot& slot = *settings.slot(2);
 };
 
@@ -148,7 +135,7 @@ TEST_F(FormattedPdf, AFolderThatCannotTakeTheFileFailsTheJob)
     const QString notAFolder = pdfDir.write("file", "x");
     for (const QString& folder : { pdfDir.file("missing"), notAFolder }) {
         slot.setPdfFolder(folder);
-        const QString spool = spoolDir.write("SP1.TXT", "text\r\n");
+        const QString spool = t.dir.write("SP1.TXT", "text\r\n");
         indicators.setActivity(Indicators::Activity::Inactive);
         EXPECT_THROW(PrintFormatted(services, QString(), spool, 2, true), OutputFileError)
             << folder.toStdString();
@@ -160,7 +147,7 @@ TEST_F(FormattedPdf, AFolderThatCannotTakeTheFileFailsTheJob)
 
 TEST_F(FormattedPdf, AMissingSpoolFileFailsTheJob)
 {
-    EXPECT_THROW(PrintFormatted(services, QString(), spoolDir.file("SP404.TXT"), 2, true), SpoolReadError);
+    EXPECT_THROW(PrintFormatted(services, QString(), t.dir.file("SP404.TXT"), 2, true), SpoolReadError);
     EXPECT_EQ(indicators.activity(), Indicators::Activity::Active);
     EXPECT_TRUE(QDir(pdfDir.path()).isEmpty());
 }

@@ -4,7 +4,7 @@
 //          <median CPU seconds>
 // Wall time suffers when other work shares the machine; CPU time (the program's own, or
 // the converter process's) much less so.
-// Usage: formatted_pdf_bench [pages, default 1000] [runs, default 5] [only this converter]
+// Usage: formatted_pdf [pages, default 1000] [runs, default 5] [only this converter]
 
 #include "core/Indicators.h"
 #include "core/Settings.h"
@@ -13,7 +13,7 @@
 #include "output/FormattedPrinter.h"
 #include "output/PagePainter.h"
 #include "output/PageSetup.h"
-#include "platform/PrintSpooler.h"
+#include "platform/SystemPrintSpooler.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,19 +34,6 @@
 #include <vector>
 
 namespace {
-
-// The PDF slot has no printer: the print server is never asked.
-class NoPrintServer : public PrintSpooler
-{
-public:
-    std::vector<std::string> printerNames() override { return {}; }
-    std::vector<Paper> papers(const std::string&) override { return {}; }
-    std::vector<PaperSource> paperSources(const std::string&) override { return {}; }
-    std::unique_ptr<PrintJob> startJob(const std::string&, const std::string&, const JobOptions&) override
-    {
-        throw PrintError("no print server");
-    }
-};
 
 class QuietMessages : public UserMessages
 {
@@ -138,8 +125,9 @@ int main(int argc, char** argv)
     slot.setPaper(QStringLiteral("A4"));
     Indicators indicators;
     QuietMessages messages;
-    NoPrintServer spooler;
-    Services services { settings, indicators, messages, spooler };
+    // The PDF slot has no printer: the print server is never asked.
+    const std::unique_ptr<PrintSpooler> spooler = makeSystemPrintSpooler();
+    Services services { settings, indicators, messages, *spooler };
 
     const QString texttopdf = QStringLiteral("/usr/lib/cups/filter/texttopdf");
     const QString ppd = QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
