@@ -1,6 +1,7 @@
 #include "support/PdfTools.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -33,6 +34,12 @@ QString infoValue(const QString& pdf, const QString& key)
     return {};
 }
 
+QSizeF pageSize(const QString& pdf)
+{
+    const QStringList parts = infoValue(pdf, QStringLiteral("Page size")).split(QLatin1Char(' '));
+    return parts.size() >= 3 ? QSizeF(parts[0].toDouble(), parts[2].toDouble()) : QSizeF();
+}
+
 QString fonts(const QString& pdf)
 {
     return QString::fromUtf8(Run(QStringLiteral("pdffonts"), { pdf }));
@@ -46,6 +53,20 @@ QString text(const QString& pdf, int first, int last)
                   << QString::number(last);
     arguments << pdf << QStringLiteral("-");
     return QString::fromUtf8(Run(QStringLiteral("pdftotext"), arguments));
+}
+
+QRectF firstWord(const QString& pdf, int page)
+{
+    const QString html = QString::fromUtf8(Run(QStringLiteral("pdftotext"),
+        { QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+            QString::number(page), pdf, QStringLiteral("-") }));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\""));
+    const QRegularExpressionMatch m = word.match(html);
+    if (!m.hasMatch())
+        return {};
+    return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
 }
 
 double ink(const QString& pdf, int page)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 // Poppler's command-line tools on a PDF file. Each answers the tool's standard output
@@ -7,9 +9,13 @@
 namespace PdfTools {
 QString info(const QString& pdf); // pdfinfo
 QString infoValue(const QString& pdf, const QString& key); // one value of pdfinfo, e.g. "Pages"
+// Width and height of the first page in points.
+QSizeF pageSize(const QString& pdf);
 QString fonts(const QString& pdf); // pdffonts
 // pdftotext -layout of the pages first to last (all pages for 0).
 QString text(const QString& pdf, int first = 0, int last = 0);
+// Where the first word of a page lies, in points from the page's top left (pdftotext -bbox).
+QRectF firstWord(const QString& pdf, int page);
 // The share of dark pixels of a page rendered in grey at a low resolution (pdftoppm).
 double ink(const QString& pdf, int page);
 } // namespace PdfTools

@@ -167,3 +167,33 @@ TEST_F(FormattedPdf, PdfFileNameReplacesTheExtension)
     EXPECT_EQ(PdfFileName(services, "/spool/SP1.TXT", 2), "/pdf//SP1.PDF");
     EXPECT_EQ(PdfFileName(services, "/spool/SP1.TXT", 6), "/tmp/SP1.PDF");
 }
+
+TEST_F(FormattedPdf, DebugModeShowsTheStartAndTheEndOfAJob)
+{
+    t.dir.write("Quillmar.ini", "[Algemeen]\r\nDebug=1\r\n");
+    print("text\r\n");
+    EXPECT_EQ(messages.shown, (QStringList { "Start printing , " + spoolFile + ", 2", "Exit PrintFile" }));
+
+    // A failed job ends without its closing message.
+    messages.shown.clear();
+    slot.setPdfFolder(pdfDir.file("missing"));
+    EXPECT_THROW(PrintFormatted(services, QString(), spoolFile, 2, true), OutputFileError);
+    EXPECT_EQ(messages.shown, (QStringList { "Start printing , " + spoolFile + ", 2" }));
+}
+
+TEST_F(FormattedPdf, TheEscapeCodeTableComesFromTheSettingsFile)
+{
+    // A table edited by hand: the byte A becomes bold text.
+    t.dir.write("Quillmar.ini", "[HP]\r\nEscapecodes='\"Bold|65|<$RTF>b \"'\r\n");
+    const QString pdf = print("xAbold\r\n");
+    EXPECT_TRUE(PdfTools::fonts(pdf).contains("+LiberationMono-Bold ")) << PdfTools::fonts(pdf).toStdString();
+    EXPECT_TRUE(PdfTools::text(pdf).contains("xbold"));
+
+    // A code that is no number fails the job; no PDF appears.
+    t.dir.write("Quillmar.ini", "[HP]\r\nEscapecodes='\"Bad|27;;69|x\"'\r\n");
+    QFile::remove(pdf);
+    indicators.setActivity(Indicators::Activity::Inactive);
+    EXPECT_THROW(PrintFormatted(services, QString(), spoolFile, 2, true), EscapeCodeError);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(indicators.activity(), Indicators::Activity::Active);
+}
