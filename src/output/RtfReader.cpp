@@ -56,39 +56,50 @@ enum class Word {
     Plain,
     Font,
     FontSize,
-    Bold,
-    Italic,
-    Underline,
-    UnderlineNone,
-    Strike,
-    Hidden,
-    Super,
-    Sub,
-    NoSuperSub,
+    Flag, // on, or off with a parameter of 0
+    FlagOff,
+    Script,
     ColorIndex,
-    Red,
-    Green,
-    Blue,
+    ColorComponent,
     // paragraph formatting
     Pard,
-    AlignLeft,
-    AlignCenter,
-    AlignRight,
-    AlignJustify,
-    LeftIndent,
-    RightIndent,
-    FirstIndent,
-    SpaceBefore,
-    SpaceAfter,
-    LineSpacing,
+    Alignment,
+    ParagraphLength,
     TabStop,
 };
 
+// A control word and what it sets; which fields count depends on the kind of word.
 struct WordInfo
 {
     Word word;
-    char32_t symbol = 0; // the character of a Word::Symbol
+    char32_t symbol = 0; // Symbol: the character
+    bool GroupState::*flag = nullptr; // Flag, FlagOff
+    RtfScript script = RtfScript::Normal; // Script
+    int shift = 0; // ColorComponent: its place in 0xRRGGBB
+    RtfAlignment alignment = RtfAlignment::Left; // Alignment
+    int RtfParagraphFormat::*length = nullptr; // ParagraphLength
 };
+
+WordInfo Flag(bool GroupState::*flag, Word word = Word::Flag)
+{
+    return { word, 0, flag };
+}
+WordInfo Script(RtfScript script)
+{
+    return { Word::Script, 0, nullptr, script };
+}
+WordInfo ColorComponent(int shift)
+{
+    return { Word::ColorComponent, 0, nullptr, RtfScript::Normal, shift };
+}
+WordInfo Alignment(RtfAlignment alignment)
+{
+    return { Word::Alignment, 0, nullptr, RtfScript::Normal, 0, alignment };
+}
+WordInfo Length(int RtfParagraphFormat::*length)
+{
+    return { Word::ParagraphLength, 0, nullptr, RtfScript::Normal, 0, RtfAlignment::Left, length };
+}
 
 const std::unordered_map<std::string_view, WordInfo>& Words()
 {
@@ -111,30 +122,30 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             { "plain", { Word::Plain } },
             { "f", { Word::Font } },
             { "fs", { Word::FontSize } },
-            { "b", { Word::Bold } },
-            { "i", { Word::Italic } },
-            { "ulnone", { Word::UnderlineNone } },
-            { "strike", { Word::Strike } },
-            { "striked", { Word::Strike } },
-            { "v", { Word::Hidden } },
-            { "super", { Word::Super } },
-            { "sub", { Word::Sub } },
-            { "nosupersub", { Word::NoSuperSub } },
+            { "b", Flag(&GroupState::bold) },
+            { "i", Flag(&GroupState::italic) },
+            { "ulnone", Flag(&GroupState::underline, Word::FlagOff) },
+            { "strike", Flag(&GroupState::strike) },
+            { "striked", Flag(&GroupState::strike) },
+            { "v", Flag(&GroupState::hidden) },
+            { "super", Script(RtfScript::Super) },
+            { "sub", Script(RtfScript::Sub) },
+            { "nosupersub", Script(RtfScript::Normal) },
             { "cf", { Word::ColorIndex } },
-            { "red", { Word::Red } },
-            { "green", { Word::Green } },
-            { "blue", { Word::Blue } },
+            { "red", ColorComponent(16) },
+            { "green", ColorComponent(8) },
+            { "blue", ColorComponent(0) },
             { "pard", { Word::Pard } },
-            { "ql", { Word::AlignLeft } },
-            { "qc", { Word::AlignCenter } },
-            { "qr", { Word::AlignRight } },
-            { "qj", { Word::AlignJustify } },
-            { "li", { Word::LeftIndent } },
-            { "ri", { Word::RightIndent } },
-            { "fi", { Word::FirstIndent } },
-            { "sb", { Word::SpaceBefore } },
-            { "sa", { Word::SpaceAfter } },
-            { "sl", { Word::LineSpacing } },
+            { "ql", Alignment(RtfAlignment::Left) },
+            { "qc", Alignment(RtfAlignment::Center) },
+            { "qr", Alignment(RtfAlignment::Right) },
+            { "qj", Alignment(RtfAlignment::Justify) },
+            { "li", Length(&RtfParagraphFormat::leftIndent) },
+            { "ri", Length(&RtfParagraphFormat::rightIndent) },
+            { "fi", Length(&RtfParagraphFormat::firstIndent) },
+            { "sb", Length(&RtfParagraphFormat::spaceBefore) },
+            { "sa", Length(&RtfParagraphFormat::spaceAfter) },
+            { "sl", Length(&RtfParagraphFormat::lineSpacing) },
             { "tx", { Word::TabStop } },
             { "lquote", { Word::Symbol, 0x2018 } },
             { "rquote", { Word::Symbol, 0x2019 } },
@@ -151,7 +162,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
         for (std::string_view ul :
             { "ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd",
                 "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave" })
-            w.emplace(ul, WordInfo { Word::Underline });
+            w.emplace(ul, Flag(&GroupState::underline));
         // Destinations whose text never prints.
         for (std::string_view skipped :
             { "annotation", "atnauthor", "atndate", "atnid", "atnparent", "atnref", "atntime", "atrfend",
@@ -384,7 +395,8 @@ private:
                 state().destination = Destination::Skip;
             return;
         }
-        const Word w = found->second.word;
+        const WordInfo& info = found->second;
+        const Word w = info.word;
         if (w == Word::Binary) {
             const auto count = static_cast<std::size_t>(std::max(value, 0));
             m_pos += std::min(count, m_in.size() - m_pos);
@@ -442,7 +454,7 @@ private:
             s.unicodeSkip = std::clamp(value, 0, 16);
             break;
         case Word::Symbol:
-            text(found->second.symbol);
+            text(info.symbol);
             break;
         case Word::Plain:
             s.font = -1;
@@ -462,77 +474,30 @@ private:
         case Word::FontSize:
             s.halfPoints = value > 0 ? value : 24;
             break;
-        case Word::Bold:
-            s.bold = on;
+        case Word::Flag:
+            s.*info.flag = on;
             break;
-        case Word::Italic:
-            s.italic = on;
+        case Word::FlagOff:
+            s.*info.flag = false;
             break;
-        case Word::Underline:
-            s.underline = on;
-            break;
-        case Word::UnderlineNone:
-            s.underline = false;
-            break;
-        case Word::Strike:
-            s.strike = on;
-            break;
-        case Word::Hidden:
-            s.hidden = on;
-            break;
-        case Word::Super:
-            s.script = RtfScript::Super;
-            break;
-        case Word::Sub:
-            s.script = RtfScript::Sub;
-            break;
-        case Word::NoSuperSub:
-            s.script = RtfScript::Normal;
+        case Word::Script:
+            s.script = info.script;
             break;
         case Word::ColorIndex:
             s.color = value;
             break;
-        case Word::Red:
-            m_rgb = (m_rgb & 0x00FFFF) | (static_cast<std::uint32_t>(std::clamp(value, 0, 255)) << 16);
-            break;
-        case Word::Green:
-            m_rgb = (m_rgb & 0xFF00FF) | (static_cast<std::uint32_t>(std::clamp(value, 0, 255)) << 8);
-            break;
-        case Word::Blue:
-            m_rgb = (m_rgb & 0xFFFF00) | static_cast<std::uint32_t>(std::clamp(value, 0, 255));
+        case Word::ColorComponent:
+            m_rgb = (m_rgb & ~(0xFFu << info.shift))
+                | (static_cast<std::uint32_t>(std::clamp(value, 0, 255)) << info.shift);
             break;
         case Word::Pard:
             s.paragraph = RtfParagraphFormat();
             break;
-        case Word::AlignLeft:
-            s.paragraph.alignment = RtfAlignment::Left;
+        case Word::Alignment:
+            s.paragraph.alignment = info.alignment;
             break;
-        case Word::AlignCenter:
-            s.paragraph.alignment = RtfAlignment::Center;
-            break;
-        case Word::AlignRight:
-            s.paragraph.alignment = RtfAlignment::Right;
-            break;
-        case Word::AlignJustify:
-            s.paragraph.alignment = RtfAlignment::Justify;
-            break;
-        case Word::LeftIndent:
-            s.paragraph.leftIndent = value;
-            break;
-        case Word::RightIndent:
-            s.paragraph.rightIndent = value;
-            break;
-        case Word::FirstIndent:
-            s.paragraph.firstIndent = value;
-            break;
-        case Word::SpaceBefore:
-            s.paragraph.spaceBefore = value;
-            break;
-        case Word::SpaceAfter:
-            s.paragraph.spaceAfter = value;
-            break;
-        case Word::LineSpacing:
-            s.paragraph.lineSpacing = value;
+        case Word::ParagraphLength:
+            s.paragraph.*info.length = value;
             break;
         case Word::TabStop:
             if (s.paragraph.tabStops.size() < 64)
