@@ -27,17 +27,13 @@ FontFace::FontFace(QRawFont raw, TrueTypeFont font)
     m_latin.fill(-1);
 }
 
-std::unique_ptr<FontFace> FontFace::load(const QString& family, bool bold, bool italic)
+std::unique_ptr<FontFace> FontFace::load(const QRawFont& raw)
 {
-    QFont font(family);
-    font.setBold(bold);
-    font.setItalic(italic);
-    QRawFont raw = QRawFont::fromFont(font);
     if (!raw.isValid())
         return nullptr;
     try {
         TrueTypeFont trueType(TablesOf(raw));
-        return std::unique_ptr<FontFace>(new FontFace(std::move(raw), std::move(trueType)));
+        return std::unique_ptr<FontFace>(new FontFace(raw, std::move(trueType)));
     } catch (const FontFormatError&) {
         return nullptr;
     }
@@ -69,18 +65,27 @@ std::uint16_t FontFace::glyph(char32_t codePoint) const
 
 const FontFace& FontCollection::face(const QString& family, bool bold, bool italic)
 {
-    auto& slot = m_faces[{ family, bold, italic }];
-    if (!slot) {
-        // Families the system resolves to faces without TrueType outlines give way to
-        // common TrueType families.
-        for (const QString& candidate : { family, QStringLiteral("Liberation Sans"),
-                 QStringLiteral("DejaVu Sans"), QStringLiteral("Arial") }) {
-            slot = FontFace::load(candidate, bold, italic);
-            if (slot)
-                break;
+    const FontFace*& face = m_byRequest[{ family, bold, italic }];
+    if (face)
+        return *face;
+    // Families the system resolves to faces without TrueType outlines give way to
+    // common TrueType families.
+    for (const QString& candidate : { family, QStringLiteral("Liberation Sans"),
+             QStringLiteral("DejaVu Sans"), QStringLiteral("Arial") }) {
+        QFont font(candidate);
+        font.setBold(bold);
+        font.setItalic(italic);
+        const QRawFont raw = QRawFont::fromFont(font);
+        if (!raw.isValid())
+            continue;
+        std::unique_ptr<FontFace>& loaded
+            = m_loaded[{ raw.familyName(), raw.styleName(), raw.weight(), static_cast<int>(raw.style()) }];
+        if (!loaded)
+            loaded = FontFace::load(raw);
+        if (loaded) {
+            face = loaded.get();
+            return *face;
         }
-        if (!slot)
-            throw FontFormatError("no TrueType font for " + family.toStdString());
     }
-    return *slot;
+    throw FontFormatError("no TrueType font for " + family.toStdString());
 }

@@ -17,9 +17,8 @@
 class FontFace
 {
 public:
-    // The face the system picks for the family; nullptr when that face has no TrueType
-    // outlines.
-    static std::unique_ptr<FontFace> load(const QString& family, bool bold, bool italic);
+    // The face of a raw font; nullptr when it has no TrueType outlines.
+    static std::unique_ptr<FontFace> load(const QRawFont& raw);
 
     const TrueTypeFont& font() const { return m_font; }
     const TrueTypeMetrics& metrics() const { return m_font.metrics(); }
@@ -54,5 +53,8 @@ public:
     const FontFace& face(const QString& family, bool bold, bool italic);
 
 private:
-    std::map<std::tuple<QString, bool, bool>, std::unique_ptr<FontFace>> m_faces;
+    std::map<std::tuple<QString, bool, bool>, const FontFace*> m_byRequest;
+    // Faces by what the system resolved a request to: names that resolve to the same face
+    // share it.
+    std::map<std::tuple<QString, QString, int, int>, std::unique_ptr<FontFace>> m_loaded;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -60,6 +61,12 @@ PageLayout::PageLayout(
 
 PageLayout::~PageLayout() = default;
 
+bool PageLayout::FormatOrder::operator()(const RtfCharFormat& a, const RtfCharFormat& b) const
+{
+    return std::tie(a.font, a.halfPoints, a.bold, a.italic, a.underline, a.strike, a.script, a.color)
+        < std::tie(b.font, b.halfPoints, b.bold, b.italic, b.underline, b.strike, b.script, b.color);
+}
+
 void PageLayout::newPage()
 {
     if (m_hasPage) {
@@ -98,10 +105,9 @@ void PageLayout::finish()
 const PageLayout::Style& PageLayout::styleOf(const RtfCharFormat& format)
 {
     // Documents use few formats, over and over.
-    for (const auto& [known, style] : m_knownStyles) {
-        if (known == format)
-            return *style;
-    }
+    const auto known = m_knownStyles.find(format);
+    if (known != m_knownStyles.end())
+        return *known->second;
     const QString family = format.font.empty() ? m_defaultFamily : QString::fromStdString(format.font);
     auto style = std::make_unique<Style>();
     style->face = &m_fonts.face(family, format.bold, format.italic);
@@ -122,8 +128,7 @@ const PageLayout::Style& PageLayout::styleOf(const RtfCharFormat& format)
     style->underlineTop = -metrics.underlinePosition * unit - style->underlineThickness / 2 - style->rise;
     style->strikeThickness = metrics.strikeoutSize * unit;
     style->strikeTop = -metrics.strikeoutPosition * unit - style->rise;
-    m_knownStyles.emplace_back(format, std::move(style));
-    return *m_knownStyles.back().second;
+    return *m_knownStyles.emplace(format, std::move(style)).first->second;
 }
 
 void PageLayout::addParagraph(const RtfParagraph& paragraph, int defaultTab)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,5 +96,9 @@ private:
     // Kept between paragraphs so that their storage is reused.
     std::vector<Item> m_items;
     std::vector<const Style*> m_styles; // by run of the paragraph
-    std::vector<std::pair<RtfCharFormat, std::unique_ptr<Style>>> m_knownStyles;
+    struct FormatOrder
+    {
+        bool operator()(const RtfCharFormat& a, const RtfCharFormat& b) const;
+    };
+    std::map<RtfCharFormat, std::unique_ptr<Style>, FormatOrder> m_knownStyles;
 };
