@@ -86,14 +86,17 @@ PageSetup SetupPage(Services& services, const QString& printer, int slot)
     const std::string printerName = printer.toStdString();
     const std::vector<Paper> papers
         = printer.isEmpty() ? std::vector<Paper>() : services.spooler.papers(printerName);
-    std::optional<Paper> paper;
-    if (const Paper* offered = FindByName(papers, setup.paperName)) {
+    // The slot's paper as the printer offers it, else as a standard size; a paper nobody
+    // knows (or none) gives A4, the printer's own when it offers one.
+    std::optional<Paper> paper = StandardPaper(setup.paperName);
+    const Paper* offered = FindByName(papers, setup.paperName);
+    if (!offered && !paper)
+        offered = FindByName(papers, QStringLiteral("A4"));
+    if (offered) {
         paper = *offered;
         setup.paperId = offered->id;
-    } else {
-        paper = StandardPaper(setup.paperName);
-        if (!paper)
-            paper = StandardPaper(QStringLiteral("A4"));
+    } else if (!paper) {
+        paper = StandardPaper(QStringLiteral("A4"));
     }
     if (!setup.binName.isEmpty() && !printer.isEmpty()) {
         if (const PaperSource* source = FindByName(services.spooler.paperSources(printerName), setup.binName))

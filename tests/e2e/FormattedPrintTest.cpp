@@ -93,17 +93,20 @@ TEST_F(FormattedPrint, PortraitWithoutPaperSourceLeavesThePrintersDefaults)
 
 TEST_F(FormattedPrint, APdfFileTakesItsMarginsFromTheSlotsPrinter)
 {
-    setSlot(QStringLiteral("A4"), QString(), QStringLiteral("Staand"));
-    slot.setPdfFolder(t.dir.path());
-    const QString spool = t.dir.write(QStringLiteral("SP0005.TXT"), "Margins\r\n");
-    Services services = t.services();
-    EXPECT_TRUE(PrintFormatted(services, PrintServer::PaperPrinter, spool, 3, true));
+    // A4, and no paper at all, which gives the printer's A4 too; its own size and borders
+    // differ a little from the standard ones, so they show where they come from.
+    for (const QString& paper : { QStringLiteral("A4"), QString() }) {
+        setSlot(paper, QString(), QStringLiteral("Staand"));
+        slot.setPdfFolder(t.dir.path());
+        const QString spool = t.dir.write(QStringLiteral("SP0005.TXT"), "Margins\r\n");
+        Services services = t.services();
+        EXPECT_TRUE(PrintFormatted(services, PrintServer::PaperPrinter, spool, 3, true));
 
-    const QString pdf = t.dir.file(QStringLiteral("SP0005.PDF"));
-    // The printer's own A4 (the server keeps sizes in hundredths of a millimetre).
-    EXPECT_NEAR(PdfTools::pageSize(pdf).width(), 595, 0.5);
-    EXPECT_NEAR(PdfTools::pageSize(pdf).height(), 842, 0.5);
-    EXPECT_NEAR(PdfTools::firstWord(pdf, 1).left(), 12, 0.5);
+        const QString pdf = t.dir.file(QStringLiteral("SP0005.PDF"));
+        EXPECT_NEAR(PdfTools::pageSize(pdf).width(), 594.99, 0.005) << paper.toStdString();
+        EXPECT_NEAR(PdfTools::pageSize(pdf).height(), 842, 0.005);
+        EXPECT_NEAR(PdfTools::firstWord(pdf, 1).left(), 12, 0.5);
+    }
     server.waitUntilIdle(mark);
     EXPECT_TRUE(server.jobsSince(mark, PrintServer::PaperPrinter).empty()) << "nothing is printed";
 }
