@@ -19,3 +19,14 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     result.append(text, start);
     return result;
 }
+
+std::size_t CountOccurrences(std::string_view text, std::string_view from)
+{
+    if (from.empty())
+        return 0;
+    std::size_t count = 0;
+    for (std::size_t hit = text.find(from); hit != std::string_view::npos;
+         hit = text.find(from, hit + from.size()))
+        ++count;
+    return count;
+}

@@ -11,6 +11,9 @@
 // `from` matches nothing.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+// How often `from` occurs in the text, counted as ReplaceAll replaces (without overlaps).
+std::size_t CountOccurrences(std::string_view text, std::string_view from);
+
 // True for the blank and the control characters (codes 0 to 32).
 inline bool IsBlankOrControl(char c)
 {

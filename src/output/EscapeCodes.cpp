@@ -126,8 +126,16 @@ std::string TranslateEscapeCodes(std::string_view text, const EscapeTableStore& 
     for (const std::string& entry : entries) {
         const std::string replacement = SplitEscapeEntry(entry, 2);
         const std::string sequence = SplitEscapeEntry(entry, 1);
-        if (sequence != replacement)
-            result = ReplaceAll(result, sequence, replacement);
+        if (sequence == replacement)
+            continue;
+        if (replacement.size() > sequence.size()) {
+            const std::size_t growth
+                = CountOccurrences(result, sequence) * (replacement.size() - sequence.size());
+            if (result.size() > MaxTranslatedSize || growth > MaxTranslatedSize - result.size())
+                throw EscapeCodeError("the escape-code table makes a block of text larger than "
+                    + std::to_string(MaxTranslatedSize >> 20) + " MiB");
+        }
+        result = ReplaceAll(result, sequence, replacement);
     }
     return result;
 }

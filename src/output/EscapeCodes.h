@@ -38,6 +38,11 @@ std::string SplitEscapeEntry(std::string_view entry, int field, char separator =
 // Throws EscapeCodeError for any other code, an empty one included.
 std::string CodesToBytes(std::string_view codes);
 
+// A translated block may grow to this size. Entries apply to what the ones before them
+// inserted, so a table whose replacements hold the bytes of later entries can multiply a
+// block's size entry by entry; such a table fails with EscapeCodeError instead.
+inline constexpr std::size_t MaxTranslatedSize = 4 << 20;
+
 // Applies the table, read anew from the store, to one block of spool text. A store
 // without entries gets the default table written back, enclosed in single quotes.
 std::string TranslateEscapeCodes(std::string_view text, const EscapeTableStore& store);

@@ -110,3 +110,11 @@ TEST(EscapeCodes, ASingleCommaGivesEmptyEntriesThatTranslateNothing)
     EXPECT_EQ(TranslateEscapeCodes("\x1b(s3B", table.store()), "\x1b(s3B");
     EXPECT_TRUE(table.writes.empty());
 }
+
+TEST(EscapeCodes, ATableThatMultipliesTheTextFailsInsteadOfExhaustingMemory)
+{
+    // Each entry turns every A into ten: eight of them would make 100 million bytes of one.
+    const std::vector<std::string> tenfold(8, "ten|65|AAAAAAAAAA");
+    EXPECT_THROW(Translate(tenfold, "A"), EscapeCodeError);
+    EXPECT_EQ(Translate({ tenfold.begin(), tenfold.begin() + 6 }, "A").size(), 1'000'000u);
+}
