@@ -1,0 +1,69 @@
+#include "shell/HeadlessRunner.h"
+
+#include "core/Indicators.h"
+#include "core/Services.h"
+#include "core/Settings.h"
+#include "engine/SpoolManager.h"
+#include "platform/PrintSpooler.h"
+#include "shell/CommandLine.h"
+#include "shell/HeadlessLog.h"
+#include "shell/QuitOnSignal.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+// Stands in for the system's print server until its adapter is built: knows no printer.
+class NoPrintServer : public PrintSpooler
+{
+public:
+    std::vector<std::string> printerNames() override { return {}; }
+    std::vector<Paper> papers(const std::string&) override { return {}; }
+    std::vector<PaperSource> paperSources(const std::string&) override { return {}; }
+    std::unique_ptr<PrintJob> startJob(const std::string&, const std::string&, const JobOptions&) override
+    {
+        throw PrintError("Printer is niet (meer) aanwezig");
+    }
+};
+
+std::unique_ptr<PrintSpooler> makeSystemPrintSpooler()
+{
+    return std::make_unique<NoPrintServer>();
+}
+
+} // namespace
+
+int runHeadless(const CommandLine& commandLine, int argc, char** argv)
+{
+    // No display: formatted output still needs fonts and paint devices, which the offscreen
+    // platform provides.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QuitOnSignal quitOnSignal;
+
+    HeadlessLog log;
+    const std::unique_ptr<PrintSpooler> spooler = makeSystemPrintSpooler();
+    Settings settings(
+        commandLine.settingsFile.isEmpty() ? Settings::defaultIniPath() : commandLine.settingsFile);
+    settings.setPrinterReader([&spooler] {
+        QStringList names;
+        for (const std::string& name : spooler->printerNames())
+            names.append(QString::fromStdString(name));
+        return names;
+    });
+    settings.LoadSettings();
+
+    Indicators indicators;
+    SpoolManager manager(Services { settings, indicators, log, *spooler });
+    log.follow(settings);
+    QObject::connect(&manager, &SpoolManager::printFailed, &log, &HeadlessLog::printFailed);
+
+    manager.SetRunning(true);
+    if (!manager.IsRunning())
+        return 1;
+    log.showMessage(QStringLiteral("gestart"));
+    const int code = app.exec();
+    manager.SetRunning(false);
+    log.showMessage(QStringLiteral("gestopt"));
+    return code;
+}

@@ -1,0 +1,189 @@
+#include "support/EventLoopWait.h"
+#include "support/ManagerHarness.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Refusal = QStringLiteral("Geef geldige Mappen en/of Printer op!");
+const QString FirstTooltip = QStringLiteral("Quillmar Printmanager\r\nInactief");
+
+class StartStop : public testing::Test
+{
+protected:
+    StartStop()
+    {
+        harness.manager.setOutputPaths({ [](Services&, const QString&, const QString&, int) { return true; },
+            [](Services&, const QString&, const QString&, int, bool) { return true; } });
+        QObject::connect(
+            &harness.manager, &SpoolManager::startRefused, [this](int slot, const QString& message) {
+                refusedSlot = slot;
+                EXPECT_EQ(message, Refusal);
+            });
+    }
+
+    NoPrintServer server;
+    ManagerHarness harness { server };
+    SpoolManager& manager = harness.manager;
+    TempDir folder;
+    int refusedSlot = 0;
+};
+
+} // namespace
+
+TEST(StartValidation, RefusesTheFirstInvalidActiveSlot)
+{
+    TempDir folder;
+    const QString missing = folder.file(QStringLiteral("missing"));
+    const QString valid = folder.path();
+    struct Case
+    {
+        const char* what;
+        std::function<void(ManagerHarness&)> setUp;
+        int refused; // 0: the start succeeds
+    };
+    const Case cases[] = {
+        { "valid slot", [&](ManagerHarness& h) { h.useSlot(1, valid); }, 0 },
+        { "root of drive C", [&](ManagerHarness& h) { h.useSlot(1, QStringLiteral("C:\\")); }, 1 },
+        { "root of drive C in lower case", [&](ManagerHarness& h) { h.useSlot(1, QStringLiteral("c:\\")); },
+            1 },
+        { "root folder", [&](ManagerHarness& h) { h.useSlot(1, QStringLiteral("/")); }, 1 },
+        { "empty folder", [&](ManagerHarness& h) { h.useSlot(1, QString()); }, 1 },
+        { "missing folder", [&](ManagerHarness& h) { h.useSlot(2, missing); }, 2 },
+        { "no printer", [&](ManagerHarness& h) { h.useSlot(1, valid, QString()); }, 1 },
+        { "PDF folder missing",
+            [&](ManagerHarness& h) {
+                h.useSlot(4, valid, QStringLiteral("P"), OutputMode::Pdf).setPdfFolder(missing);
+            },
+            4 },
+        { "PDF folder is the root",
+            [&](ManagerHarness& h) {
+                h.useSlot(4, valid, QStringLiteral("P"), OutputMode::Pdf).setPdfFolder("/");
+            },
+            4 },
+        { "missing PDF folder does not matter for RTF",
+            [&](ManagerHarness& h) {
+                h.useSlot(4, valid, QStringLiteral("P"), OutputMode::Rtf).setPdfFolder(missing);
+            },
+            0 },
+        { "valid PDF slot",
+            [&](ManagerHarness& h) {
+                h.useSlot(4, valid, QStringLiteral("P"), OutputMode::Pdf).setPdfFolder(valid);
+            },
+            0 },
+        { "inactive invalid slot does not hinder",
+            [&](ManagerHarness& h) {
+                h.useSlot(2, missing);
+                h.settings.slot(2)->setActive(false);
+                h.useSlot(3, valid);
+            },
+            0 },
+        { "first of two invalid slots",
+            [&](ManagerHarness& h) {
+                h.useSlot(1, valid);
+                h.useSlot(3, missing);
+                h.useSlot(5, QStringLiteral("/"));
+            },
+            3 },
+        { "no active slot", [](ManagerHarness&) {}, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoPrintServer server;
+        ManagerHarness h(server);
+        int refused = 0;
+        QObject::connect(
+            &h.manager, &SpoolManager::startRefused, [&](int slot, const QString&) { refused = slot; });
+        c.setUp(h);
+        h.manager.SetRunning(true);
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(h.manager.IsRunning(), c.refused == 0);
+        EXPECT_EQ(h.cycles(), c.refused == 0 ? 1 : 0);
+        if (c.refused) {
+            EXPECT_EQ(h.messages.texts, QStringList { Refusal });
+            EXPECT_EQ(h.manager.tooltip(), FirstTooltip);
+            EXPECT_FALSE(h.indicators.started());
+        }
+    }
+}
+
+TEST_F(StartStop, PollingStartsWithoutValidationOrWatches)
+{
+    harness.useSlot(1, QStringLiteral("/"));
+    harness.settings.SetPolling(true);
+    manager.SetRunning(true);
+    EXPECT_TRUE(manager.IsRunning());
+    EXPECT_EQ(refusedSlot, 0);
+    EXPECT_TRUE(manager.watchedFolders().isEmpty());
+    EXPECT_EQ(manager.tooltip(), FirstTooltip);
+    EXPECT_EQ(manager.pendingCount(), -1);
+}
+
+TEST_F(StartStop, TooltipNamesTheWatchedSlots)
+{
+    TempDir second;
+    harness.useSlot(2, folder.path());
+    harness.useSlot(5, second.path());
+    int running = 0;
+    QObject::connect(&manager, &SpoolManager::runningChanged, [&] { ++running; });
+
+    EXPECT_EQ(manager.tooltip(), FirstTooltip);
+    manager.SetRunning(true);
+    EXPECT_EQ(manager.tooltip(), QStringLiteral("Quillmar Printmanager - Actief  2 5"));
+    EXPECT_EQ(manager.watchedFolders().size(), 2);
+    EXPECT_TRUE(harness.indicators.started());
+    EXPECT_EQ(running, 1);
+
+    manager.SetRunning(true); // already running: nothing happens
+    EXPECT_EQ(harness.cycles(), 1);
+    EXPECT_EQ(running, 1);
+
+    manager.SetRunning(false);
+    EXPECT_FALSE(manager.IsRunning());
+    EXPECT_EQ(manager.tooltip(), QStringLiteral("Quillmar Printmanager - Inactief "));
+    EXPECT_TRUE(manager.watchedFolders().isEmpty());
+    EXPECT_FALSE(manager.timerArmed());
+    EXPECT_FALSE(harness.indicators.started());
+    EXPECT_EQ(harness.indicators.activity(), Indicators::Activity::Inactive);
+    manager.SetRunning(false);
+    EXPECT_EQ(running, 2);
+}
+
+TEST_F(StartStop, AFolderChangeRunsOneCycleButWritesDoNot)
+{
+    harness.useSlot(1, folder.path());
+    QDir(folder.path()).mkdir(QStringLiteral("sub"));
+    manager.SetRunning(true);
+    ASSERT_EQ(harness.cycles(), 1);
+
+    // The writer keeps the file open, so it stays unfinished however often it is written.
+    QFile writer(folder.file(QStringLiteral("SP0001.TXT")));
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 2; }));
+    for (int i = 0; i < 200; ++i) {
+        writer.write(QByteArray(100, 'x'));
+        writer.flush();
+    }
+    QFile(folder.file(QStringLiteral("sub/SP0002.TXT"))).open(QIODevice::WriteOnly);
+    runEventLoopFor(300);
+    EXPECT_EQ(harness.cycles(), 2);
+
+    // Deleting the file is a change again.
+    writer.close();
+    QFile::remove(writer.fileName());
+    EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 3; }));
+}
+
+TEST_F(StartStop, EverySaveStopsARunningManager)
+{
+    harness.useSlot(1, folder.path());
+    manager.SetRunning(true);
+    ASSERT_TRUE(manager.IsRunning());
+    harness.settings.SetAutoStart(true);
+    EXPECT_FALSE(manager.IsRunning());
+    EXPECT_EQ(manager.tooltip(), QStringLiteral("Quillmar Printmanager - Inactief "));
+    harness.settings.SetAutoStart(false);
+    EXPECT_FALSE(manager.IsRunning());
+}
