@@ -26,6 +26,11 @@ void HeadlessLog::printFailed(int slot, const QString& file, const QString& mess
     writeLine(QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(file, message));
 }
 
+void HeadlessLog::slotMessage(int slot, const QString& message)
+{
+    writeLine(QStringLiteral("Spooler %1: %2").arg(slot).arg(message));
+}
+
 void HeadlessLog::statusListChanged(int slot, const Settings& settings)
 {
     QHash<QString, QString>& logged = m_logged[static_cast<std::size_t>(slot - 1)];

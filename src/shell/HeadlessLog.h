@@ -24,6 +24,7 @@ public:
     // Logs the status changes of every slot's list from now on.
     void follow(const Settings& settings);
     void printFailed(int slot, const QString& file, const QString& message);
+    void slotMessage(int slot, const QString& message);
 
 private:
     void statusListChanged(int slot, const Settings& settings);

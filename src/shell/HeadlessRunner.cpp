@@ -57,6 +57,9 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     SpoolManager manager(Services { settings, indicators, log, *spooler });
     log.follow(settings);
     QObject::connect(&manager, &SpoolManager::printFailed, &log, &HeadlessLog::printFailed);
+    // There is no tab to show, so name the slot that was refused.
+    QObject::connect(&manager, &SpoolManager::startRefused, &log,
+        [&log](int slot, const QString& message) { log.slotMessage(slot, message); });
 
     manager.SetRunning(true);
     if (!manager.IsRunning())

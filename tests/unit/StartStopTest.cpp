@@ -187,3 +187,28 @@ TEST_F(StartStop, EverySaveStopsARunningManager)
     harness.settings.SetAutoStart(false);
     EXPECT_FALSE(manager.IsRunning());
 }
+
+TEST_F(StartStop, DebugModeShowsEachStepOfTheStart)
+{
+    TempDir second;
+    harness.useSlot(1, folder.path());
+    harness.useSlot(3, second.path());
+    harness.settings.writeValue("Algemeen", "Debug", "1");
+    manager.SetRunning(true);
+    EXPECT_EQ(harness.messages.texts,
+        (QStringList { "VER_PLATFORM_WIN32_NT", "Start: check sp1", "Start: check sp2", "Start: check sp3",
+            "Start: check sp4", "Start: check sp5", "Activate Monitor 1", "Activate Monitor 3" }));
+
+    manager.SetRunning(false);
+    harness.messages.texts.clear();
+    harness.settings.SetPolling(true);
+    manager.SetRunning(true);
+    EXPECT_EQ(harness.messages.texts, (QStringList { "VER_PLATFORM_WIN32_NT", "Start: Polling" }));
+
+    // Read afresh at every step: switched off in the file, the messages stop.
+    manager.SetRunning(false);
+    harness.messages.texts.clear();
+    harness.settings.writeValue("Algemeen", "Debug", "0");
+    manager.SetRunning(true);
+    EXPECT_TRUE(harness.messages.texts.isEmpty());
+}

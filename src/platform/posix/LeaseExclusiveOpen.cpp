@@ -46,13 +46,12 @@ public:
             ::close(fd);
             return false;
         }
-        if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
-            fcntl(fd, F_SETLEASE, F_UNLCK);
-            ::close(fd);
-            return true;
-        }
+        // Closing the only descriptor drops the lease again.
+        const bool leased = fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
         const int error = errno;
         ::close(fd);
+        if (leased)
+            return true;
         if (error == EAGAIN)
             return false;
         return !m_openFiles.isOpen(st.st_dev, st.st_ino);
