@@ -51,7 +51,12 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
             names.append(QString::fromStdString(name));
         return names;
     });
-    settings.LoadSettings();
+    try {
+        settings.LoadSettings();
+    } catch (const std::exception& e) {
+        log.showMessage(QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
 
     Indicators indicators;
     SpoolManager manager(Services { settings, indicators, log, *spooler });
