@@ -4,34 +4,12 @@
 #include "core/Services.h"
 #include "core/Settings.h"
 #include "engine/SpoolManager.h"
-#include "platform/PrintSpooler.h"
+#include "platform/SystemPrintSpooler.h"
 #include "shell/CommandLine.h"
 #include "shell/HeadlessLog.h"
 #include "shell/QuitOnSignal.h"
 
 #include <QGuiApplication>
-
-namespace {
-
-// Stands in for the system's print server until its adapter is built: knows no printer.
-class NoPrintServer : public PrintSpooler
-{
-public:
-    std::vector<std::string> printerNames() override { return {}; }
-    std::vector<Paper> papers(const std::string&) override { return {}; }
-    std::vector<PaperSource> paperSources(const std::string&) override { return {}; }
-    std::unique_ptr<PrintJob> startJob(const std::string&, const std::string&, const JobOptions&) override
-    {
-        throw PrintError("Printer is niet (meer) aanwezig");
-    }
-};
-
-std::unique_ptr<PrintSpooler> makeSystemPrintSpooler()
-{
-    return std::make_unique<NoPrintServer>();
-}
-
-} // namespace
 
 int runHeadless(const CommandLine& commandLine, int argc, char** argv)
 {

@@ -1,13 +1,8 @@
 #include "support/ManagerHarness.h"
 
-std::unique_ptr<PrintJob> NoPrintServer::startJob(const std::string&, const std::string&, const JobOptions&)
-{
-    throw PrintError("Printer is niet (meer) aanwezig");
-}
-
-ManagerHarness::ManagerHarness(PrintSpooler& spooler)
-    : settings(settingsDir.file(QStringLiteral("Quillmar.ini")))
-    , manager(Services { settings, indicators, messages, spooler })
+ManagerHarness::ManagerHarness(std::unique_ptr<PrintSpooler> printSpooler)
+    : TestServices(std::move(printSpooler))
+    , manager(services())
 {
     for (int n = 1; n <= Settings::SlotCount; ++n)
         settings.slot(n)->setActive(false);

@@ -41,8 +41,7 @@ protected:
         });
     }
 
-    NoPrintServer server;
-    ManagerHarness harness { server };
+    ManagerHarness harness;
     SpoolManager& manager = harness.manager;
     TempDir folder;
     QStringList printed;
@@ -183,7 +182,7 @@ TEST_F(SpoolCycle, AFailedFileStaysAndBlocksItsSlotUntilItPrints)
             failure = message;
         });
 
-    rawPath = [](const QString&) -> bool { throw PrintError("Printer is niet (meer) aanwezig"); };
+    rawPath = [](const QString&) -> bool { throw PrintError(PrintErrorText::PrinterGone); };
     manager.ProcessSpoolers();
     EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printing });
     EXPECT_EQ(failure, QStringLiteral("Printer is niet (meer) aanwezig"));
@@ -276,8 +275,7 @@ TEST_F(SpoolCycle, OnlyActiveSlotsAreScannedAndCounted)
 
 TEST(PrintSpoolFile, FollowsTheSlotsOutputMode)
 {
-    NoPrintServer server;
-    ManagerHarness harness(server);
+    ManagerHarness harness;
     QString called;
     harness.manager.setOutputPaths({
         [&](Services&, const QString&, const QString&, int) {

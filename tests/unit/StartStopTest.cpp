@@ -24,8 +24,7 @@ protected:
             });
     }
 
-    NoPrintServer server;
-    ManagerHarness harness { server };
+    ManagerHarness harness;
     SpoolManager& manager = harness.manager;
     TempDir folder;
     int refusedSlot = 0;
@@ -91,8 +90,7 @@ TEST(StartValidation, RefusesTheFirstInvalidActiveSlot)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        NoPrintServer server;
-        ManagerHarness h(server);
+        ManagerHarness h;
         int refused = 0;
         QObject::connect(
             &h.manager, &SpoolManager::startRefused, [&](int slot, const QString&) { refused = slot; });
@@ -102,7 +100,7 @@ TEST(StartValidation, RefusesTheFirstInvalidActiveSlot)
         EXPECT_EQ(h.manager.IsRunning(), c.refused == 0);
         EXPECT_EQ(h.cycles(), c.refused == 0 ? 1 : 0);
         if (c.refused) {
-            EXPECT_EQ(h.messages.texts, QStringList { Refusal });
+            EXPECT_EQ(h.messages.shown, QStringList { Refusal });
             EXPECT_EQ(h.manager.tooltip(), FirstTooltip);
             EXPECT_FALSE(h.indicators.started());
         }
@@ -195,20 +193,20 @@ TEST_F(StartStop, DebugModeShowsEachStepOfTheStart)
     harness.useSlot(3, second.path());
     harness.settings.writeValue("Algemeen", "Debug", "1");
     manager.SetRunning(true);
-    EXPECT_EQ(harness.messages.texts,
+    EXPECT_EQ(harness.messages.shown,
         (QStringList { "VER_PLATFORM_WIN32_NT", "Start: check sp1", "Start: check sp2", "Start: check sp3",
             "Start: check sp4", "Start: check sp5", "Activate Monitor 1", "Activate Monitor 3" }));
 
     manager.SetRunning(false);
-    harness.messages.texts.clear();
+    harness.messages.shown.clear();
     harness.settings.SetPolling(true);
     manager.SetRunning(true);
-    EXPECT_EQ(harness.messages.texts, (QStringList { "VER_PLATFORM_WIN32_NT", "Start: Polling" }));
+    EXPECT_EQ(harness.messages.shown, (QStringList { "VER_PLATFORM_WIN32_NT", "Start: Polling" }));
 
     // Read afresh at every step: switched off in the file, the messages stop.
     manager.SetRunning(false);
-    harness.messages.texts.clear();
+    harness.messages.shown.clear();
     harness.settings.writeValue("Algemeen", "Debug", "0");
     manager.SetRunning(true);
-    EXPECT_TRUE(harness.messages.texts.isEmpty());
+    EXPECT_TRUE(harness.messages.shown.isEmpty());
 }
