@@ -41,18 +41,17 @@ public:
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
             return false;
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // Leases exist for regular files only. Closing the only descriptor drops the lease
+        // again.
+        if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
             ::close(fd);
-            return false;
-        }
-        // Closing the only descriptor drops the lease again.
-        const bool leased = fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
-        const int error = errno;
-        ::close(fd);
-        if (leased)
             return true;
-        if (error == EAGAIN)
+        }
+        const int error = errno;
+        struct stat st;
+        const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        ::close(fd);
+        if (error == EAGAIN || !regular)
             return false;
         return !m_openFiles.isOpen(st.st_dev, st.st_ino);
     }
