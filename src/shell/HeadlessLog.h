@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Settings.h"
 #include "core/UserMessages.h"
 
 #include <QHash>
@@ -7,8 +8,6 @@
 #include <QString>
 
 #include <array>
-
-class Settings;
 
 // The headless program's only output: one line on standard error for every message and
 // for every change of a spool file's status.
@@ -31,5 +30,5 @@ private:
     static void writeLine(const QString& line);
 
     // Per slot: the status last logged for each file of its list.
-    std::array<QHash<QString, QString>, 5> m_logged;
+    std::array<QHash<QString, QString>, Settings::SlotCount> m_logged;
 };

@@ -37,56 +37,40 @@ TEST(StartValidation, RefusesTheFirstInvalidActiveSlot)
     TempDir folder;
     const QString missing = folder.file(QStringLiteral("missing"));
     const QString valid = folder.path();
+    const QString printer = QStringLiteral("P");
+    struct Slot
+    {
+        int number;
+        QString folder;
+        QString printer;
+        OutputMode mode = OutputMode::Raw;
+        QString pdfFolder = {};
+        bool active = true;
+    };
     struct Case
     {
         const char* what;
-        std::function<void(ManagerHarness&)> setUp;
+        std::vector<Slot> setup;
         int refused; // 0: the start succeeds
     };
     const Case cases[] = {
-        { "valid slot", [&](ManagerHarness& h) { h.useSlot(1, valid); }, 0 },
-        { "root of drive C", [&](ManagerHarness& h) { h.useSlot(1, QStringLiteral("C:\\")); }, 1 },
-        { "root of drive C in lower case", [&](ManagerHarness& h) { h.useSlot(1, QStringLiteral("c:\\")); },
-            1 },
-        { "root folder", [&](ManagerHarness& h) { h.useSlot(1, QStringLiteral("/")); }, 1 },
-        { "empty folder", [&](ManagerHarness& h) { h.useSlot(1, QString()); }, 1 },
-        { "missing folder", [&](ManagerHarness& h) { h.useSlot(2, missing); }, 2 },
-        { "no printer", [&](ManagerHarness& h) { h.useSlot(1, valid, QString()); }, 1 },
-        { "PDF folder missing",
-            [&](ManagerHarness& h) {
-                h.useSlot(4, valid, QStringLiteral("P"), OutputMode::Pdf).setPdfFolder(missing);
-            },
-            4 },
-        { "PDF folder is the root",
-            [&](ManagerHarness& h) {
-                h.useSlot(4, valid, QStringLiteral("P"), OutputMode::Pdf).setPdfFolder("/");
-            },
-            4 },
-        { "missing PDF folder does not matter for RTF",
-            [&](ManagerHarness& h) {
-                h.useSlot(4, valid, QStringLiteral("P"), OutputMode::Rtf).setPdfFolder(missing);
-            },
+        { "valid slot", { { 1, valid, printer } }, 0 },
+        { "root of drive C", { { 1, QStringLiteral("C:\\"), printer } }, 1 },
+        { "root of drive C in lower case", { { 1, QStringLiteral("c:\\"), printer } }, 1 },
+        { "root folder", { { 1, QStringLiteral("/"), printer } }, 1 },
+        { "empty folder", { { 1, QString(), printer } }, 1 },
+        { "missing folder", { { 2, missing, printer } }, 2 },
+        { "no printer", { { 1, valid, QString() } }, 1 },
+        { "PDF folder missing", { { 4, valid, printer, OutputMode::Pdf, missing } }, 4 },
+        { "PDF folder is the root", { { 4, valid, printer, OutputMode::Pdf, QStringLiteral("/") } }, 4 },
+        { "missing PDF folder does not matter for RTF", { { 4, valid, printer, OutputMode::Rtf, missing } },
             0 },
-        { "valid PDF slot",
-            [&](ManagerHarness& h) {
-                h.useSlot(4, valid, QStringLiteral("P"), OutputMode::Pdf).setPdfFolder(valid);
-            },
-            0 },
+        { "valid PDF slot", { { 4, valid, printer, OutputMode::Pdf, valid } }, 0 },
         { "inactive invalid slot does not hinder",
-            [&](ManagerHarness& h) {
-                h.useSlot(2, missing);
-                h.settings.slot(2)->setActive(false);
-                h.useSlot(3, valid);
-            },
-            0 },
+            { { 2, missing, printer, OutputMode::Raw, {}, false }, { 3, valid, printer } }, 0 },
         { "first of two invalid slots",
-            [&](ManagerHarness& h) {
-                h.useSlot(1, valid);
-                h.useSlot(3, missing);
-                h.useSlot(5, QStringLiteral("/"));
-            },
-            3 },
-        { "no active slot", [](ManagerHarness&) {}, 0 },
+            { { 1, valid, printer }, { 3, missing, printer }, { 5, QStringLiteral("/"), printer } }, 3 },
+        { "no active slot", {}, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,7 +78,10 @@ TEST(StartValidation, RefusesTheFirstInvalidActiveSlot)
         int refused = 0;
         QObject::connect(
             &h.manager, &SpoolManager::startRefused, [&](int slot, const QString&) { refused = slot; });
-        c.setUp(h);
+        for (const Slot& slot : c.setup) {
+            h.useSlot(slot.number, slot.folder, slot.printer, slot.mode).setPdfFolder(slot.pdfFolder);
+            h.settings.slot(slot.number)->setActive(slot.active);
+        }
         h.manager.SetRunning(true);
         EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(h.manager.IsRunning(), c.refused == 0);
