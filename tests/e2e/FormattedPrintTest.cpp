@@ -69,7 +69,7 @@ TEST_F(FormattedPrint, PagesReachThePrinterAsOneJobWithTheSlotsPaperSourceAndOri
     EXPECT_TRUE(PdfTools::fonts(pdf).contains("+LiberationMono-Bold "));
     // The text starts at the printer's unprintable border: on Letter turned to landscape,
     // the left border is the portrait bottom one (36 points), the top the portrait left (20).
-    const QRectF word = PdfTools::firstWord(pdf, 1);
+    const QRectF word = PdfTools::word(pdf, 1);
     EXPECT_NEAR(word.left(), 36, 0.5);
     EXPECT_NEAR(word.top(), 20, 2);
     EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
@@ -105,7 +105,7 @@ TEST_F(FormattedPrint, APdfFileTakesItsMarginsFromTheSlotsPrinter)
         const QString pdf = t.dir.file(QStringLiteral("SP0005.PDF"));
         EXPECT_NEAR(PdfTools::pageSize(pdf).width(), 594.99, 0.005) << paper.toStdString();
         EXPECT_NEAR(PdfTools::pageSize(pdf).height(), 842, 0.005);
-        EXPECT_NEAR(PdfTools::firstWord(pdf, 1).left(), 12, 0.5);
+        EXPECT_NEAR(PdfTools::word(pdf, 1).left(), 12, 0.5);
     }
     server.waitUntilIdle(mark);
     EXPECT_TRUE(server.jobsSince(mark, PrintServer::PaperPrinter).empty()) << "nothing is printed";

@@ -55,18 +55,20 @@ QString text(const QString& pdf, int first, int last)
     return QString::fromUtf8(Run(QStringLiteral("pdftotext"), arguments));
 }
 
-QRectF firstWord(const QString& pdf, int page)
+QRectF word(const QString& pdf, int page, const QString& text)
 {
     const QString html = QString::fromUtf8(Run(QStringLiteral("pdftotext"),
         { QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
             QString::number(page), pdf, QStringLiteral("-") }));
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\""));
-    const QRegularExpressionMatch m = word.match(html);
-    if (!m.hasMatch())
-        return {};
-    return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    static const QRegularExpression words(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (const QRegularExpressionMatch& m : words.globalMatch(html)) {
+        if (!text.isEmpty() && m.captured(5) != text)
+            continue;
+        return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    }
+    return {};
 }
 
 double ink(const QString& pdf, int page)

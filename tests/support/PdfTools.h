@@ -14,8 +14,9 @@ QSizeF pageSize(const QString& pdf);
 QString fonts(const QString& pdf); // pdffonts
 // pdftotext -layout of the pages first to last (all pages for 0).
 QString text(const QString& pdf, int first = 0, int last = 0);
-// Where the first word of a page lies, in points from the page's top left (pdftotext -bbox).
-QRectF firstWord(const QString& pdf, int page);
+// Where a word of a page lies, in points from the page's top left (pdftotext -bbox): the
+// first word of the page, or the first one that is `text`. Empty when there is none.
+QRectF word(const QString& pdf, int page, const QString& text = {});
 // The share of dark pixels of a page rendered in grey at a low resolution (pdftoppm).
 double ink(const QString& pdf, int page);
 } // namespace PdfTools

@@ -1,0 +1,84 @@
+#include "engine/StatusTexts.h"
+#include "support/ManagerHarness.h"
+#include "support/PdfTools.h"
+#include "support/PrintServer.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A DOS print job with HP codes: bold, underline and a condensed pitch.
+const QByteArray HpJob = "Invoice \x1b(s3B1234\x1b(s0B\r\n"
+                         "\x1b&d0DTotal\x1b&d@ due\r\n"
+                         "\x1b(s16.6Hsmall print\x1b(s10H\r\n"
+                         "\fPage two\r\n";
+
+// Slot 2 formatted in Courier New 11 on the printer with papers, through the cycle.
+class FormattedCycle : public PrintServerTest
+{
+protected:
+    SpoolerSlot& useSlot(
+        OutputMode mode, const QString& paper, const QString& bin, const QString& orientation)
+    {
+        SpoolerSlot& slot
+            = harness.useSlot(2, folder.path(), QString::fromLatin1(PrintServer::PaperPrinter), mode);
+        slot.setPdfFolder(pdfFolder.path());
+        slot.setPaper(paper);
+        slot.setBin(bin);
+        slot.setOrientation(orientation);
+        slot.setFontName(QStringLiteral("Courier New"));
+        slot.setFontSize(11);
+        return slot;
+    }
+
+    ManagerHarness harness;
+    TempDir folder;
+    TempDir pdfFolder;
+};
+
+} // namespace
+
+TEST_F(FormattedCycle, AJobInAPdfSlotBecomesAPdfFileAndLeavesTheFolder)
+{
+    useSlot(OutputMode::Pdf, QStringLiteral("A4"), QString(), QStringLiteral("Staand"));
+    folder.write(QStringLiteral("SP000123.TXT"), HpJob);
+    harness.manager.ProcessSpoolers();
+
+    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    const QString pdf = pdfFolder.file(QStringLiteral("SP000123.PDF"));
+    EXPECT_EQ(PdfTools::infoValue(pdf, "Pages"), "2");
+    EXPECT_NEAR(PdfTools::pageSize(pdf).height(), 842, 0.5);
+    const QString fonts = PdfTools::fonts(pdf);
+    EXPECT_TRUE(fonts.contains("+LiberationMono ") && fonts.contains("+LiberationMono-Bold "))
+        << fonts.toStdString();
+    const QString text = PdfTools::text(pdf, 1, 1);
+    for (const char* line : { "Invoice 1234", "Total due", "small print" })
+        EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+    // The condensed pitch prints smaller than the text around it.
+    EXPECT_LT(PdfTools::word(pdf, 1, "small").height(), 0.8 * PdfTools::word(pdf, 1, "Invoice").height());
+    server.waitUntilIdle(mark);
+    EXPECT_TRUE(server.jobsSince(mark, PrintServer::PaperPrinter).empty());
+}
+
+TEST_F(FormattedCycle, AJobInAnRtfSlotReachesThePrinterWithTheSlotsOptions)
+{
+    useSlot(OutputMode::Rtf, QStringLiteral("Letter"), QStringLiteral("Tray 2"), QStringLiteral("Liggend"));
+    folder.write(QStringLiteral("SP000124.TXT"), HpJob);
+    harness.manager.ProcessSpoolers();
+
+    const auto jobs = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].name, "Quillmar manager spooler 2");
+    EXPECT_EQ(jobs[0].driverOptions.at("PageSize"), "Letter");
+    EXPECT_EQ(jobs[0].driverOptions.at("InputSlot"), "Tray2");
+    EXPECT_EQ(jobs[0].driverOptions.at("orientation-requested"), "4");
+    const QString pdf = pdfFolder.write(QStringLiteral("received.pdf"), jobs[0].data);
+    EXPECT_EQ(PdfTools::infoValue(pdf, "Pages"), "2");
+    EXPECT_TRUE(PdfTools::text(pdf, 1, 1).contains("Total due"));
+    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("SP000124.TXT"))));
+}
