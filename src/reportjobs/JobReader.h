@@ -1,0 +1,63 @@
+#pragma once
+
+#include "reportjobs/MemTable.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A report job that cannot be read on: the job ends and the error goes to its caller.
+class JobReadError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The line loop of a report job: reads the tagged job text into the master and the detail
+// table and hands over at every "{EINDERAPPORT}" line to the report step, with the layout
+// file named by the block's "{RBUILDER:" line.
+//
+// Lines are prepared first (empty ones skipped, control characters removed, then empty ones
+// skipped again) and tested against the tags in a fixed order; any other line goes to the
+// first section that is on, in the order master fields, detail fields, master data, detail
+// data, or is ignored when none is.
+class JobReader
+{
+public:
+    // Answers false to end the job at once (no further line is read).
+    using ReportStep = std::function<bool(const std::string& layoutFile)>;
+
+    // programFolder ends with a path separator; it is put in front of layout file names
+    // that name no folder.
+    JobReader(MemTable& master, MemTable& detail, std::string programFolder);
+
+    // Reads the whole job text. Answers false when a report step ended the job, true when
+    // the text was read to its end. Throws JobReadError (with the line number) when a line
+    // ends the job.
+    bool read(std::string_view jobText, const ReportStep& reportStep);
+
+    const std::string& layoutFile() const { return m_layoutFile; }
+
+private:
+    enum class Outcome { Continue, EndJob };
+    Outcome readLine(const std::string& line, const ReportStep& reportStep);
+    void startBlock(const std::string& line);
+    void defineField(MemTable& table, const std::string& line);
+    void startRecord(MemTable& table, bool& section);
+    void switchAllSectionsOff();
+
+    MemTable& m_master;
+    MemTable& m_detail;
+    std::string m_programFolder;
+    std::string m_layoutFile;
+    bool m_masterFields = false;
+    bool m_detailFields = false;
+    bool m_masterData = false;
+    bool m_detailData = false;
+};
+
+// The layout file name of a "{RBUILDER:" line: the text after the tag up to the first "}"
+// (empty without one), with programFolder in front when it names no folder, that is, holds
+// none of "\", ":" and "/".
+std::string LayoutFileOfLine(const std::string& line, const std::string& programFolder);
