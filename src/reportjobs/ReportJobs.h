@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Services.h"
+#include "core/UserMessages.h"
 #include "engine/SpoolManager.h"
 #include "reportjobs/MemTable.h"
 #include "reportjobs/ReportLayout.h"
@@ -77,6 +78,7 @@ public:
     QString documentName() const { return m_documentName; }
     const MemTable& master() const { return m_master; }
     const MemTable& detail() const { return m_detail; }
+    UserMessages& messages() const { return m_services.messages; }
 
 private:
     bool reportStep(const std::string& layoutFile, const QString& printer, bool design, int slot);

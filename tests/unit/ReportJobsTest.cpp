@@ -1,37 +1,13 @@
 #include "reportjobs/ReportJobs.h"
 
-#include "core/Indicators.h"
-#include "core/Settings.h"
-#include "core/UserMessages.h"
-#include "platform/PrintSpooler.h"
 #include "reportjobs/JobReader.h"
 #include "reportjobs/LayoutFile.h"
+#include "support/OfflineServices.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// These tests never reach a printer: every job here ends before printing (missing layout,
-// design mode, reading errors). A print server that is asked anyway fails the test.
-class NoPrintServer : public PrintSpooler
-{
-public:
-    std::vector<std::string> printerNames() override { return {}; }
-    std::vector<Paper> papers(const std::string&) override { return {}; }
-    std::vector<PaperSource> paperSources(const std::string&) override { return {}; }
-    std::unique_ptr<PrintJob> startJob(const std::string&, const std::string&, const JobOptions&) override
-    {
-        ADD_FAILURE() << "a job was printed";
-        throw PrintError("no print server in this test");
-    }
-};
-
-class NoMessages : public UserMessages
-{
-public:
-    void showMessage(const QString& text) override { ADD_FAILURE() << text.toStdString(); }
-};
 
 const QByteArray InvoiceBlock
     = "{RBUILDER:factuur.qrl}\r\n{HOOFDVELDEN}\r\n[KLANT] 30\r\n{EINDEHOOFDVELDEN}\r\n"
@@ -42,18 +18,15 @@ class ReportJobsTest : public testing::Test
 protected:
     ReportJobsTest()
     {
-        QObject::connect(&indicators, &Indicators::activityChanged,
+        QObject::connect(&offline.indicators, &Indicators::activityChanged,
             [this](Indicators::Activity a) { activity.push_back(a); });
     }
 
     QString job(const QByteArray& text) { return dir.write(QStringLiteral("SP0001.TXT"), text); }
 
     TempDir dir;
-    Settings settings { dir.file(QStringLiteral("Quillmar.ini")) };
-    Indicators indicators;
-    NoMessages messages;
-    NoPrintServer spooler;
-    ReportJobs jobs { Services { settings, indicators, messages, spooler }, dir.path() };
+    OfflineServices offline { dir.file(QStringLiteral("Quillmar.ini")) };
+    ReportJobs jobs { offline.services(), dir.path() };
     std::vector<Indicators::Activity> activity;
 };
 
@@ -91,7 +64,7 @@ TEST_F(ReportJobsTest, MissingLayoutLetsTheSlotPrintTheFileItsOwnWay)
 TEST_F(ReportJobsTest, AJobWithoutReportEndIsDoneWithoutPrinting)
 {
     EXPECT_TRUE(jobs.PrintReportJob(QStringLiteral("p"), job("{RBUILDER:factuur.qrl}\r\nfree text\r\n"), 2));
-    EXPECT_EQ(indicators.activity(), Indicators::Activity::Active);
+    EXPECT_EQ(offline.indicators.activity(), Indicators::Activity::Active);
 }
 
 TEST_F(ReportJobsTest, AReadingErrorCleansUpAndReachesTheCaller)

@@ -1,0 +1,31 @@
+#include "ui/designer/DefineReportDefinition.h"
+
+#include "core/UserMessages.h"
+#include "reportjobs/ReportJobs.h"
+#include "ui/designer/ReportDesigner.h"
+
+#include <QFileDialog>
+
+void InstallLayoutDesigner(QWidget* parent, ReportJobs& jobs)
+{
+    jobs.setDesignStep([parent](DesignSession& session) {
+        ReportDesigner designer(session, parent);
+        designer.setWindowState(designer.windowState() | Qt::WindowMaximized);
+        designer.exec();
+    });
+}
+
+void DefineReportDefinition(QWidget* parent, ReportJobs& jobs)
+{
+    if (jobs.busy())
+        return;
+    const QString file = QFileDialog::getOpenFileName(parent);
+    if (file.isEmpty())
+        return;
+    InstallLayoutDesigner(parent, jobs);
+    try {
+        jobs.RunReportJob(QString(), file, true, 0);
+    } catch (const std::exception& e) {
+        jobs.messages().showMessage(QString::fromLocal8Bit(e.what()));
+    }
+}
