@@ -136,7 +136,11 @@ public:
     double toNumber(const QString& key, const QString& value, double min, double max) const
     {
         bool ok = false;
-        const double v = value.toDouble(&ok);
+        double v = value.toDouble(&ok);
+        // Kept to the thousandth the file is written with, so what is read is exactly what
+        // a save writes and reads back.
+        if (ok && std::isfinite(v) && std::abs(v) <= 1e9)
+            v = std::round(v * 1000) / 1000;
         if (!ok || !std::isfinite(v) || v < min || v > max)
             fail(m_line,
                 QStringLiteral("%1=%2 is geen getal van %3 tot %4").arg(key, value).arg(min).arg(max));
@@ -156,10 +160,11 @@ public:
         fail(m_line, QStringLiteral("onbekende waarde %1=%2").arg(key, value));
     }
 
-    void finish() const
+    // what: the kind of line, for the message ("page", "item text", ...).
+    void finish(const QString& what) const
     {
         if (!m_values.empty())
-            fail(m_line, QStringLiteral("onbekende sleutel %1").arg(m_values.begin()->first));
+            fail(m_line, QStringLiteral("onbekende sleutel %1 voor %2").arg(m_values.begin()->first, what));
     }
 
 private:
@@ -220,6 +225,17 @@ BandKind bandKindOf(const QString& name, int lineNo)
     fail(lineNo, QStringLiteral("onbekende band \"%1\"").arg(name));
 }
 
+bool showsText(ItemKind kind)
+{
+    return kind != ItemKind::Line && kind != ItemKind::Box && kind != ItemKind::Image;
+}
+
+bool isField(ItemKind kind)
+{
+    return kind == ItemKind::MasterField || kind == ItemKind::DetailField;
+}
+
+// Reads the keys that the item's kind uses; any other key is left over and refused.
 LayoutItem readItem(ItemKind kind, Values& values, int lineNo)
 {
     LayoutItem item;
@@ -229,9 +245,16 @@ LayoutItem readItem(ItemKind kind, Values& values, int lineNo)
     const double w = values.number(QStringLiteral("width"), 0, 0, MaxLength);
     const double h = values.number(QStringLiteral("height"), 0, 0, MaxLength);
     item.rect = QRectF(x, y, w, h);
-    item.text = values.text(QStringLiteral("text"));
-    item.field = values.text(QStringLiteral("field"));
-    item.image = values.text(QStringLiteral("image"));
+    if (isField(kind))
+        item.field = values.text(QStringLiteral("field"));
+    else if (kind == ItemKind::Image)
+        item.image = values.text(QStringLiteral("image"));
+    else if (showsText(kind))
+        item.text = values.text(QStringLiteral("text"));
+    if (kind == ItemKind::Line || kind == ItemKind::Box)
+        item.penWidth = values.number(QStringLiteral("pen"), item.penWidth, 0, 100);
+    if (!showsText(kind))
+        return item;
     item.font.family = values.text(QStringLiteral("font"), item.font.family);
     item.font.size = values.number(QStringLiteral("size"), item.font.size, 1, 1000);
     if (values.has(QStringLiteral("style"))) {
@@ -250,7 +273,6 @@ LayoutItem readItem(ItemKind kind, Values& values, int lineNo)
     item.align = values.choice(QStringLiteral("align"), item.align, HorizontalNames);
     item.valign = values.choice(QStringLiteral("valign"), item.valign, VerticalNames);
     item.wordWrap = values.choice(QStringLiteral("wrap"), item.wordWrap, YesNo);
-    item.penWidth = values.number(QStringLiteral("pen"), item.penWidth, 0, 100);
     return item;
 }
 
@@ -317,17 +339,12 @@ QString nameOf(Enum value, const std::array<std::pair<Enum, const char*>, N>& na
     return {};
 }
 
-bool showsText(ItemKind kind)
-{
-    return kind != ItemKind::Line && kind != ItemKind::Box && kind != ItemKind::Image;
-}
-
 QString formatItem(const LayoutItem& item)
 {
     QString line = QStringLiteral("item %1 x=%2 y=%3 width=%4 height=%5")
                        .arg(ItemKindName(item.kind), mm(item.rect.x()), mm(item.rect.y()),
                            mm(item.rect.width()), mm(item.rect.height()));
-    if (item.kind == ItemKind::MasterField || item.kind == ItemKind::DetailField)
+    if (isField(item.kind))
         line += QStringLiteral(" field=") + quoted(item.field);
     else if (item.kind == ItemKind::Image)
         line += QStringLiteral(" image=") + quoted(item.image);
@@ -399,7 +416,7 @@ ReportLayout ParseLayout(const QByteArray& text)
         } else {
             fail(lineNo, QStringLiteral("onbekende regel \"%1\"").arg(tokens.words.join(u' ')));
         }
-        values.finish();
+        values.finish(tokens.words.join(u' '));
     }
     if (!versionRead)
         fail(0, QStringLiteral("dit is geen Quillmar-layout (leeg bestand)"));

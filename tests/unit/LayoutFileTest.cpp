@@ -107,6 +107,8 @@ TEST(LayoutFile, RefusesWhatItDoesNotUnderstand)
         { "QuillmarLayout 1\nband detail\nitem text style=bold,shiny\n", "stijl shiny" },
         { "QuillmarLayout 1\nband detail\nitem text align=justify\n", "align=justify" },
         { "QuillmarLayout 1\nband detail\nitem text x=1 stray\n", "los woord" },
+        { "QuillmarLayout 1\nband detail\nitem text field=KLANT\n", "sleutel field voor item text" },
+        { "QuillmarLayout 1\nband detail\nitem line size=3\n", "sleutel size voor item line" },
     };
     for (const Case& c : cases) {
         try {
