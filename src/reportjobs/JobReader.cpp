@@ -24,27 +24,23 @@ bool beginsWith(const std::string& line, std::string_view tag)
 }
 } // namespace
 
-std::string LayoutFileOfLine(const std::string& line, const std::string& programFolder)
+std::string LayoutNameOfLine(const std::string& line)
 {
     const std::size_t brace = line.find('}');
-    std::string name;
-    if (brace != std::string::npos && brace >= BlockTag.size())
-        name = line.substr(BlockTag.size(), brace - BlockTag.size());
-    if (name.find_first_of("\\:/") == std::string::npos)
-        name.insert(0, programFolder);
-    return name;
+    if (brace == std::string::npos || brace < BlockTag.size())
+        return {};
+    return line.substr(BlockTag.size(), brace - BlockTag.size());
 }
 
-JobReader::JobReader(MemTable& master, MemTable& detail, std::string programFolder)
+JobReader::JobReader(MemTable& master, MemTable& detail)
     : m_master(master)
     , m_detail(detail)
-    , m_programFolder(std::move(programFolder))
 { }
 
 bool JobReader::read(std::string_view jobText, const ReportStep& reportStep)
 {
     switchAllSectionsOff();
-    m_layoutFile.clear();
+    m_layoutName.clear();
     JobLineReader lines(jobText);
     std::string raw;
     while (lines.next(raw)) {
@@ -93,7 +89,7 @@ JobReader::Outcome JobReader::readLine(const std::string& line, const ReportStep
         m_detailData = false;
     } else if (line == ReportTag) {
         switchAllSectionsOff();
-        if (!reportStep(m_layoutFile))
+        if (!reportStep(m_layoutName))
             return Outcome::EndJob;
     } else if (m_masterFields) {
         defineField(m_master, line);
@@ -119,7 +115,7 @@ void JobReader::startBlock(const std::string& line)
     m_master.removeAllFields();
     m_detail.close();
     m_detail.removeAllFields();
-    m_layoutFile = LayoutFileOfLine(line, m_programFolder);
+    m_layoutName = LayoutNameOfLine(line);
 }
 
 void JobReader::defineField(MemTable& table, const std::string& line)

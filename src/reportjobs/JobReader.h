@@ -16,7 +16,8 @@ public:
 
 // The line loop of a report job: reads the tagged job text into the master and the detail
 // table and hands over at every "{EINDERAPPORT}" line to the report step, with the layout
-// file named by the block's "{RBUILDER:" line.
+// name of the block's "{RBUILDER:" line as the job wrote it (bytes; the caller makes a path
+// of it, see LayoutPathOf).
 //
 // Lines are prepared first (empty ones skipped, control characters removed, then empty ones
 // skipped again) and tested against the tags in a fixed order; any other line goes to the
@@ -26,18 +27,16 @@ class JobReader
 {
 public:
     // Answers false to end the job at once (no further line is read).
-    using ReportStep = std::function<bool(const std::string& layoutFile)>;
+    using ReportStep = std::function<bool(const std::string& layoutName)>;
 
-    // programFolder ends with a path separator; it is put in front of layout file names
-    // that name no folder.
-    JobReader(MemTable& master, MemTable& detail, std::string programFolder);
+    JobReader(MemTable& master, MemTable& detail);
 
     // Reads the whole job text. Answers false when a report step ended the job, true when
     // the text was read to its end. Throws JobReadError (with the line number) when a line
     // ends the job.
     bool read(std::string_view jobText, const ReportStep& reportStep);
 
-    const std::string& layoutFile() const { return m_layoutFile; }
+    const std::string& layoutName() const { return m_layoutName; }
 
 private:
     enum class Outcome { Continue, EndJob };
@@ -49,15 +48,13 @@ private:
 
     MemTable& m_master;
     MemTable& m_detail;
-    std::string m_programFolder;
-    std::string m_layoutFile;
+    std::string m_layoutName;
     bool m_masterFields = false;
     bool m_detailFields = false;
     bool m_masterData = false;
     bool m_detailData = false;
 };
 
-// The layout file name of a "{RBUILDER:" line: the text after the tag up to the first "}"
-// (empty without one), with programFolder in front when it names no folder, that is, holds
-// none of "\", ":" and "/".
-std::string LayoutFileOfLine(const std::string& line, const std::string& programFolder);
+// The layout name of a "{RBUILDER:" line: the text after the tag up to the first "}", empty
+// when the line has none.
+std::string LayoutNameOfLine(const std::string& line);

@@ -444,6 +444,8 @@ QByteArray FormatLayout(const ReportLayout& layout)
 
 ReportLayout LoadLayoutFile(const QString& path)
 {
+    if (QFileInfo(path).isDir())
+        throw LayoutError(QStringLiteral("%1: dit is een map").arg(path).toStdString());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw LayoutError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());

@@ -70,12 +70,15 @@ private:
 
 } // namespace
 
-QString LayoutPathOf(const std::string& layoutFile)
+QString LayoutPathOf(const std::string& layoutName, const QString& programFolder)
 {
-    QString path = JobTextToString(layoutFile);
+    QString name = JobTextToString(layoutName);
+    const bool hasFolder = name.contains(u'\\') || name.contains(u':') || name.contains(u'/');
     if (QDir::separator() == u'/')
-        path.replace(u'\\', u'/');
-    return path;
+        name.replace(u'\\', u'/');
+    if (hasFolder)
+        return name;
+    return name.isEmpty() ? QDir::cleanPath(programFolder) + u'/' : QDir(programFolder).filePath(name);
 }
 
 ReportJobs::ReportJobs(Services services, QString programFolder)
@@ -121,17 +124,14 @@ bool ReportJobs::RunReportJob(const QString& printer, const QString& path, bool 
     const TablesDeactivated deactivated(m_master, m_detail);
     const QByteArray job = readJobFile(path);
 
-    QString folder = QDir::toNativeSeparators(m_programFolder);
-    if (!folder.endsWith(QDir::separator()))
-        folder += QDir::separator();
-    JobReader reader(m_master, m_detail, folder.toStdString());
+    JobReader reader(m_master, m_detail);
     return reader.read(std::string_view(job.constData(), static_cast<std::size_t>(job.size())),
-        [&](const std::string& layoutFile) { return reportStep(layoutFile, printer, design, slot); });
+        [&](const std::string& layoutName) { return reportStep(layoutName, printer, design, slot); });
 }
 
-bool ReportJobs::reportStep(const std::string& layoutFile, const QString& printer, bool design, int slot)
+bool ReportJobs::reportStep(const std::string& layoutName, const QString& printer, bool design, int slot)
 {
-    m_layoutFile = LayoutPathOf(layoutFile);
+    m_layoutFile = LayoutPathOf(layoutName, m_programFolder);
     QString loadError;
     try {
         m_layout = LoadLayoutFile(m_layoutFile);

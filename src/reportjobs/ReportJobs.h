@@ -81,7 +81,7 @@ public:
     UserMessages& messages() const { return m_services.messages; }
 
 private:
-    bool reportStep(const std::string& layoutFile, const QString& printer, bool design, int slot);
+    bool reportStep(const std::string& layoutName, const QString& printer, bool design, int slot);
 
     Services m_services;
     QString m_programFolder;
@@ -99,6 +99,8 @@ private:
 // The seam of the spooler cycle: prints report-definition jobs through jobs.
 SpoolManager::ReportJobPrinter makeReportJobPrinter(ReportJobs& jobs);
 
-// A layout file name from a job as a path of this system: on systems whose separator is
-// "/", the DOS backslashes become slashes.
-QString LayoutPathOf(const std::string& layoutFile);
+// The layout file a job's layout name stands for: a name without a folder part (none of
+// "\\", ":" and "/") lies in programFolder; an empty name leaves programFolder itself, which
+// no layout can be loaded from. Where the separator is "/", DOS backslashes become slashes.
+// The name's bytes are read as windows-1252, like every text of a job.
+QString LayoutPathOf(const std::string& layoutName, const QString& programFolder);

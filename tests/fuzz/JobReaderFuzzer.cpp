@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemTable master;
     MemTable detail;
     master.open();
-    JobReader reader(master, detail, "/prog/");
+    JobReader reader(master, detail);
     int reports = 0;
     try {
         reader.read(std::string_view(reinterpret_cast<const char*>(data), size), [&](const std::string&) {

@@ -1,6 +1,7 @@
 #include "reportjobs/JobReader.h"
 #include "reportjobs/JobText.h"
 #include "reportjobs/LayoutFile.h"
+#include "reportjobs/ReportJobs.h"
 #include "reportjobs/ReportPdf.h"
 #include "support/PdfText.h"
 
@@ -29,11 +30,11 @@ TEST(ExampleInvoice, RendersEveryValueOfTheJob)
 
     MemTable master;
     MemTable detail;
-    JobReader reader(master, detail, examples.path().toStdString() + "/");
+    JobReader reader(master, detail);
     int reports = 0;
-    reader.read(job.toStdString(), [&](const std::string& layoutFile) {
+    reader.read(job.toStdString(), [&](const std::string& layoutName) {
         ++reports;
-        const ReportLayout layout = LoadLayoutFile(QString::fromStdString(layoutFile));
+        const ReportLayout layout = LoadLayoutFile(LayoutPathOf(layoutName, examples.path()));
         const QStringList pages
             = PdfPageTexts(RenderReportPdf(layout, TableReportValues(master, detail), {}));
         EXPECT_EQ(pages.size(), 1);

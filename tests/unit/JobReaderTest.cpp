@@ -22,7 +22,7 @@ std::string describeRecord(const MemTable& table, const std::function<std::strin
 }
 
 // What a report step sees: the layout file, the master's current record and every detail
-// record, e.g. "/prog/f.rtm | KLANT(30)=Jan | BEDRAG(12)=1 ; BEDRAG(12)=2".
+// record, e.g. "f.rtm | KLANT(30)=Jan | BEDRAG(12)=1 ; BEDRAG(12)=2".
 std::string describeReport(const std::string& layout, const MemTable& master, const MemTable& detail)
 {
     std::string text = layout + " |";
@@ -48,7 +48,7 @@ JobRun runJob(const std::string& job, bool continueAfterReport = true)
 {
     MemTable master;
     MemTable detail;
-    JobReader reader(master, detail, "/prog/");
+    JobReader reader(master, detail);
     JobRun run;
     try {
         run.completed = reader.read(job, [&](const std::string& layout) {
@@ -102,37 +102,37 @@ const ReaderCase readerCases[] = {
         "{DETAILDATA}\r\n[OMSCHRIJVING] Papier A4\r\n[BEDRAG] 12,50\r\n{EINDEDETAILDATA}\r\n"
         "{DETAILDATA}\r\n[OMSCHRIJVING] Toner\r\n[BEDRAG] 80,00\r\n{EINDEDETAILDATA}\r\n"
         "{EINDERAPPORT}\r\n",
-        { "/prog/factuur.rtm | KLANT(30)=Voorbeeld BV DATUM(10)=01-02-2006 |"
+        { "factuur.rtm | KLANT(30)=Voorbeeld BV DATUM(10)=01-02-2006 |"
           " OMSCHRIJVING(40)=Papier A4 BEDRAG(12)=12,50 ; OMSCHRIJVING(40)=Toner BEDRAG(12)=80,00" } },
     { "Widths",
         "{RBUILDER:f}\n{HOOFDVELDEN}\n[A] 30\n[B]  30\n[C]30\n[D] 30 \n[E] $1E\n[F] 0x1e\n[G] X1E\n[H] abc\n"
         "[I] +7\n[J]\n[K] 2147483647\n[L] 2147483648\n[M] $\n[N] 0x\n[O] 1.5\n{EINDEHOOFDVELDEN}\n"
         "{HOOFDDATA}\n{EINDEHOOFDDATA}\n{EINDERAPPORT}\n",
-        { "/prog/f | A(30)= B(30)= C(0)= D(80)= E(30)= F(30)= G(30)= H(80)= I(7)= J(80)= K(2147483647)= "
+        { "f | A(30)= B(30)= C(0)= D(80)= E(30)= F(30)= G(30)= H(80)= I(7)= J(80)= K(2147483647)= "
           "L(80)= M(80)= N(80)= O(80)= |" } },
     { "ValuesAreCutAndReadBackWithoutOuterBlanks",
         Fields
             + "{HOOFDDATA}\n[naam]    Jan   \n{EINDEHOOFDDATA}\n{DETAILDATA}\n[REGEL] 1234567890\n"
               "{EINDEDETAILDATA}\n{EINDERAPPORT}\n",
-        { "/prog/f.qrl | NAAM(10)=Jan | REGEL(6)=123456" } },
+        { "f.qrl | NAAM(10)=Jan | REGEL(6)=123456" } },
     { "TabSeparatorEatsTheFirstCharacter",
         Fields + "{HOOFDDATA}\n[NAAM]\tJan\n{EINDEHOOFDDATA}\n{EINDERAPPORT}\n",
-        { "/prog/f.qrl | NAAM(10)=an |" } },
+        { "f.qrl | NAAM(10)=an |" } },
     { "ControlCharactersRemovedHighBytesKept",
         Fields
             + "{HOOFDDATA}\n[NAAM] J\x01"
               "a\rn\x7f\xe9\n{EINDEHOOFDDATA}\n{EINDERAPPORT}\n",
-        { "/prog/f.qrl | NAAM(10)=Jan\x7f\xe9 |" } },
+        { "f.qrl | NAAM(10)=Jan\x7f\xe9 |" } },
     { "LastBracketClosesTheName",
         Fields
             + "{HOOFDDATA}\n[NAAM] A]B\n{EINDEHOOFDDATA}\n{DETAILDATA}\n[REGEL] x]y\n{EINDEDETAILDATA}\n"
               "{EINDERAPPORT}\n",
-        { "/prog/f.qrl | NAAM(10)= | REGEL(6)=" } },
+        { "f.qrl | NAAM(10)= | REGEL(6)=" } },
     { "DetailDataPassesOverTheFirstCharacter",
         Fields
             + "{HOOFDDATA}\nXNAAM] Jan\n{EINDEHOOFDDATA}\n{DETAILDATA}\nXREGEL] Piet\n{EINDEDETAILDATA}\n"
               "{EINDERAPPORT}\n",
-        { "/prog/f.qrl | NAAM(10)= | REGEL(6)=Piet" } },
+        { "f.qrl | NAAM(10)= | REGEL(6)=Piet" } },
     { "TagsBeginLinesExceptTheReportEnd",
         "{RBUILDER:f}\n{HOOFDVELDEN} trailing text\n[A] 3\n{EINDEHOOFDVELDEN}x\n{EINDERAPPORT} \n"
         " {EINDERAPPORT}\n{einderapport}\n",
@@ -141,45 +141,44 @@ const ReaderCase readerCases[] = {
         "{RBUILDER:C:\\Rapporten\\factuur.rtm}\n{EINDERAPPORT}\n{RBUILDER:factuur.rtm} x}\n{EINDERAPPORT}\n"
         "{RBUILDER:factuur.rtm\n{EINDERAPPORT}\n{RBUILDER:/srv/f.qrl}\n{EINDERAPPORT}\n"
         "{RBUILDER:sub/f.qrl}\n{EINDERAPPORT}\n",
-        { "C:\\Rapporten\\factuur.rtm | |", "/prog/factuur.rtm | |", "/prog/ | |", "/srv/f.qrl | |",
-            "sub/f.qrl | |" } },
+        { "C:\\Rapporten\\factuur.rtm | |", "factuur.rtm | |", " | |", "/srv/f.qrl | |", "sub/f.qrl | |" } },
     { "ControlOnlyLinesAreEmptyLines",
         Fields + "\f\n\t\r\n\n{HOOFDDATA}\n\f\n[NAAM] Jan\n{EINDEHOOFDDATA}\n{EINDERAPPORT}\n",
-        { "/prog/f.qrl | NAAM(10)=Jan |" } },
+        { "f.qrl | NAAM(10)=Jan |" } },
     { "CtrlZAtALineStartEndsTheText",
         Fields + "{HOOFDDATA}\n[NAAM] Jan\n{EINDEHOOFDDATA}\n{EINDERAPPORT}\r\n\x1a{EINDERAPPORT}\r\n",
-        { "/prog/f.qrl | NAAM(10)=Jan |" } },
+        { "f.qrl | NAAM(10)=Jan |" } },
     { "CtrlZInsideALineCutsThatLine",
         Fields + "{HOOFDDATA}\n[NAAM] Ja\x1an\r\n{EINDEHOOFDDATA}\n{EINDERAPPORT}\x1a junk\n",
-        { "/prog/f.qrl | NAAM(10)=Ja |" } },
+        { "f.qrl | NAAM(10)=Ja |" } },
     { "NoReportEndReportsNothing", Fields + "{HOOFDDATA}\n[NAAM] Jan\n{EINDEHOOFDDATA}\n", {} },
     { "TextOutsideSectionsIsFree",
         "Hello\n[NAAM] 5\n" + Fields
             + "stray line\n{HOOFDDATA}\nno bracket\n[NAAM] Jan\n{EINDEHOOFDDATA}\n"
               "[NAAM] Piet\n{EINDERAPPORT}\nafter\n",
-        { "/prog/f.qrl | NAAM(10)=Jan |" } },
+        { "f.qrl | NAAM(10)=Jan |" } },
     { "OnlyTheLastStoredMasterRecordIsReported",
         Fields
             + "{HOOFDDATA}\n[NAAM] Een\n{EINDEHOOFDDATA}\n{HOOFDDATA}\n[NAAM] Twee\n{EINDEHOOFDDATA}\n"
               "{EINDERAPPORT}\n",
-        { "/prog/f.qrl | NAAM(10)=Twee |" } },
+        { "f.qrl | NAAM(10)=Twee |" } },
     { "AppendStoresAFilledRecordAndDropsAnEmptyOne",
         Fields
             + "{DETAILDATA}\n[REGEL] 1\n{DETAILDATA}\n{DETAILDATA}\n[REGEL] 3\n{EINDEDETAILDATA}\n"
               "{DETAILDATA}\n{EINDEDETAILDATA}\n{EINDERAPPORT}\n",
-        { "/prog/f.qrl | | REGEL(6)=1 ; REGEL(6)=3 ; REGEL(6)=" } },
+        { "f.qrl | | REGEL(6)=1 ; REGEL(6)=3 ; REGEL(6)=" } },
     { "BlocksAreIndependentAndAReportEndReportsAgain",
         Fields
             + "{DETAILDATA}\n[REGEL] 1\n{EINDEDETAILDATA}\n{EINDERAPPORT}\n{DETAILDATA}\n[REGEL] 2\n"
               "{EINDEDETAILDATA}\n{EINDERAPPORT}\n{RBUILDER:g.qrl}\n{DETAILVELDEN}\n[X] 2\n"
               "{EINDEDETAILVELDEN}\n{EINDERAPPORT}\n",
-        { "/prog/f.qrl | | REGEL(6)=1", "/prog/f.qrl | | REGEL(6)=1 ; REGEL(6)=2", "/prog/g.qrl | |" } },
+        { "f.qrl | | REGEL(6)=1", "f.qrl | | REGEL(6)=1 ; REGEL(6)=2", "g.qrl | |" } },
     { "SectionsAreIndependentFlagsReadInPriority",
         "{RBUILDER:f}\n{HOOFDVELDEN}\n[A] 1\n{DETAILVELDEN}\n[B] 2\n{EINDEHOOFDVELDEN}\n[C] 3\n"
         "{EINDEDETAILVELDEN}\n{HOOFDDATA}\n{DETAILDATA}\n[A] a\n{EINDEHOOFDDATA}\n[C] c\n{EINDERAPPORT}\n",
-        { "/prog/f | A(1)=a B(2)= |" } },
+        { "f | A(1)=a B(2)= |" } },
     { "ARecordBeingFilledAtTheReportEndIsShown", Fields + "{HOOFDDATA}\n[NAAM] Jan\n{EINDERAPPORT}\n",
-        { "/prog/f.qrl | NAAM(10)=Jan |" } },
+        { "f.qrl | NAAM(10)=Jan |" } },
     { "RecordNumberFieldBeforeTheFirstBlock", "{HOOFDDATA}\n[RecId] 7\n{EINDEHOOFDDATA}\n{EINDERAPPORT}\n",
         {}, "niet geopend" },
     { "DataForAClosedTable", "{RBUILDER:f}\n{HOOFDDATA}\n", {}, "Regel 2" },
@@ -189,8 +188,8 @@ const ReaderCase readerCases[] = {
     { "FieldNameWithoutBracket", "{RBUILDER:f}\n{DETAILVELDEN}\n[NAAM 10\n", {}, "Veldnaam ontbreekt" },
     { "DuplicateNameIgnoringCase", "{RBUILDER:f}\n{HOOFDVELDEN}\n[Naam] 5\n[NAAM] 6\n", {}, "Regel 4" },
     { "NegativeWidth", "{RBUILDER:f}\n{HOOFDVELDEN}\n[NAAM] -1\n", {}, "negatieve breedte" },
-    { "ErrorAfterAnEarlierReport", Fields + "{EINDERAPPORT}\n{RBUILDER:g}\n{HOOFDDATA}\n",
-        { "/prog/f.qrl | |" }, "niet geopend" },
+    { "ErrorAfterAnEarlierReport", Fields + "{EINDERAPPORT}\n{RBUILDER:g}\n{HOOFDDATA}\n", { "f.qrl | |" },
+        "niet geopend" },
 };
 
 std::string caseName(const testing::TestParamInfo<ReaderCase>& param)

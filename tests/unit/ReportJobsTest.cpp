@@ -52,6 +52,18 @@ TEST_F(ReportJobsTest, AJobIsAFileThatBeginsWithTheBlockTag)
     EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job("plain text\f"), 1));
 }
 
+TEST(LayoutPathOf, NamesWithoutAFolderLieInTheProgramFolder)
+{
+    const QString program = QStringLiteral("/opt/jos\u00e9/bin");
+    EXPECT_EQ(LayoutPathOf("factuur.qrl", program), program + QStringLiteral("/factuur.qrl"));
+    EXPECT_EQ(LayoutPathOf("caf\xe9.qrl", program), program + QStringLiteral("/caf\u00e9.qrl"));
+    EXPECT_EQ(LayoutPathOf("", program), program + QStringLiteral("/"));
+    EXPECT_EQ(LayoutPathOf("/srv/f.qrl", program), QStringLiteral("/srv/f.qrl"));
+    EXPECT_EQ(LayoutPathOf("rapporten\\f.qrl", program), QStringLiteral("rapporten/f.qrl"));
+    EXPECT_EQ(LayoutPathOf("C:\\Rapporten\\f.rtm", program), QStringLiteral("C:/Rapporten/f.rtm"));
+    EXPECT_EQ(LayoutPathOf("C:f.rtm", program), QStringLiteral("C:f.rtm"));
+}
+
 TEST_F(ReportJobsTest, MissingLayoutLetsTheSlotPrintTheFileItsOwnWay)
 {
     EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job(InvoiceBlock + InvoiceBlock), 2));
