@@ -3,9 +3,10 @@
 #include "reportjobs/LayoutFile.h"
 #include "reportjobs/ReportJobs.h"
 #include "reportjobs/ReportPdf.h"
-#include "support/OfflineServices.h"
+#include "support/NoPrintServer.h"
 #include "support/PdfText.h"
 #include "support/TempDir.h"
+#include "support/TestServices.h"
 #include "ui/designer/DesignerCanvas.h"
 #include "ui/designer/ReportPreviewDialog.h"
 
@@ -53,9 +54,9 @@ void doubleClickField(QTreeWidget* fields, const QString& name)
 class ReportDesignerTest : public testing::Test
 {
 protected:
-    TempDir dir;
-    OfflineServices offline { dir.file(QStringLiteral("Quillmar.ini")) };
-    ReportJobs jobs { offline.services(), dir.path() };
+    TestServices t { std::make_unique<NoPrintServer>() };
+    TempDir& dir = t.dir;
+    ReportJobs jobs { t.services(), dir.path() };
     QString job = dir.write(QStringLiteral("SP0001.TXT"), Job);
     QString layoutFile = dir.file(QStringLiteral("factuur.qrl"));
 };

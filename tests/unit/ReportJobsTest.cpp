@@ -2,8 +2,9 @@
 
 #include "reportjobs/JobReader.h"
 #include "reportjobs/LayoutFile.h"
-#include "support/OfflineServices.h"
+#include "support/NoPrintServer.h"
 #include "support/TempDir.h"
+#include "support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,15 @@ class ReportJobsTest : public testing::Test
 protected:
     ReportJobsTest()
     {
-        QObject::connect(&offline.indicators, &Indicators::activityChanged,
+        QObject::connect(&t.indicators, &Indicators::activityChanged,
             [this](Indicators::Activity a) { activity.push_back(a); });
     }
 
     QString job(const QByteArray& text) { return dir.write(QStringLiteral("SP0001.TXT"), text); }
 
-    TempDir dir;
-    OfflineServices offline { dir.file(QStringLiteral("Quillmar.ini")) };
-    ReportJobs jobs { offline.services(), dir.path() };
+    TestServices t { std::make_unique<NoPrintServer>() };
+    TempDir& dir = t.dir;
+    ReportJobs jobs { t.services(), dir.path() };
     std::vector<Indicators::Activity> activity;
 };
 
@@ -76,7 +77,7 @@ TEST_F(ReportJobsTest, MissingLayoutLetsTheSlotPrintTheFileItsOwnWay)
 TEST_F(ReportJobsTest, AJobWithoutReportEndIsDoneWithoutPrinting)
 {
     EXPECT_TRUE(jobs.PrintReportJob(QStringLiteral("p"), job("{RBUILDER:factuur.qrl}\r\nfree text\r\n"), 2));
-    EXPECT_EQ(offline.indicators.activity(), Indicators::Activity::Active);
+    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
 }
 
 TEST_F(ReportJobsTest, AReadingErrorCleansUpAndReachesTheCaller)

@@ -1,4 +1,4 @@
-#include "support/OfflineServices.h"
+#include "support/NoPrintServer.h"
 
 #include <gtest/gtest.h>
 
