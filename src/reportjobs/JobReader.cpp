@@ -18,6 +18,11 @@ constexpr std::string_view DetailDataTag = "{DETAILDATA}";
 constexpr std::string_view DetailDataEndTag = "{EINDEDETAILDATA}";
 constexpr std::string_view ReportTag = "{EINDERAPPORT}";
 
+[[noreturn]] void failOnLine(int line, const std::exception& e)
+{
+    throw JobReadError("Regel " + std::to_string(line) + ": " + e.what());
+}
+
 bool beginsWith(const std::string& line, std::string_view tag)
 {
     return std::string_view(line).substr(0, tag.size()) == tag;
@@ -33,8 +38,8 @@ std::string LayoutNameOfLine(const std::string& line)
 }
 
 JobReader::JobReader(MemTable& master, MemTable& detail)
-    : m_master(master)
-    , m_detail(detail)
+    : m_master { master, MasterFieldsTag, MasterFieldsEndTag, MasterDataTag, MasterDataEndTag }
+    , m_detail { detail, DetailFieldsTag, DetailFieldsEndTag, DetailDataTag, DetailDataEndTag }
 { }
 
 bool JobReader::read(std::string_view jobText, const ReportStep& reportStep)
@@ -53,9 +58,9 @@ bool JobReader::read(std::string_view jobText, const ReportStep& reportStep)
             if (readLine(line, reportStep) == Outcome::EndJob)
                 return false;
         } catch (const TableError& e) {
-            throw JobReadError("Regel " + std::to_string(lines.lineNumber()) + ": " + e.what());
+            failOnLine(lines.lineNumber(), e);
         } catch (const JobReadError& e) {
-            throw JobReadError("Regel " + std::to_string(lines.lineNumber()) + ": " + e.what());
+            failOnLine(lines.lineNumber(), e);
         }
     }
     return true;
@@ -63,58 +68,61 @@ bool JobReader::read(std::string_view jobText, const ReportStep& reportStep)
 
 JobReader::Outcome JobReader::readLine(const std::string& line, const ReportStep& reportStep)
 {
+    // No tag begins with another, so testing the master's tags before the detail's keeps
+    // the fixed order of the tags.
     if (beginsWith(line, BlockTag)) {
         startBlock(line);
-    } else if (beginsWith(line, MasterFieldsTag)) {
-        m_masterFields = true;
-    } else if (beginsWith(line, MasterFieldsEndTag)) {
-        m_masterFields = false;
-        m_master.open();
-    } else if (beginsWith(line, MasterDataTag)) {
-        startRecord(m_master, m_masterData);
-    } else if (beginsWith(line, MasterDataEndTag)) {
-        if (m_master.editing())
-            m_master.store();
-        m_masterData = false;
-    } else if (beginsWith(line, DetailFieldsTag)) {
-        m_detailFields = true;
-    } else if (beginsWith(line, DetailFieldsEndTag)) {
-        m_detailFields = false;
-        m_detail.open();
-    } else if (beginsWith(line, DetailDataTag)) {
-        startRecord(m_detail, m_detailData);
-    } else if (beginsWith(line, DetailDataEndTag)) {
-        if (m_detail.editing())
-            m_detail.store();
-        m_detailData = false;
+    } else if (readTableTag(m_master, line) || readTableTag(m_detail, line)) {
     } else if (line == ReportTag) {
         switchAllSectionsOff();
         if (!reportStep(m_layoutName))
             return Outcome::EndJob;
-    } else if (m_masterFields) {
-        defineField(m_master, line);
-    } else if (m_detailFields) {
-        defineField(m_detail, line);
-    } else if (m_masterData || m_detailData) {
+    } else if (m_master.fieldsOn) {
+        defineField(m_master.table, line);
+    } else if (m_detail.fieldsOn) {
+        defineField(m_detail.table, line);
+    } else if (m_master.dataOn || m_detail.dataOn) {
         // Master data lines must begin with "["; detail data lines pass over whatever
         // stands first. A line that finds no field is ignored.
-        if (m_masterData && line[0] != '[')
+        if (m_master.dataOn && line[0] != '[')
             return Outcome::Continue;
         const FieldLine field = SplitFieldLine(line);
         try {
-            (m_masterData ? m_master : m_detail).setValue(field.name, field.rest);
+            (m_master.dataOn ? m_master : m_detail).table.setValue(field.name, field.rest);
         } catch (const TableError&) { }
     }
     return Outcome::Continue;
 }
 
+bool JobReader::readTableTag(TablePart& part, const std::string& line)
+{
+    if (beginsWith(line, part.fieldsTag)) {
+        part.fieldsOn = true;
+    } else if (beginsWith(line, part.fieldsEndTag)) {
+        part.fieldsOn = false;
+        part.table.open();
+    } else if (beginsWith(line, part.dataTag)) {
+        if (!part.table.active())
+            throw JobReadError("Gegevens voor een tabel die niet geopend is");
+        part.table.append();
+        part.dataOn = true;
+    } else if (beginsWith(line, part.dataEndTag)) {
+        if (part.table.editing())
+            part.table.store();
+        part.dataOn = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void JobReader::startBlock(const std::string& line)
 {
     switchAllSectionsOff();
-    m_master.close();
-    m_master.removeAllFields();
-    m_detail.close();
-    m_detail.removeAllFields();
+    for (MemTable* table : { &m_master.table, &m_detail.table }) {
+        table->close();
+        table->removeAllFields();
+    }
     m_layoutName = LayoutNameOfLine(line);
 }
 
@@ -129,15 +137,7 @@ void JobReader::defineField(MemTable& table, const std::string& line)
     table.addTextField(field.name, field.name, width, width);
 }
 
-void JobReader::startRecord(MemTable& table, bool& section)
-{
-    if (!table.active())
-        throw JobReadError("Gegevens voor een tabel die niet geopend is");
-    table.append();
-    section = true;
-}
-
 void JobReader::switchAllSectionsOff()
 {
-    m_masterFields = m_detailFields = m_masterData = m_detailData = false;
+    m_master.fieldsOn = m_master.dataOn = m_detail.fieldsOn = m_detail.dataOn = false;
 }

@@ -39,20 +39,30 @@ public:
     const std::string& layoutName() const { return m_layoutName; }
 
 private:
+    // One table with its field-definition and data sections and the four tags that
+    // switch them.
+    struct TablePart
+    {
+        MemTable& table;
+        std::string_view fieldsTag;
+        std::string_view fieldsEndTag;
+        std::string_view dataTag;
+        std::string_view dataEndTag;
+        bool fieldsOn = false;
+        bool dataOn = false;
+    };
+
     enum class Outcome { Continue, EndJob };
     Outcome readLine(const std::string& line, const ReportStep& reportStep);
+    // Carries out the line when it is one of the part's tags; false when it is none.
+    bool readTableTag(TablePart& part, const std::string& line);
     void startBlock(const std::string& line);
     void defineField(MemTable& table, const std::string& line);
-    void startRecord(MemTable& table, bool& section);
     void switchAllSectionsOff();
 
-    MemTable& m_master;
-    MemTable& m_detail;
+    TablePart m_master;
+    TablePart m_detail;
     std::string m_layoutName;
-    bool m_masterFields = false;
-    bool m_detailFields = false;
-    bool m_masterData = false;
-    bool m_detailData = false;
 };
 
 // The layout name of a "{RBUILDER:" line: the text after the tag up to the first "}", empty

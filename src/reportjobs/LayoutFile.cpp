@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -26,6 +28,16 @@ struct LineTokens
     std::map<QString, QString> values;
 };
 
+// Characters written as a backslash and a letter inside quoted texts: the character itself
+// and the letter that stands for it.
+constexpr std::array<std::pair<char16_t, char16_t>, 5> Escapes { {
+    { u'\\', u'\\' },
+    { u'"', u'"' },
+    { u'\n', u'n' },
+    { u'\r', u'r' },
+    { u'\t', u't' },
+} };
+
 QString readQuoted(const QString& line, qsizetype& i, int lineNo)
 {
     QString value;
@@ -41,25 +53,11 @@ QString readQuoted(const QString& line, qsizetype& i, int lineNo)
         }
         if (++i == line.size())
             break;
-        switch (line[i].unicode()) {
-        case u'\\':
-            value += u'\\';
-            break;
-        case u'"':
-            value += u'"';
-            break;
-        case u'n':
-            value += u'\n';
-            break;
-        case u'r':
-            value += u'\r';
-            break;
-        case u't':
-            value += u'\t';
-            break;
-        default:
+        const auto escape = std::find_if(
+            Escapes.begin(), Escapes.end(), [&](const auto& e) { return e.second == line[i].unicode(); });
+        if (escape == Escapes.end())
             fail(lineNo, QStringLiteral("onbekend escapeteken \\%1").arg(line[i]));
-        }
+        value += QChar(escape->first);
     }
     fail(lineNo, QStringLiteral("tekst zonder afsluitend aanhalingsteken"));
 }
@@ -296,24 +294,13 @@ QString quoted(const QString& text)
 {
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case u'"':
-            out += QStringLiteral("\\\"");
-            break;
-        case u'\n':
-            out += QStringLiteral("\\n");
-            break;
-        case u'\r':
-            out += QStringLiteral("\\r");
-            break;
-        case u'\t':
-            out += QStringLiteral("\\t");
-            break;
-        default:
+        const auto escape = std::find_if(
+            Escapes.begin(), Escapes.end(), [&](const auto& e) { return e.first == c.unicode(); });
+        if (escape == Escapes.end()) {
             out += c;
+        } else {
+            out += u'\\';
+            out += QChar(escape->second);
         }
     }
     return out + u'"';

@@ -11,30 +11,11 @@ namespace {
 
 int textFlags(const LayoutItem& item)
 {
-    int flags = item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
-    switch (item.align) {
-    case HorizontalAlignment::Left:
-        flags |= Qt::AlignLeft;
-        break;
-    case HorizontalAlignment::Center:
-        flags |= Qt::AlignHCenter;
-        break;
-    case HorizontalAlignment::Right:
-        flags |= Qt::AlignRight;
-        break;
-    }
-    switch (item.valign) {
-    case VerticalAlignment::Top:
-        flags |= Qt::AlignTop;
-        break;
-    case VerticalAlignment::Middle:
-        flags |= Qt::AlignVCenter;
-        break;
-    case VerticalAlignment::Bottom:
-        flags |= Qt::AlignBottom;
-        break;
-    }
-    return flags;
+    // Indexed by HorizontalAlignment and VerticalAlignment.
+    static constexpr Qt::Alignment horizontal[] = { Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight };
+    static constexpr Qt::Alignment vertical[] = { Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom };
+    const int wrap = item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+    return wrap | horizontal[static_cast<int>(item.align)] | vertical[static_cast<int>(item.valign)];
 }
 
 QFont fontOf(const ItemFont& itemFont)

@@ -15,82 +15,52 @@ QRectF PageSetup::printableRect() const
         oriented.height() - margins.top() - margins.bottom());
 }
 
+namespace {
+
+// The name in layout files and the caption in the designer, in the order of the enums.
+struct Names
+{
+    const char* name;
+    const char* caption;
+};
+
+constexpr Names BandNames[BandKindCount] = {
+    { "pageheader", "Paginakop" },
+    { "title", "Titel" },
+    { "detail", "Detail" },
+    { "summary", "Samenvatting" },
+    { "pagefooter", "Paginavoet" },
+};
+
+constexpr Names ItemNames[AllItemKinds.size()] = {
+    { "text", "Tekst" },
+    { "masterfield", "Hoofdveld" },
+    { "detailfield", "Detailveld" },
+    { "pagenumber", "Paginanummer" },
+    { "date", "Datum" },
+    { "line", "Lijn" },
+    { "box", "Kader" },
+    { "image", "Afbeelding" },
+};
+
+} // namespace
+
 QString BandKindName(BandKind kind)
 {
-    switch (kind) {
-    case BandKind::PageHeader:
-        return QStringLiteral("pageheader");
-    case BandKind::Title:
-        return QStringLiteral("title");
-    case BandKind::Detail:
-        return QStringLiteral("detail");
-    case BandKind::Summary:
-        return QStringLiteral("summary");
-    case BandKind::PageFooter:
-        return QStringLiteral("pagefooter");
-    }
-    return {};
+    return QLatin1String(BandNames[static_cast<std::size_t>(kind)].name);
 }
 
 QString BandKindCaption(BandKind kind)
 {
-    switch (kind) {
-    case BandKind::PageHeader:
-        return QStringLiteral("Paginakop");
-    case BandKind::Title:
-        return QStringLiteral("Titel");
-    case BandKind::Detail:
-        return QStringLiteral("Detail");
-    case BandKind::Summary:
-        return QStringLiteral("Samenvatting");
-    case BandKind::PageFooter:
-        return QStringLiteral("Paginavoet");
-    }
-    return {};
+    return QLatin1String(BandNames[static_cast<std::size_t>(kind)].caption);
 }
 
 QString ItemKindName(ItemKind kind)
 {
-    switch (kind) {
-    case ItemKind::Text:
-        return QStringLiteral("text");
-    case ItemKind::MasterField:
-        return QStringLiteral("masterfield");
-    case ItemKind::DetailField:
-        return QStringLiteral("detailfield");
-    case ItemKind::PageNumber:
-        return QStringLiteral("pagenumber");
-    case ItemKind::Date:
-        return QStringLiteral("date");
-    case ItemKind::Line:
-        return QStringLiteral("line");
-    case ItemKind::Box:
-        return QStringLiteral("box");
-    case ItemKind::Image:
-        return QStringLiteral("image");
-    }
-    return {};
+    return QLatin1String(ItemNames[static_cast<std::size_t>(kind)].name);
 }
 
 QString ItemKindCaption(ItemKind kind)
 {
-    switch (kind) {
-    case ItemKind::Text:
-        return QStringLiteral("Tekst");
-    case ItemKind::MasterField:
-        return QStringLiteral("Hoofdveld");
-    case ItemKind::DetailField:
-        return QStringLiteral("Detailveld");
-    case ItemKind::PageNumber:
-        return QStringLiteral("Paginanummer");
-    case ItemKind::Date:
-        return QStringLiteral("Datum");
-    case ItemKind::Line:
-        return QStringLiteral("Lijn");
-    case ItemKind::Box:
-        return QStringLiteral("Kader");
-    case ItemKind::Image:
-        return QStringLiteral("Afbeelding");
-    }
-    return {};
+    return QLatin1String(ItemNames[static_cast<std::size_t>(kind)].caption);
 }

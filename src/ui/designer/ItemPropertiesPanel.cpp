@@ -13,10 +13,15 @@
 
 namespace {
 
-QDoubleSpinBox* lengthBox(QWidget* parent, double min, double max, const QString& name)
+template <typename Widget> Widget* named(Widget* widget, const char* name)
 {
-    auto* box = new QDoubleSpinBox(parent);
-    box->setObjectName(name);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QDoubleSpinBox* lengthBox(QWidget* parent, double min, double max, const char* name)
+{
+    auto* box = named(new QDoubleSpinBox(parent), name);
     box->setRange(min, max);
     box->setDecimals(1);
     box->setSingleStep(0.5);
@@ -46,68 +51,41 @@ ItemPropertiesPanel::ItemPropertiesPanel(QStringList masterFields, QStringList d
     m_title->setFont(bold);
     m_form->addRow(m_title);
 
-    m_bandHeight = lengthBox(this, 0, 4000, QStringLiteral("bandHeight"));
-    m_form->addRow(QStringLiteral("Hoogte band"), m_bandHeight);
-    m_x = lengthBox(this, -4000, 4000, QStringLiteral("itemX"));
-    m_y = lengthBox(this, -4000, 4000, QStringLiteral("itemY"));
-    m_width = lengthBox(this, 0, 4000, QStringLiteral("itemWidth"));
-    m_height = lengthBox(this, 0, 4000, QStringLiteral("itemHeight"));
-    m_form->addRow(QStringLiteral("Links"), m_x);
-    m_form->addRow(QStringLiteral("Boven"), m_y);
-    m_form->addRow(QStringLiteral("Breedte"), m_width);
-    m_form->addRow(QStringLiteral("Hoogte"), m_height);
+    m_bandHeight = addRow(QStringLiteral("Hoogte band"), lengthBox(this, 0, 4000, "bandHeight"));
+    m_x = addRow(QStringLiteral("Links"), lengthBox(this, -4000, 4000, "itemX"));
+    m_y = addRow(QStringLiteral("Boven"), lengthBox(this, -4000, 4000, "itemY"));
+    m_width = addRow(QStringLiteral("Breedte"), lengthBox(this, 0, 4000, "itemWidth"));
+    m_height = addRow(QStringLiteral("Hoogte"), lengthBox(this, 0, 4000, "itemHeight"));
 
-    m_text = new QLineEdit(this);
-    m_text->setObjectName(QStringLiteral("itemText"));
-    m_form->addRow(QStringLiteral("Tekst"), m_text);
-    m_field = new QComboBox(this);
-    m_field->setObjectName(QStringLiteral("itemField"));
+    m_text = addRow(QStringLiteral("Tekst"), named(new QLineEdit(this), "itemText"));
+    m_field = addRow(QStringLiteral("Veld"), named(new QComboBox(this), "itemField"));
     m_field->setEditable(true);
-    m_form->addRow(QStringLiteral("Veld"), m_field);
 
     m_imageRow = new QWidget(this);
     auto* imageLayout = new QHBoxLayout(m_imageRow);
     imageLayout->setContentsMargins(0, 0, 0, 0);
-    m_image = new QLineEdit(m_imageRow);
-    m_image->setObjectName(QStringLiteral("itemImage"));
+    m_image = named(new QLineEdit(m_imageRow), "itemImage");
     m_browseImage = new QPushButton(QStringLiteral("…"), m_imageRow);
     imageLayout->addWidget(m_image);
     imageLayout->addWidget(m_browseImage);
-    m_form->addRow(QStringLiteral("Afbeelding"), m_imageRow);
+    addRow(QStringLiteral("Afbeelding"), m_imageRow);
 
-    m_font = new QFontComboBox(this);
-    m_font->setObjectName(QStringLiteral("itemFont"));
-    m_form->addRow(QStringLiteral("Lettertype"), m_font);
-    m_fontSize = new QDoubleSpinBox(this);
-    m_fontSize->setObjectName(QStringLiteral("itemFontSize"));
+    m_font = addRow(QStringLiteral("Lettertype"), named(new QFontComboBox(this), "itemFont"));
+    m_fontSize = addRow(QStringLiteral("Grootte"), named(new QDoubleSpinBox(this), "itemFontSize"));
     m_fontSize->setRange(1, 1000);
     m_fontSize->setDecimals(1);
     m_fontSize->setSuffix(QStringLiteral(" pt"));
-    m_form->addRow(QStringLiteral("Grootte"), m_fontSize);
-    m_bold = new QCheckBox(QStringLiteral("Vet"), this);
-    m_italic = new QCheckBox(QStringLiteral("Cursief"), this);
-    m_underline = new QCheckBox(QStringLiteral("Onderstreept"), this);
-    m_bold->setObjectName(QStringLiteral("itemBold"));
-    m_italic->setObjectName(QStringLiteral("itemItalic"));
-    m_underline->setObjectName(QStringLiteral("itemUnderline"));
-    m_form->addRow(QString(), m_bold);
-    m_form->addRow(QString(), m_italic);
-    m_form->addRow(QString(), m_underline);
-    m_align = new QComboBox(this);
-    m_align->setObjectName(QStringLiteral("itemAlign"));
+    m_bold = addRow({}, named(new QCheckBox(QStringLiteral("Vet"), this), "itemBold"));
+    m_italic = addRow({}, named(new QCheckBox(QStringLiteral("Cursief"), this), "itemItalic"));
+    m_underline = addRow({}, named(new QCheckBox(QStringLiteral("Onderstreept"), this), "itemUnderline"));
+    m_align = addRow(QStringLiteral("Uitlijning"), named(new QComboBox(this), "itemAlign"));
     m_align->addItems({ QStringLiteral("Links"), QStringLiteral("Midden"), QStringLiteral("Rechts") });
-    m_form->addRow(QStringLiteral("Uitlijning"), m_align);
-    m_valign = new QComboBox(this);
-    m_valign->setObjectName(QStringLiteral("itemVerticalAlign"));
+    m_valign = addRow(QStringLiteral("Verticaal"), named(new QComboBox(this), "itemVerticalAlign"));
     m_valign->addItems({ QStringLiteral("Boven"), QStringLiteral("Midden"), QStringLiteral("Onder") });
-    m_form->addRow(QStringLiteral("Verticaal"), m_valign);
-    m_wrap = new QCheckBox(QStringLiteral("Tekst afbreken"), this);
-    m_wrap->setObjectName(QStringLiteral("itemWrap"));
-    m_form->addRow(QString(), m_wrap);
-    m_pen = lengthBox(this, 0, 100, QStringLiteral("itemPen"));
+    m_wrap = addRow({}, named(new QCheckBox(QStringLiteral("Tekst afbreken"), this), "itemWrap"));
+    m_pen = addRow(QStringLiteral("Lijndikte"), lengthBox(this, 0, 100, "itemPen"));
     m_pen->setDecimals(2);
     m_pen->setSingleStep(0.1);
-    m_form->addRow(QStringLiteral("Lijndikte"), m_pen);
 
     for (QDoubleSpinBox* box : { m_bandHeight, m_x, m_y, m_width, m_height, m_fontSize, m_pen })
         connect(box, &QDoubleSpinBox::valueChanged, this, &ItemPropertiesPanel::apply);

@@ -2,6 +2,7 @@
 
 #include "reportjobs/ReportLayout.h"
 
+#include <QFormLayout>
 #include <QStringList>
 #include <QWidget>
 
@@ -9,7 +10,6 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFontComboBox;
-class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +34,11 @@ Q_SIGNALS:
 private:
     void apply();
     void setRowVisible(QWidget* field, bool visible);
+    template <typename Widget> Widget* addRow(const QString& label, Widget* field)
+    {
+        m_form->addRow(label, field);
+        return field;
+    }
 
     QStringList m_masterFields;
     QStringList m_detailFields;
