@@ -50,8 +50,9 @@ void PrintReport(PrintSpooler& spooler, const ReportLayout& layout, const Report
     JobOptions options;
     options.documentFormat = "application/pdf";
     options.paperId = matchingPaperId(spooler, printer, layout.page);
-    // The pages are already laid out landscape when the layout asks for it.
-    options.landscape = false;
+    // The pages are landscape-shaped already; saying so lets the server choose the paper's
+    // feed direction as it does for formatted spool files.
+    options.landscape = layout.page.landscape;
     std::unique_ptr<PrintJob> job = spooler.startJob(printer, jobName, options);
     job->write(pdf.constData(), static_cast<std::size_t>(pdf.size()));
     job->finish();

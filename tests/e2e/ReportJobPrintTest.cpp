@@ -43,6 +43,25 @@ TEST_F(ReportJobPrint, ExampleInvoiceArrivesAsOnePdfWithEveryValue)
     EXPECT_EQ(t.messages.shown, QStringList());
 }
 
+TEST_F(ReportJobPrint, LandscapeLayoutOnLetterPaperOfThePrinter)
+{
+    exampleJob();
+    ReportLayout layout = ParseLayout(ExampleFile(QStringLiteral("factuur.qrl")));
+    layout.page.paper = QStringLiteral("Letter");
+    layout.page.size = QSizeF(215.9, 279.4);
+    layout.page.landscape = true;
+    SaveLayoutFile(layout, t.dir.file(QStringLiteral("factuur.qrl")));
+    EXPECT_TRUE(
+        jobs.PrintReportJob(PrintServer::PaperPrinter, t.dir.file(QStringLiteral("SPFACT01.TXT")), 1));
+
+    const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].driverOptions.at("PageSize"), "Letter");
+    EXPECT_EQ(received[0].driverOptions.at("orientation-requested"), "4");
+    EXPECT_TRUE(
+        PdfInfo(received[0].data, QStringLiteral("Page size")).startsWith(QStringLiteral("792 x 612")));
+}
+
 TEST_F(ReportJobPrint, AnUnknownSlotPrinterLeavesTheLayoutsOwn)
 {
     EXPECT_TRUE(
