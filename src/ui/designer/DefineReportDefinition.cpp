@@ -26,6 +26,6 @@ void DefineReportDefinition(QWidget* parent, ReportJobs& jobs)
     try {
         jobs.RunReportJob(QString(), file, true, 0);
     } catch (const std::exception& e) {
-        jobs.messages().showMessage(QString::fromLocal8Bit(e.what()));
+        jobs.messages().showMessage(QString::fromUtf8(e.what()));
     }
 }
