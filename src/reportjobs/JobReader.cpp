@@ -3,6 +3,7 @@
 #include "reportjobs/ControlChars.h"
 #include "reportjobs/FieldLine.h"
 #include "reportjobs/JobLineReader.h"
+#include "reportjobs/Windows1252.h"
 
 #include <string_view>
 
@@ -18,9 +19,10 @@ constexpr std::string_view DetailDataTag = "{DETAILDATA}";
 constexpr std::string_view DetailDataEndTag = "{EINDEDETAILDATA}";
 constexpr std::string_view ReportTag = "{EINDERAPPORT}";
 
+// The messages hold job bytes (field names); as UTF-8 they read right wherever they show.
 [[noreturn]] void failOnLine(int line, const std::exception& e)
 {
-    throw JobReadError("Regel " + std::to_string(line) + ": " + e.what());
+    throw JobReadError("Regel " + std::to_string(line) + ": " + Windows1252ToUtf8(e.what()));
 }
 
 bool beginsWith(const std::string& line, std::string_view tag)

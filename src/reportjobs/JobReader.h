@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-// A report job that cannot be read on: the job ends and the error goes to its caller.
+// A report job that cannot be read on: the job ends and the error goes to its caller. The
+// message is UTF-8.
 class JobReadError : public std::runtime_error
 {
 public:

@@ -1,13 +1,10 @@
 #include "reportjobs/MemTable.h"
 
+#include "reportjobs/Windows1252.h"
+
 #include <algorithm>
 
 namespace {
-char foldCase(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string trimBlanks(const std::string& text)
 {
     const std::size_t first = text.find_first_not_of(' ');
@@ -19,8 +16,8 @@ std::string trimBlanks(const std::string& text)
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b)
 {
-    return std::equal(
-        a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return foldCase(x) == foldCase(y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [](char x, char y) { return Windows1252ToUpper(x) == Windows1252ToUpper(y); });
 }
 
 MemTable::MemTable()

@@ -14,7 +14,8 @@ public:
 };
 
 // A small record set held in memory, with text fields made at run time: the master and
-// the detail data of a report job. Field names are unique without regard to (ASCII) case;
+// the detail data of a report job. Field names are unique without regard to case (of
+// windows-1252, the code page job bytes are read in);
 // values are single-byte text cut to their field's size and read back without the blanks
 // around them. Closing the table discards its records; the fields stay until removed.
 // A new table holds one hidden integer field, "RecId", numbering the records from 1.
@@ -75,5 +76,5 @@ private:
     std::optional<std::size_t> m_current;
 };
 
-// Equality of two names without regard to ASCII case.
+// Equality of two names without regard to case (windows-1252 letters).
 bool SameNameIgnoringCase(const std::string& a, const std::string& b);

@@ -186,6 +186,8 @@ const ReaderCase readerCases[] = {
     { "FieldDefinitionWhileTheTableIsOpen", Fields + "{HOOFDVELDEN}\n[ANDER] 5\n", {}, "geopend" },
     { "EmptyFieldName", "{RBUILDER:f}\n{DETAILVELDEN}\n[] 10\n", {}, "Veldnaam ontbreekt" },
     { "FieldNameWithoutBracket", "{RBUILDER:f}\n{DETAILVELDEN}\n[NAAM 10\n", {}, "Veldnaam ontbreekt" },
+    { "MessagesShowJobBytesAsText", "{RBUILDER:f}\n{HOOFDVELDEN}\n[Caf\xe9] 5\n[CAF\xc9] 6\n", {},
+        "Veld CAF\xc3\x89 bestaat al" },
     { "DuplicateNameIgnoringCase", "{RBUILDER:f}\n{HOOFDVELDEN}\n[Naam] 5\n[NAAM] 6\n", {}, "Regel 4" },
     { "NegativeWidth", "{RBUILDER:f}\n{HOOFDVELDEN}\n[NAAM] -1\n", {}, "negatieve breedte" },
     { "ErrorAfterAnEarlierReport", Fields + "{EINDERAPPORT}\n{RBUILDER:g}\n{HOOFDDATA}\n", { "f.qrl | |" },

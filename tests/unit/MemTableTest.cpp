@@ -36,6 +36,9 @@ TEST(MemTable, FieldNamesAreUniqueIgnoringCaseAndFoundIgnoringCase)
     EXPECT_THROW(table.addTextField("X", "X", -1, -1), TableError);
     EXPECT_EQ(table.fieldIndex("naam"), 1u);
     EXPECT_EQ(table.fieldIndex("naa"), std::nullopt);
+    table.addTextField("\xe9t\x9a", "", 5, 5); // "étš"
+    EXPECT_EQ(table.fieldIndex("\xc9T\x8a"), 2u);
+    EXPECT_EQ(table.fieldIndex("\xc9T"), std::nullopt);
     table.open();
     EXPECT_THROW(table.addTextField("Ander", "Ander", 5, 5), TableError);
     EXPECT_THROW(table.removeAllFields(), TableError);
