@@ -7,12 +7,14 @@
 #include "support/PdfText.h"
 #include "support/TempDir.h"
 #include "support/TestServices.h"
+#include "ui/designer/DefineReportDefinition.h"
 #include "ui/designer/DesignerCanvas.h"
 #include "ui/designer/ReportPreviewDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -140,6 +142,27 @@ TEST_F(ReportDesignerTest, AFileThatIsNoLayoutIsReplacedOnlyWhenTheUserAgrees)
     jobs.RunReportJob(QString(), job, true, 0);
     EXPECT_FALSE(saved);
     EXPECT_EQ(dir.read(QStringLiteral("factuur.qrl")), QByteArray("TPF0 another program's layout"));
+}
+
+TEST_F(ReportDesignerTest, TheMenuEntryOpensTheDesignerModallyAndReportsReadingErrors)
+{
+    QStringList opened;
+    // Closes each designer as soon as it shows, noting which one it was.
+    const auto closeDesigner = [&opened] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        opened << modal->objectName() + u' ' + modal->windowTitle();
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    };
+    QTimer::singleShot(0, closeDesigner);
+    DesignReportJob(nullptr, jobs, job);
+    EXPECT_EQ(opened, QStringList { QStringLiteral("ppDesigner1 Rapportontwerp - factuur.qrl") });
+    EXPECT_FALSE(jobs.busy());
+
+    DesignReportJob(nullptr, jobs, dir.write(QStringLiteral("fout.txt"), "{RBUILDER:x}\r\n{DETAILDATA}\r\n"));
+    ASSERT_EQ(t.messages.shown.size(), 1);
+    EXPECT_TRUE(t.messages.shown[0].startsWith(QStringLiteral("Regel 2: ")))
+        << t.messages.shown[0].toStdString();
 }
 
 } // namespace

@@ -20,11 +20,17 @@ void DefineReportDefinition(QWidget* parent, ReportJobs& jobs)
     if (jobs.busy())
         return;
     const QString file = QFileDialog::getOpenFileName(parent);
-    if (file.isEmpty())
+    if (!file.isEmpty())
+        DesignReportJob(parent, jobs, file);
+}
+
+void DesignReportJob(QWidget* parent, ReportJobs& jobs, const QString& jobFile)
+{
+    if (jobs.busy())
         return;
     InstallLayoutDesigner(parent, jobs);
     try {
-        jobs.RunReportJob(QString(), file, true, 0);
+        jobs.RunReportJob(QString(), jobFile, true, 0);
     } catch (const std::exception& e) {
         jobs.messages().showMessage(QString::fromUtf8(e.what()));
     }
