@@ -62,6 +62,8 @@ TEST(LayoutFile, SavedFileLoadsWithItsFolderForImages)
     EXPECT_TRUE(loaded == everyKindOfItem());
     EXPECT_EQ(loaded.folder, dir.path());
     EXPECT_THROW(LoadLayoutFile(dir.file(QStringLiteral("missing.qrl"))), LayoutError);
+    // A job whose layout name is empty names the program's folder itself.
+    EXPECT_THROW(LoadLayoutFile(dir.path() + u'/'), LayoutError);
 }
 
 TEST(LayoutFile, HandWrittenFileWithCommentsDefaultsAndWindowsLineEnds)
