@@ -1,0 +1,174 @@
+#include "reportjobs/ReportJobs.h"
+
+#include "core/Indicators.h"
+#include "platform/PrintSpooler.h"
+#include "reportjobs/JobReader.h"
+#include "reportjobs/JobText.h"
+#include "reportjobs/LayoutFile.h"
+#include "reportjobs/ReportPrinting.h"
+#include "reportjobs/ReportValues.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+constexpr qint64 ProbeSize = 2048;
+const QByteArray JobTag = QByteArrayLiteral("{RBUILDER:");
+
+QByteArray readJobFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw JobReadError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw JobReadError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    return bytes;
+}
+
+// Deactivates both tables when a job ends, however it ends.
+class TablesDeactivated
+{
+public:
+    TablesDeactivated(MemTable& master, MemTable& detail)
+        : m_master(master)
+        , m_detail(detail)
+    { }
+    ~TablesDeactivated()
+    {
+        m_master.close();
+        m_detail.close();
+    }
+    TablesDeactivated(const TablesDeactivated&) = delete;
+    TablesDeactivated& operator=(const TablesDeactivated&) = delete;
+
+private:
+    MemTable& m_master;
+    MemTable& m_detail;
+};
+
+class FlagRaised
+{
+public:
+    explicit FlagRaised(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~FlagRaised() { m_flag = false; }
+    FlagRaised(const FlagRaised&) = delete;
+    FlagRaised& operator=(const FlagRaised&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+QString LayoutPathOf(const std::string& layoutName, const QString& programFolder)
+{
+    QString name = JobTextToString(layoutName);
+    const bool hasFolder = name.contains(u'\\') || name.contains(u':') || name.contains(u'/');
+    if (QDir::separator() == u'/')
+        name.replace(u'\\', u'/');
+    if (hasFolder)
+        return name;
+    return name.isEmpty() ? QDir::cleanPath(programFolder) + u'/' : QDir(programFolder).filePath(name);
+}
+
+ReportJobs::ReportJobs(Services services, QString programFolder)
+    : m_services(services)
+    , m_programFolder(
+          programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(programFolder))
+{
+    // Before the first job the master table is open and the detail table closed, each
+    // with only its record-number field.
+    m_master.open();
+}
+
+bool ReportJobs::IsReportJob(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        throw JobReadError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    const QByteArray head = file.read(ProbeSize);
+    if (file.error() != QFileDevice::NoError)
+        throw JobReadError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    return head.startsWith(JobTag);
+}
+
+bool ReportJobs::PrintReportJob(const QString& printer, const QString& path, int slot)
+{
+    if (!IsReportJob(path))
+        return false;
+    if (m_busy)
+        throw ReportJobsBusy("De rapportontwerper is geopend; de rapportopdracht wacht");
+    return RunReportJob(printer, path, false, slot);
+}
+
+bool ReportJobs::RunReportJob(const QString& printer, const QString& path, bool design, int slot)
+{
+    if (m_busy)
+        throw ReportJobsBusy("Er loopt al een rapportopdracht");
+    const FlagRaised busy(m_busy);
+    // Cleared in reverse order: the file first (read whole below), then the tables, then
+    // the activity indicator shows again.
+    std::optional<ActivityHiddenWhilePrinting> hidden;
+    if (!design)
+        hidden.emplace(m_services.indicators);
+    const TablesDeactivated deactivated(m_master, m_detail);
+    const QByteArray job = readJobFile(path);
+
+    JobReader reader(m_master, m_detail);
+    return reader.read(std::string_view(job.constData(), static_cast<std::size_t>(job.size())),
+        [&](const std::string& layoutName) { return reportStep(layoutName, printer, design, slot); });
+}
+
+bool ReportJobs::reportStep(const std::string& layoutName, const QString& printer, bool design, int slot)
+{
+    m_layoutFile = LayoutPathOf(layoutName, m_programFolder);
+    QString loadError;
+    try {
+        m_layout = LoadLayoutFile(m_layoutFile);
+    } catch (const LayoutError& e) {
+        // Printing ends the job: the caller prints the file its own way. The designer
+        // goes on with the layout the report already holds.
+        if (!design)
+            return false;
+        if (QFileInfo::exists(m_layoutFile))
+            loadError = QString::fromStdString(e.what());
+        m_layout.folder = QFileInfo(m_layoutFile).absolutePath();
+    }
+
+    m_printer = m_layout.page.printer;
+    if (!printer.isEmpty()) {
+        const std::string chosen
+            = ChooseReportPrinter(m_services.spooler, printer.toStdString(), m_layout.page);
+        m_printer = QString::fromStdString(chosen);
+    }
+    m_documentName = QStringLiteral("Quillmar manager spooler %1").arg(slot);
+
+    if (!design) {
+        const TableReportValues values(m_master, m_detail);
+        PrintReport(
+            m_services.spooler, m_layout, values, m_printer.toStdString(), m_documentName.toStdString());
+    } else if (m_designStep) {
+        const FlagRaised open(m_designerOpen);
+        DesignSession session { m_layout, m_layoutFile, loadError, m_master, m_detail, m_documentName,
+            m_printer, m_services.spooler };
+        m_designStep(session);
+    }
+    return true;
+}
+
+SpoolManager::ReportJobPrinter makeReportJobPrinter(ReportJobs& jobs)
+{
+    return [&jobs](const QString& printer, const QString& path, int slot) {
+        return jobs.PrintReportJob(printer, path, slot);
+    };
+}

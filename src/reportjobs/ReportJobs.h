@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/Services.h"
+#include "core/UserMessages.h"
+#include "engine/SpoolManager.h"
+#include "reportjobs/MemTable.h"
+#include "reportjobs/ReportLayout.h"
+
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+class PrintSpooler;
+
+// A report job arrived while the report machinery is in use (the layout designer is open).
+// The spooler cycle treats it like any failure of a slot: the file stays in its folder and
+// is tried again in a later cycle.
+class ReportJobsBusy : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the layout designer works on at the end of a report block opened for design.
+struct DesignSession
+{
+    ReportLayout& layout; // the job report's layout; what the designer leaves here stays
+    const QString layoutFile; // saving writes here, creating the file when needed
+    // Why the layout file could not be loaded; empty when it was loaded or does not exist
+    // yet. A file that exists but is no layout must not be overwritten unasked.
+    const QString loadError;
+    const MemTable& master;
+    const MemTable& detail;
+    const QString documentName;
+    const QString printer; // the report's printer after loading (the layout's own)
+    PrintSpooler& spooler;
+};
+
+// The job report and everything it works with, one set for the whole program: the master
+// and detail tables, the report's layout, printer and document name. Report-definition
+// jobs are printed through it; design mode opens the layout designer on it. Only one job
+// uses it at a time.
+class ReportJobs
+{
+public:
+    // programFolder: where layout names without a folder are looked up; by default the
+    // executable's folder.
+    explicit ReportJobs(Services services, QString programFolder = {});
+
+    // Whether the file begins with "{RBUILDER:" (read and write access is needed, as for
+    // printing it). Throws JobReadError when the file cannot be opened or read.
+    static bool IsReportJob(const QString& path);
+
+    // The spooler cycle's entry: false when the file is no report job or a layout of it
+    // could not be loaded (the caller then prints the file its own way); true when every
+    // report block was printed. Throws on reading and printing errors, and ReportJobsBusy
+    // while the designer is open.
+    bool PrintReportJob(const QString& printer, const QString& path, int slot);
+
+    // Reads a job and prints every report block (design false) or opens the designer on
+    // it (design true). The slot number names the print jobs.
+    bool RunReportJob(const QString& printer, const QString& path, bool design, int slot);
+
+    // What opens the layout designer in design mode; returns when the designer closes.
+    using DesignStep = std::function<void(DesignSession&)>;
+    void setDesignStep(DesignStep step) { m_designStep = std::move(step); }
+
+    // True while a job uses the set; report jobs that the cycle finds then wait.
+    bool busy() const { return m_busy; }
+    bool designerOpen() const { return m_designerOpen; }
+
+    // The state the last report block left.
+    const ReportLayout& layout() const { return m_layout; }
+    QString layoutFile() const { return m_layoutFile; }
+    QString printer() const { return m_printer; }
+    QString documentName() const { return m_documentName; }
+    const MemTable& master() const { return m_master; }
+    const MemTable& detail() const { return m_detail; }
+    UserMessages& messages() const { return m_services.messages; }
+
+private:
+    bool reportStep(const std::string& layoutName, const QString& printer, bool design, int slot);
+
+    Services m_services;
+    QString m_programFolder;
+    MemTable m_master;
+    MemTable m_detail;
+    ReportLayout m_layout;
+    QString m_layoutFile;
+    QString m_printer;
+    QString m_documentName = QStringLiteral("Quillmar manager spooler 0");
+    DesignStep m_designStep;
+    bool m_busy = false;
+    bool m_designerOpen = false;
+};
+
+// The seam of the spooler cycle: prints report-definition jobs through jobs.
+SpoolManager::ReportJobPrinter makeReportJobPrinter(ReportJobs& jobs);
+
+// The layout file a job's layout name stands for: a name without a folder part (none of
+// "\\", ":" and "/") lies in programFolder; an empty name leaves programFolder itself, which
+// no layout can be loaded from. Where the separator is "/", DOS backslashes become slashes.
+// The name's bytes are read as windows-1252, like every text of a job.
+QString LayoutPathOf(const std::string& layoutName, const QString& programFolder);

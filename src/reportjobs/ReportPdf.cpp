@@ -1,0 +1,45 @@
+#include "reportjobs/ReportPdf.h"
+
+#include "reportjobs/PagePainter.h"
+#include "reportjobs/PagePlan.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <stdexcept>
+
+QPageLayout PageLayoutOf(const PageSetup& page)
+{
+    const QPageSize size(page.size, QPageSize::Millimeter, page.paper, QPageSize::FuzzyMatch);
+    return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+        QPageLayout::Millimeter);
+}
+
+QByteArray RenderReportPdf(
+    const ReportLayout& layout, const ReportValues& values, const QString& title, QDate date)
+{
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Quillmar"));
+        writer.setPageLayout(PageLayoutOf(layout.page));
+        const std::vector<PlannedPage> pages = PlanPages(layout, values.detailCount());
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw std::runtime_error("Het rapport kan niet als PDF worden opgemaakt");
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            const PageContext context { static_cast<int>(i) + 1, static_cast<int>(pages.size()), date };
+            PaintPage(painter, layout, pages[i], values, context);
+        }
+        painter.end();
+    }
+    return pdf;
+}

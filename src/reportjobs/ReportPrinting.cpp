@@ -1,0 +1,59 @@
+#include "reportjobs/ReportPrinting.h"
+
+#include "platform/PrintSpooler.h"
+#include "reportjobs/ReportPdf.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double PointsPerMm = 72.0 / 25.4;
+
+// The printer's paper named like the layout's paper, else one of the same size.
+std::string matchingPaperId(PrintSpooler& spooler, const std::string& printer, const PageSetup& page)
+{
+    const std::vector<Paper> papers = spooler.papers(printer);
+    for (const Paper& paper : papers) {
+        if (QString::fromStdString(paper.name).compare(page.paper, Qt::CaseInsensitive) == 0)
+            return paper.id;
+    }
+    const double w = page.size.width() * PointsPerMm;
+    const double h = page.size.height() * PointsPerMm;
+    constexpr double tolerance = 3; // points, about 1 mm
+    for (const Paper& paper : papers) {
+        if (std::abs(paper.widthPt - w) <= tolerance && std::abs(paper.heightPt - h) <= tolerance)
+            return paper.id;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string ChooseReportPrinter(PrintSpooler& spooler, const std::string& jobPrinter, const PageSetup& page)
+{
+    const std::vector<std::string> installed = spooler.printerNames();
+    const auto known = [&](const std::string& name) {
+        return !name.empty() && std::find(installed.begin(), installed.end(), name) != installed.end();
+    };
+    if (known(jobPrinter))
+        return jobPrinter;
+    if (!page.printer.isEmpty())
+        return page.printer.toStdString();
+    return jobPrinter;
+}
+
+void PrintReport(PrintSpooler& spooler, const ReportLayout& layout, const ReportValues& values,
+    const std::string& printer, const std::string& jobName)
+{
+    const QByteArray pdf = RenderReportPdf(layout, values, QString::fromStdString(jobName));
+    JobOptions options;
+    options.documentFormat = "application/pdf";
+    options.paperId = matchingPaperId(spooler, printer, layout.page);
+    // The pages are landscape-shaped already; saying so lets the server choose the paper's
+    // feed direction as it does for formatted spool files.
+    options.landscape = layout.page.landscape;
+    std::unique_ptr<PrintJob> job = spooler.startJob(printer, jobName, options);
+    job->write(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+    job->finish();
+}

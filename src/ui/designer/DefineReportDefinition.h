@@ -1,0 +1,18 @@
+#pragma once
+
+class QString;
+class QWidget;
+class ReportJobs;
+
+// The tray menu's "Definiëren van rapportdefinitie": the user picks a job file (a file
+// dialog without filter, title or folder), then DesignReportJob opens it.
+void DefineReportDefinition(QWidget* parent, ReportJobs& jobs);
+
+// Reads a job file in design mode: every report block of it opens the layout designer
+// (modal, over parent) on the job's fields and data; saving there writes the block's layout
+// file. The file is not tested for being a job first. Errors reading the job are shown to
+// the user. Does nothing while a report job or the designer is already running.
+void DesignReportJob(QWidget* parent, ReportJobs& jobs, const QString& jobFile);
+
+// Makes design mode open the layout designer over parent; DesignReportJob does this itself.
+void InstallLayoutDesigner(QWidget* parent, ReportJobs& jobs);

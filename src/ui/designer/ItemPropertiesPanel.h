@@ -1,0 +1,71 @@
+#pragma once
+
+#include "reportjobs/ReportLayout.h"
+
+#include <QFormLayout>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFontComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The properties of the selected item (kind, position and size, text or field, font,
+// alignment, pen) or, without a selected item, of the current band (its height). Edits go
+// straight into the layout; edited() tells the designer.
+class ItemPropertiesPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    ItemPropertiesPanel(QStringList masterFields, QStringList detailFields, QWidget* parent = nullptr);
+
+    // Shows an item (item may be null: then the band's own properties).
+    void showItem(LayoutBand* band, BandKind kind, LayoutItem* item);
+    // Shows the values again after the item changed elsewhere (moved with the mouse).
+    void refresh();
+
+Q_SIGNALS:
+    void edited();
+
+private:
+    void apply();
+    void setRowVisible(QWidget* field, bool visible);
+    template <typename Widget> Widget* addRow(const QString& label, Widget* field)
+    {
+        m_form->addRow(label, field);
+        return field;
+    }
+
+    QStringList m_masterFields;
+    QStringList m_detailFields;
+    LayoutBand* m_band = nullptr;
+    LayoutItem* m_item = nullptr;
+    BandKind m_kind = BandKind::Detail;
+    bool m_updating = false;
+
+    QFormLayout* m_form;
+    QLabel* m_title;
+    QDoubleSpinBox* m_bandHeight;
+    QDoubleSpinBox* m_x;
+    QDoubleSpinBox* m_y;
+    QDoubleSpinBox* m_width;
+    QDoubleSpinBox* m_height;
+    QLineEdit* m_text;
+    QComboBox* m_field;
+    QWidget* m_imageRow;
+    QLineEdit* m_image;
+    QPushButton* m_browseImage;
+    QFontComboBox* m_font;
+    QDoubleSpinBox* m_fontSize;
+    QCheckBox* m_bold;
+    QCheckBox* m_italic;
+    QCheckBox* m_underline;
+    QComboBox* m_align;
+    QComboBox* m_valign;
+    QCheckBox* m_wrap;
+    QDoubleSpinBox* m_pen;
+};

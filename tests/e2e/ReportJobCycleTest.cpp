@@ -1,0 +1,101 @@
+#include "engine/StatusTexts.h"
+#include "reportjobs/ReportJobs.h"
+#include "support/JobValues.h"
+#include "support/ManagerHarness.h"
+#include "support/PdfText.h"
+#include "support/PrintServer.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Slot 2 prints RAW on the private server's paper printer and tries report jobs first while
+// "Gebruik van rapportdefinitie" is on; layouts lie in their own folder, as beside the program.
+class ReportJobCycle : public PrintServerTest
+{
+protected:
+    ReportJobCycle()
+    {
+        harness.useSlot(2, folder.path(), QString::fromLatin1(PrintServer::PaperPrinter), OutputMode::Raw);
+        harness.settings.SetUseReport(true);
+        harness.manager.setReportJobPrinter(makeReportJobPrinter(jobs));
+    }
+
+    QString dropJob() { return folder.write(QStringLiteral("SPFACT01.TXT"), job); }
+    void installLayout()
+    {
+        programFolder.write(QStringLiteral("factuur.qrl"), ExampleFile(QStringLiteral("factuur.qrl")));
+    }
+
+    ManagerHarness harness;
+    TempDir folder;
+    TempDir programFolder;
+    ReportJobs jobs { harness.services(), programFolder.path() };
+    const QByteArray job = ExampleFile(QStringLiteral("SPFACT01.TXT"));
+};
+
+TEST_F(ReportJobCycle, TheExampleJobPrintsThroughItsLayoutAndLeavesTheFolder)
+{
+    installLayout();
+    dropJob();
+    harness.manager.ProcessSpoolers();
+    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+
+    const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].name, "Quillmar manager spooler 2");
+    EXPECT_EQ(received[0].attributes.at("document-format-supplied"), "application/pdf");
+    const QString text = PdfPageTexts(received[0].data).join(u' ').simplified();
+    for (const QString& value : JobValues(job))
+        EXPECT_TRUE(text.contains(value.simplified())) << value.toStdString();
+}
+
+TEST_F(ReportJobCycle, AMissingLayoutSendsTheFileThroughTheSlotsOwnMode)
+{
+    dropJob();
+    harness.manager.ProcessSpoolers();
+    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].attributes.at("document-format-supplied"), "application/vnd.cups-raw");
+    EXPECT_EQ(received[0].data, job);
+}
+
+TEST_F(ReportJobCycle, WithReportDefinitionsOffTheJobIsPlainText)
+{
+    installLayout();
+    harness.settings.SetUseReport(false);
+    dropJob();
+    harness.manager.ProcessSpoolers();
+    const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].data, job);
+}
+
+TEST_F(ReportJobCycle, WhileTheDesignerIsOpenReportJobsWaitForALaterCycle)
+{
+    installLayout();
+    const QString designed = programFolder.write(QStringLiteral("ontwerp.txt"), job);
+    jobs.setDesignStep([&](DesignSession&) {
+        // Cycles that run while the designer is open find the job and leave it where it is.
+        dropJob();
+        harness.manager.ProcessSpoolers();
+        harness.manager.ProcessSpoolers();
+        EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printing });
+    });
+    EXPECT_TRUE(jobs.RunReportJob(QString(), designed, true, 0));
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("SPFACT01.TXT"))));
+    server.waitUntilIdle(mark);
+    EXPECT_TRUE(server.jobsSince(mark, PrintServer::PaperPrinter).empty());
+
+    harness.manager.ProcessSpoolers();
+    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].attributes.at("document-format-supplied"), "application/pdf");
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#include "platform/PrintSpooler.h"
+#include "reportjobs/LayoutFile.h"
+#include "reportjobs/ReportJobs.h"
+#include "support/JobValues.h"
+#include "support/PdfText.h"
+#include "support/PrintServer.h"
+#include "support/TestServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReportJobPrint : public PrintServerTest
+{
+protected:
+    // The example job and its layout (with the given printer of its own) in the test's folder.
+    QString exampleJob(const QString& layoutPrinter = {})
+    {
+        ReportLayout layout = ParseLayout(ExampleFile(QStringLiteral("factuur.qrl")));
+        layout.page.printer = layoutPrinter;
+        SaveLayoutFile(layout, t.dir.file(QStringLiteral("factuur.qrl")));
+        return t.dir.write(QStringLiteral("SPFACT01.TXT"), ExampleFile(QStringLiteral("SPFACT01.TXT")));
+    }
+
+    TestServices t;
+    ReportJobs jobs { t.services(), t.dir.path() };
+};
+
+TEST_F(ReportJobPrint, ExampleInvoiceArrivesAsOnePdfWithEveryValue)
+{
+    EXPECT_TRUE(jobs.PrintReportJob(PrintServer::PaperPrinter, exampleJob(), 2));
+
+    const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].name, "Quillmar manager spooler 2");
+    EXPECT_EQ(received[0].attributes.at("document-format-supplied"), "application/pdf");
+    EXPECT_EQ(received[0].driverOptions.at("PageSize"), "A4");
+    EXPECT_EQ(PdfInfo(received[0].data, QStringLiteral("Pages")), QStringLiteral("1"));
+    const QString text = PdfPageTexts(received[0].data).join(u' ').simplified();
+    for (const QString& value : JobValues(ExampleFile(QStringLiteral("SPFACT01.TXT"))))
+        EXPECT_TRUE(text.contains(value.simplified())) << value.toStdString();
+    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
+    EXPECT_EQ(t.messages.shown, QStringList());
+}
+
+TEST_F(ReportJobPrint, LandscapeLayoutOnLetterPaperOfThePrinter)
+{
+    exampleJob();
+    ReportLayout layout = ParseLayout(ExampleFile(QStringLiteral("factuur.qrl")));
+    layout.page.paper = QStringLiteral("Letter");
+    layout.page.size = QSizeF(215.9, 279.4);
+    layout.page.landscape = true;
+    SaveLayoutFile(layout, t.dir.file(QStringLiteral("factuur.qrl")));
+    EXPECT_TRUE(
+        jobs.PrintReportJob(PrintServer::PaperPrinter, t.dir.file(QStringLiteral("SPFACT01.TXT")), 1));
+
+    const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].driverOptions.at("PageSize"), "Letter");
+    EXPECT_EQ(received[0].driverOptions.at("orientation-requested"), "4");
+    EXPECT_TRUE(
+        PdfInfo(received[0].data, QStringLiteral("Page size")).startsWith(QStringLiteral("792 x 612")));
+}
+
+TEST_F(ReportJobPrint, AnUnknownSlotPrinterLeavesTheLayoutsOwn)
+{
+    EXPECT_TRUE(
+        jobs.PrintReportJob(QStringLiteral("no such printer"), exampleJob(PrintServer::PaperPrinter), 4));
+    const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].name, "Quillmar manager spooler 4");
+    EXPECT_EQ(jobs.printer(), QString::fromLatin1(PrintServer::PaperPrinter));
+}
+
+TEST_F(ReportJobPrint, EachBlockIsAJobUntilALayoutIsMissing)
+{
+    const QByteArray job = ExampleFile(QStringLiteral("SPFACT01.TXT")).replace('\x1a', "");
+    QByteArray missing = job;
+    missing.replace("factuur.qrl", "ontbreekt.qrl");
+    exampleJob();
+    const QString path = t.dir.write(QStringLiteral("SP3BLOCK.TXT"), job + job + missing + job);
+
+    // The two reports before the missing layout print; then the whole file is the slot's.
+    EXPECT_FALSE(jobs.PrintReportJob(PrintServer::PaperPrinter, path, 1));
+    server.waitUntilIdle(mark);
+    EXPECT_EQ(server.jobsSince(mark, PrintServer::PaperPrinter).size(), 2u);
+    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
+}
+
+TEST_F(ReportJobPrint, ARefusedJobReachesTheCallerAfterTheCleanUp)
+{
+    EXPECT_THROW(jobs.PrintReportJob(PrintServer::RefusingPrinter, exampleJob(), 1), PrintError);
+    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
+    EXPECT_FALSE(jobs.master().active());
+    EXPECT_FALSE(jobs.busy());
+}
+
+} // namespace

@@ -1,0 +1,10 @@
+#include "support/NoPrintServer.h"
+
+#include <gtest/gtest.h>
+
+std::unique_ptr<PrintJob> NoPrintServer::startJob(
+    const std::string& printer, const std::string& jobName, const JobOptions&)
+{
+    ADD_FAILURE() << "job " << jobName << " was sent to " << printer;
+    throw PrintError("no print server in this test");
+}

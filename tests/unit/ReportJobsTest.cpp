@@ -1,0 +1,150 @@
+#include "reportjobs/ReportJobs.h"
+
+#include "reportjobs/JobReader.h"
+#include "reportjobs/LayoutFile.h"
+#include "support/NoPrintServer.h"
+#include "support/TempDir.h"
+#include "support/TestServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray InvoiceBlock
+    = "{RBUILDER:factuur.qrl}\r\n{HOOFDVELDEN}\r\n[KLANT] 30\r\n{EINDEHOOFDVELDEN}\r\n"
+      "{HOOFDDATA}\r\n[KLANT] Voorbeeld BV\r\n{EINDEHOOFDDATA}\r\n{EINDERAPPORT}\r\n";
+
+class ReportJobsTest : public testing::Test
+{
+protected:
+    ReportJobsTest()
+    {
+        QObject::connect(&t.indicators, &Indicators::activityChanged,
+            [this](Indicators::Activity a) { activity.push_back(a); });
+    }
+
+    QString job(const QByteArray& text) { return dir.write(QStringLiteral("SP0001.TXT"), text); }
+
+    TestServices t { std::make_unique<NoPrintServer>() };
+    TempDir& dir = t.dir;
+    ReportJobs jobs { t.services(), dir.path() };
+    std::vector<Indicators::Activity> activity;
+};
+
+TEST_F(ReportJobsTest, AJobIsAFileThatBeginsWithTheBlockTag)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        bool job;
+    };
+    const Case cases[] = {
+        { "{RBUILDER:", true },
+        { InvoiceBlock, true },
+        { "\xEF\xBB\xBF{RBUILDER:x}\r\n", false },
+        { "\r\n{RBUILDER:x}\r\n", false },
+        { "{RBUILDER", false },
+        { "", false },
+        { "{rbuilder:x}", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReportJobs::IsReportJob(job(c.bytes)), c.job) << c.bytes.toStdString();
+    EXPECT_THROW(ReportJobs::IsReportJob(dir.file(QStringLiteral("missing"))), JobReadError);
+    EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job("plain text\f"), 1));
+}
+
+TEST(LayoutPathOf, NamesWithoutAFolderLieInTheProgramFolder)
+{
+    const QString program = QStringLiteral("/opt/jos\u00e9/bin");
+    EXPECT_EQ(LayoutPathOf("factuur.qrl", program), program + QStringLiteral("/factuur.qrl"));
+    EXPECT_EQ(LayoutPathOf("caf\xe9.qrl", program), program + QStringLiteral("/caf\u00e9.qrl"));
+    EXPECT_EQ(LayoutPathOf("", program), program + QStringLiteral("/"));
+    EXPECT_EQ(LayoutPathOf("/srv/f.qrl", program), QStringLiteral("/srv/f.qrl"));
+    EXPECT_EQ(LayoutPathOf("rapporten\\f.qrl", program), QStringLiteral("rapporten/f.qrl"));
+    EXPECT_EQ(LayoutPathOf("C:\\Rapporten\\f.rtm", program), QStringLiteral("C:/Rapporten/f.rtm"));
+    EXPECT_EQ(LayoutPathOf("C:f.rtm", program), QStringLiteral("C:f.rtm"));
+}
+
+TEST_F(ReportJobsTest, MissingLayoutLetsTheSlotPrintTheFileItsOwnWay)
+{
+    EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job(InvoiceBlock + InvoiceBlock), 2));
+    EXPECT_EQ(jobs.layoutFile(), dir.file(QStringLiteral("factuur.qrl")));
+    EXPECT_EQ(activity, (std::vector { Indicators::Activity::Hidden, Indicators::Activity::Active }));
+    EXPECT_FALSE(jobs.master().active());
+    EXPECT_FALSE(jobs.detail().active());
+}
+
+TEST_F(ReportJobsTest, AJobWithoutReportEndIsDoneWithoutPrinting)
+{
+    EXPECT_TRUE(jobs.PrintReportJob(QStringLiteral("p"), job("{RBUILDER:factuur.qrl}\r\nfree text\r\n"), 2));
+    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
+}
+
+TEST_F(ReportJobsTest, AReadingErrorCleansUpAndReachesTheCaller)
+{
+    EXPECT_THROW(jobs.PrintReportJob(QStringLiteral("p"),
+                     job("{RBUILDER:x}\n{HOOFDVELDEN}\n[A] 1\n{EINDEHOOFDVELDEN}\n"
+                         "{HOOFDDATA}\n[A] x\n{DETAILDATA}\n"),
+                     1),
+        JobReadError);
+    EXPECT_EQ(activity, (std::vector { Indicators::Activity::Hidden, Indicators::Activity::Active }));
+    EXPECT_FALSE(jobs.master().active());
+    EXPECT_FALSE(jobs.busy());
+    // The set is free again for the next job.
+    EXPECT_TRUE(jobs.PrintReportJob(QStringLiteral("p"), job("{RBUILDER:x}\n"), 1));
+}
+
+TEST_F(ReportJobsTest, DesignModeOpensTheDesignerPerBlockOnTheJobsData)
+{
+    ReportLayout saved;
+    saved.page.printer = QStringLiteral("Layoutprinter");
+    SaveLayoutFile(saved, dir.file(QStringLiteral("factuur.qrl")));
+    dir.write(QStringLiteral("oud.rtm"), "TPF0 a layout of another program");
+
+    struct Seen
+    {
+        QString layoutFile, loadError, documentName, printer, klant;
+        bool busy;
+    };
+    std::vector<Seen> seen;
+    jobs.setDesignStep([&](DesignSession& session) {
+        const auto field = session.master.fieldIndex("KLANT");
+        const auto record = session.master.currentRecord();
+        seen.push_back({ session.layoutFile, session.loadError, session.documentName, session.printer,
+            field && record ? QString::fromStdString(session.master.value(*record, *field)) : QString(),
+            jobs.designerOpen() });
+        // A report job that the cycle finds meanwhile waits; other files are not held up.
+        EXPECT_THROW(
+            jobs.PrintReportJob(QStringLiteral("p"), dir.write(QStringLiteral("SP2.TXT"), InvoiceBlock), 1),
+            ReportJobsBusy);
+        EXPECT_FALSE(
+            jobs.PrintReportJob(QStringLiteral("p"), dir.write(QStringLiteral("SP3.TXT"), "text"), 1));
+        session.layout.band(BandKind::Title).height = 42;
+    });
+
+    QByteArray second = InvoiceBlock;
+    second.replace("factuur.qrl", "nieuw.qrl");
+    QByteArray third = InvoiceBlock;
+    third.replace("factuur.qrl", "oud.rtm");
+    EXPECT_TRUE(jobs.RunReportJob(QString(), job(InvoiceBlock + second + third), true, 0));
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].layoutFile, dir.file(QStringLiteral("factuur.qrl")));
+    EXPECT_EQ(seen[0].loadError, QString());
+    EXPECT_EQ(seen[0].documentName, QStringLiteral("Quillmar manager spooler 0"));
+    EXPECT_EQ(seen[0].printer, QStringLiteral("Layoutprinter"));
+    EXPECT_EQ(seen[0].klant, QStringLiteral("Voorbeeld BV"));
+    EXPECT_TRUE(seen[0].busy);
+    // A missing layout opens the designer on the layout the report holds; nothing to warn.
+    EXPECT_EQ(seen[1].layoutFile, dir.file(QStringLiteral("nieuw.qrl")));
+    EXPECT_EQ(seen[1].loadError, QString());
+    EXPECT_EQ(seen[1].printer, QStringLiteral("Layoutprinter"));
+    // A file that is no layout is reported, so the designer does not overwrite it unasked.
+    EXPECT_NE(seen[2].loadError, QString());
+    EXPECT_EQ(jobs.layout().band(BandKind::Title).height, 42);
+    EXPECT_FALSE(jobs.designerOpen());
+    EXPECT_TRUE(activity.empty());
+    EXPECT_FALSE(jobs.master().active());
+}
+
+} // namespace
