@@ -2,10 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 Settings::Settings(const QString& iniPath, QObject* parent)
     : QObject(parent)
-    , m_iniPath(iniPath)
+    , m_iniPath(QFileInfo(iniPath).absoluteFilePath())
 {
     for (int n = 1; n <= SlotCount; ++n) {
         auto* s = new SpoolerSlot(n, this);
@@ -19,6 +20,18 @@ Settings::~Settings() = default;
 QString Settings::defaultIniPath()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quillmar.ini"));
+}
+
+QString Settings::iniPathFromArguments(const QStringList& arguments)
+{
+    const QString option = QStringLiteral("--settings");
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == option && i + 1 < arguments.size())
+            return arguments[i + 1];
+        if (arguments[i].startsWith(option + QLatin1Char('=')))
+            return arguments[i].mid(option.size() + 1);
+    }
+    return defaultIniPath();
 }
 
 SpoolerSlot* Settings::slot(int n) const

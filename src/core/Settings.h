@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SettingsWriteError.h"
 #include "core/SpoolerSlot.h"
 
 #include <QObject>
@@ -9,15 +10,9 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
-// A write of the settings file that the system refused: "Unable to write to <path>".
-class SettingsWriteError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+class IniFile;
 
 // Every setting of the program, kept in Quillmar.ini: the five spooler slots and the
 // general settings. Loaded once at start; every edit of a stored value saves the whole
@@ -33,6 +28,9 @@ public:
     ~Settings() override;
 
     static QString defaultIniPath();
+    // The file named by "--settings FILE" or "--settings=FILE" among the program's
+    // arguments, else the default.
+    static QString iniPathFromArguments(const QStringList& arguments);
     QString iniPath() const { return m_iniPath; }
 
     // Slot n (1 to 5), or nullptr outside that range.
@@ -64,13 +62,17 @@ public:
     QStringList printerList() const { return m_printerList; }
     void setPrinterList(const QStringList& installedPrinters);
 
-    // Called by LoadSettings first, to fill the printer list (printer discovery).
+    // Called by LoadSettings first, to fill the printer list (printer discovery). It answers
+    // the installed printers' names; when none can be read, an empty list.
     void setPrinterReader(std::function<QStringList()> reader);
     // Called by every save before it writes: stops a running manager.
     void setStopHook(std::function<void()> stop);
 
+    // Reads the whole file into the slots and general settings with FIniLock raised, so
+    // that the changes it makes save nothing, and emits loaded() before lowering it.
     void LoadSettings();
-    // Writes everything; does nothing while FIniLock is above 0. Throws SettingsWriteError.
+    // Writes everything in one replacement of the file; does nothing while FIniLock is
+    // above 0. Throws SettingsWriteError; the file then stays as it was.
     void SaveSettings();
     // The "Debug" flag, read afresh from the file at every call.
     bool IsDebug();
@@ -89,6 +91,9 @@ Q_SIGNALS:
 
 private:
     void saveAfterEdit();
+    void LoadSpoolerSettings(SpoolerSlot& slot, const IniFile& ini);
+    void SaveSpoolerSettings(const SpoolerSlot& slot, IniFile& ini) const;
+    QString matchPrinter(const QString& stored) const;
 
     QString m_iniPath;
     std::array<SpoolerSlot*, SlotCount> m_slots{};
@@ -98,7 +103,7 @@ private:
     bool m_useReport = false;
     int m_interval = 5000;
     int m_iniLock = 0;
-    QStringList m_printerList;
+    QStringList m_printerList { QString() };
     std::function<QStringList()> m_printerReader;
     std::function<void()> m_stopHook;
 };

@@ -3,7 +3,33 @@
 SpoolerSlot::SpoolerSlot(int number, QObject* parent)
     : QObject(parent)
     , m_number(number)
+    , m_folder(defaultFolder())
+    , m_pdfFolder(defaultPdfFolder())
+    , m_active(defaultActive(number))
+    , m_orientation(defaultOrientation())
+    , m_fontName(defaultFontName())
 {
+}
+
+namespace {
+QString byPlatform([[maybe_unused]] const char* windows, [[maybe_unused]] const char* others)
+{
+#ifdef Q_OS_WIN
+    return QString::fromLatin1(windows);
+#else
+    return QString::fromLatin1(others);
+#endif
+}
+} // namespace
+
+QString SpoolerSlot::defaultFolder()
+{
+    return byPlatform("C:\\", "/");
+}
+
+QString SpoolerSlot::defaultPdfFolder()
+{
+    return byPlatform("C:\\Temp", "/tmp");
 }
 
 template <typename T>

@@ -22,7 +22,18 @@ class SpoolerSlot : public QObject
 {
     Q_OBJECT
 public:
+    // A new slot holds the defaults of a slot missing from the settings file.
     SpoolerSlot(int number, QObject* parent = nullptr);
+
+    // Defaults of the stored fields. The folders follow the platform: the root of drive C
+    // and C:\Temp on Windows, "/" and "/tmp" elsewhere.
+    static QString defaultFolder();
+    static QString defaultPdfFolder();
+    static bool defaultActive(int number) { return number == 1; }
+    static constexpr OutputMode DefaultOutputMode = OutputMode::Raw;
+    static constexpr double DefaultFontSize = 11.0;
+    static QString defaultOrientation() { return QStringLiteral("Staand"); }
+    static QString defaultFontName() { return QStringLiteral("Courier New"); }
 
     int number() const { return m_number; }
 
@@ -78,12 +89,12 @@ private:
     QString m_folder;
     QString m_pdfFolder;
     QString m_printer;
-    bool m_active = false;
-    OutputMode m_outputMode = OutputMode::Raw;
+    bool m_active;
+    OutputMode m_outputMode = DefaultOutputMode;
     QString m_paper;
     QString m_bin;
     QString m_orientation;
-    double m_fontSize = 11.0;
+    double m_fontSize = DefaultFontSize;
     QString m_fontName;
     QStringList m_paperChoices;
     QStringList m_binChoices;

@@ -43,4 +43,10 @@ Q_SIGNALS:
     // itself goes through UserMessages).
     void startRefused(int slot, const QString& message);
     void cycleFinished();
+
+private:
+    Services m_services;
+    bool m_running = false;
+    QString m_tooltip = QStringLiteral("Quillmar Printmanager\r\nInactief");
+    ReportJobPrinter m_reportJobPrinter;
 };

@@ -1,0 +1,67 @@
+#include "core/IniFileStorage.h"
+
+#include "core/SettingsWriteError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Lines that a new file gets: the platform's own line end.
+std::string platformNewLine()
+{
+#ifdef Q_OS_WIN
+    return "\r\n";
+#else
+    return "\n";
+#endif
+}
+
+[[noreturn]] void refuse(const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    throw SettingsWriteError("Unable to write to " + shown.toLocal8Bit().toStdString());
+}
+
+std::optional<IniFile> tryRead(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return IniFile(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), platformNewLine());
+}
+
+} // namespace
+
+IniFile readIniFile(const QString& path)
+{
+    return tryRead(path).value_or(IniFile({}, platformNewLine()));
+}
+
+IniFile readIniFileForUpdate(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return IniFile({}, platformNewLine());
+    auto ini = tryRead(path);
+    if (!ini)
+        refuse(path);
+    return *ini;
+}
+
+void writeIniFile(const QString& path, const IniFile& ini)
+{
+    const std::string bytes = ini.bytes();
+    QSaveFile file(path);
+    // QSaveFile commits even after a short or failed write (Qt 6.4), so every step is
+    // checked here; leaving without commit() removes the new file and keeps the old one.
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
+        || !file.flush() || !file.commit())
+        refuse(path);
+}

@@ -1,0 +1,286 @@
+#include "core/Settings.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+class SettingsFile : public testing::Test
+{
+protected:
+    // Settings on the temporary Quillmar.ini, with two installed printers, loaded.
+    std::unique_ptr<Settings> load()
+    {
+        auto settings = std::make_unique<Settings>(path);
+        settings->setPrinterReader([] { return QStringList { "Kyocera", "HP LaserJet" }; });
+        settings->setStopHook([this] { ++stops; });
+        settings->LoadSettings();
+        return settings;
+    }
+    std::unique_ptr<Settings> load(const QByteArray& file)
+    {
+        dir.write("Quillmar.ini", file);
+        return load();
+    }
+    // As std::string, so that a failing comparison shows the text.
+    std::string file() const { return dir.read("Quillmar.ini").toStdString(); }
+
+    TempDir dir;
+    QString path = dir.file("Quillmar.ini");
+    int stops = 0;
+};
+
+// One section as Windows' profile functions write it.
+QByteArray windowsSection(int n, const QByteArray& printer, const QByteArray& size)
+{
+    return "[Spooler" + QByteArray::number(n) + "]\r\nDirectory=C:\\SPOOL" + QByteArray::number(n)
+        + "\r\nDirectoryPDF=C:\\Temp\r\nPrinter=" + printer + "\r\nActief=" + (n == 1 ? "1" : "0")
+        + "\r\nRAW=1\r\nRTF=0\r\nPDF=0\r\nPapier=A4\r\nInvoer=\r\nAfdrukstand=Staand\r\nTekengrootte=" + size
+        + "\r\nFont=Courier New\r\n";
+}
+
+} // namespace
+
+TEST_F(SettingsFile, NoFileGivesTheDefaults)
+{
+    const auto settings = load();
+    for (int n = 1; n <= Settings::SlotCount; ++n) {
+        SCOPED_TRACE(n);
+        const SpoolerSlot& slot = *settings->slot(n);
+        EXPECT_EQ(slot.folder(), "/");
+        EXPECT_EQ(slot.pdfFolder(), "/tmp");
+        EXPECT_EQ(slot.printer(), "");
+        EXPECT_EQ(slot.active(), n == 1);
+        EXPECT_EQ(slot.outputMode(), OutputMode::Raw);
+        EXPECT_EQ(slot.paper(), "");
+        EXPECT_EQ(slot.bin(), "");
+        EXPECT_EQ(slot.orientation(), "Staand");
+        EXPECT_EQ(slot.fontSize(), 11.0);
+        EXPECT_EQ(slot.fontName(), "Courier New");
+    }
+    EXPECT_EQ(settings->GetScoop(), "SP*.*");
+    EXPECT_EQ(settings->FInterval(), 5000);
+    EXPECT_FALSE(settings->GetPolling());
+    EXPECT_FALSE(settings->GetAutoStart());
+    EXPECT_FALSE(settings->GetUseReport());
+    EXPECT_FALSE(settings->IsDebug());
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(SettingsFile, UnusualValuesLoadAndSaveAsTheyShould)
+{
+    const auto settings
+        = load("[Algemeen]\nScoop=\nInterval=0x1388\nContinu=yes\nAutoStart=1\n"
+               "[Spooler1]\nDirectory=\nPrinter=hp laserjet\nRAW=1\nRTF=1\nActief=yes\n"
+               "Tekengrootte=10,5\n"
+               "[Spooler2]\nPrinter=Epson\nRAW=1\nRTF=1\nPDF=1\nActief=yes\nTekengrootte=9.5\n"
+               "[Spooler3]\nRAW=0\nRTF=0\nPDF=0\nActief=1\n");
+    EXPECT_EQ(settings->FScoop(), "");
+    EXPECT_EQ(settings->GetScoop(), "SP*.*");
+    EXPECT_EQ(settings->FInterval(), 5000);
+    EXPECT_FALSE(settings->GetPolling());
+    EXPECT_TRUE(settings->GetAutoStart());
+
+    const SpoolerSlot& one = *settings->slot(1);
+    EXPECT_EQ(one.folder(), "");
+    EXPECT_EQ(one.printer(), "HP LaserJet");
+    EXPECT_EQ(one.outputMode(), OutputMode::Rtf);
+    EXPECT_TRUE(one.active());
+    EXPECT_EQ(one.fontSize(), 11.0); // not the user's decimal separator
+    const SpoolerSlot& two = *settings->slot(2);
+    EXPECT_EQ(two.printer(), ""); // not installed
+    EXPECT_EQ(two.outputMode(), OutputMode::Pdf);
+    EXPECT_FALSE(two.active());
+    EXPECT_EQ(two.fontSize(), 9.5);
+    EXPECT_EQ(settings->slot(3)->outputMode(), OutputMode::None);
+    EXPECT_TRUE(settings->slot(3)->active());
+    EXPECT_EQ(stops, 0);
+
+    settings->SaveSettings();
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(settings->readValue("Algemeen", "Scoop", "?"), "SP*.*");
+    EXPECT_EQ(settings->readValue("Algemeen", "Interval", "?"), "5000");
+    EXPECT_EQ(settings->readValue("Spooler1", "Printer", "?"), "HP LaserJet");
+    EXPECT_EQ(settings->readValue("Spooler1", "Tekengrootte", "?"), "11");
+    EXPECT_EQ(settings->readValue("Spooler2", "Tekengrootte", "?"), "9.5");
+    for (const char* key : { "RAW", "RTF", "PDF" })
+        EXPECT_EQ(settings->readValue("Spooler3", key, "?"), "0") << key;
+}
+
+TEST_F(SettingsFile, IntervalThatIsNoIntegerLoadsTheDefault)
+{
+    EXPECT_EQ(load("[Algemeen]\nInterval=abc\n")->FInterval(), 5000);
+    EXPECT_EQ(load("[Algemeen]\nInterval=$7D0\n")->FInterval(), 2000);
+    EXPECT_EQ(load("[Algemeen]\nInterval = 750\n")->FInterval(), 750);
+}
+
+TEST_F(SettingsFile, LoadingWritesNothing)
+{
+    const QByteArray bytes = windowsSection(1, "hp laserjet", "12") + "[Algemeen]\r\nInterval=0x1388\r\n";
+    dir.write("Quillmar.ini", bytes);
+    const QDateTime past = QDateTime::currentDateTime().addDays(-30);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    int lockWhenLoaded = -1;
+    int slotChanges = 0;
+    Settings settings(path);
+    settings.setStopHook([this] { ++stops; });
+    QObject::connect(&settings, &Settings::loaded, [&] { lockWhenLoaded = settings.FIniLock(); });
+    QObject::connect(settings.slot(1), &SpoolerSlot::changed, [&] { ++slotChanges; });
+
+    settings.LoadSettings();
+
+    EXPECT_GT(slotChanges, 0); // the loaded values did fire their change events
+    EXPECT_EQ(lockWhenLoaded, 1);
+    EXPECT_EQ(settings.FIniLock(), 0);
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(file(), bytes.toStdString());
+    EXPECT_EQ(QFileInfo(path).lastModified(), past);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "Quillmar.ini" });
+}
+
+TEST_F(SettingsFile, SaveOfAWindowsFileChangesOnlyTheValuesThatDiffer)
+{
+    const QByteArray before = "; Quillmar\r\n[ALGEMEEN]\r\nScoop=SP*.*\r\nContinu=0\r\nAutoStart=0\r\n"
+                              "interval = 0x1388\r\nUseReport=0\r\nDebug=0\r\nOpmerking=kantoor\r\n\r\n"
+        + windowsSection(1, "hp laserjet", "11") + windowsSection(2, "Kyocera", "10.5")
+        + windowsSection(3, "", "11") + windowsSection(4, "", "11") + windowsSection(5, "", "11")
+        + "[HP]\r\nEscapecodes='\"E\",\"\"'\r\n";
+    const auto settings = load(before);
+
+    settings->slot(2)->setActive(true);
+
+    QByteArray expected = before;
+    expected.replace("interval = 0x1388", "interval = 5000");
+    expected.replace("Printer=hp laserjet", "Printer=HP LaserJet");
+    expected.replace("SPOOL2\r\nDirectoryPDF=C:\\Temp\r\nPrinter=Kyocera\r\nActief=0",
+        "SPOOL2\r\nDirectoryPDF=C:\\Temp\r\nPrinter=Kyocera\r\nActief=1");
+    EXPECT_EQ(file(), expected.toStdString());
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(SettingsFile, AnEditStopsTheManagerFirstAndWritesOnce)
+{
+    const auto settings = load("[Spooler2]\nActief=0\n");
+    QList<std::string> fileAtStop;
+    settings->setStopHook([&] { fileAtStop.append(settings->readValue("Spooler2", "Actief", "?")); });
+
+    settings->slot(2)->setActive(true);
+    EXPECT_EQ(fileAtStop, QList<std::string> { "0" });
+    EXPECT_EQ(settings->readValue("Spooler2", "Actief", "?"), "1");
+
+    settings->SetPolling(true);
+    EXPECT_EQ(fileAtStop.size(), 2);
+    EXPECT_EQ(settings->readValue("Algemeen", "Continu", "?"), "1");
+
+    // Under the settings lock an edit neither stops nor writes.
+    settings->SetIniLock(1);
+    settings->slot(2)->setFolder("/spool");
+    settings->SetIniLock(0);
+    EXPECT_EQ(fileAtStop.size(), 2);
+    EXPECT_EQ(settings->readValue("Spooler2", "Directory", "?"), "/");
+}
+
+TEST_F(SettingsFile, DebugIsReadAfreshEachTime)
+{
+    const auto settings = load("[Algemeen]\nDebug=1\n");
+    EXPECT_TRUE(settings->IsDebug());
+    dir.write("Quillmar.ini", "[algemeen]\ndebug = 0\n");
+    EXPECT_FALSE(settings->IsDebug());
+    dir.write("Quillmar.ini", "[Algemeen]\nDebug=0x1\n");
+    EXPECT_TRUE(settings->IsDebug());
+    EXPECT_EQ(settings->FIniLock(), 0);
+}
+
+TEST_F(SettingsFile, SingleValuesAreReadAndWrittenInPlace)
+{
+    Settings settings(path);
+    EXPECT_EQ(settings.readValue("HP", "Escapecodes", "none"), "none");
+    settings.writeValue("HP", "Escapecodes", "'\"E\",\"\"'");
+    EXPECT_EQ(settings.readValue("hp", "ESCAPECODES", "none"), "\"E\",\"\"");
+    EXPECT_EQ(file(), "[HP]\nEscapecodes='\"E\",\"\"'\n");
+}
+
+// The file system refuses the new file after its first bytes (as a full disk would), also
+// for root: the old file stays whole and the edit reports the path.
+TEST_F(SettingsFile, RefusedWriteKeepsTheOldFileAndNamesIt)
+{
+    const QByteArray before = "[Algemeen]\nScoop=*.PRN\n";
+    const auto settings = load(before);
+    QString reported;
+    QObject::connect(
+        settings.get(), &Settings::saveFailed, [&](const QString& message) { reported = message; });
+
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    settings->slot(1)->setActive(false);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(reported.toStdString(), ("Unable to write to " + path).toStdString());
+    EXPECT_EQ(file(), before.toStdString());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "Quillmar.ini" });
+
+    // A folder that cannot exist: its parent is a file.
+    const QString blocked = dir.write("plain", "x") + "/Quillmar.ini";
+    Settings elsewhere(blocked);
+    EXPECT_THROW(
+        try { elsewhere.SaveSettings(); } catch (const SettingsWriteError& e) {
+            EXPECT_STREQ(e.what(), ("Unable to write to " + blocked).toLocal8Bit().constData());
+            throw;
+        },
+        SettingsWriteError);
+}
+
+// Numbers follow the user's decimal separator: run under a Dutch locale in a child process,
+// since the system locale is fixed once a process has read it.
+TEST(SettingsLocale, NumbersUseTheUsersDecimalSeparator)
+{
+    if (qEnvironmentVariableIsEmpty("QUILLMAR_DUTCH_CHILD")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "nl_NL.UTF-8");
+        env.insert("QUILLMAR_DUTCH_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+            { "--gtest_filter=SettingsLocale.NumbersUseTheUsersDecimalSeparator" });
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+        return;
+    }
+    ASSERT_EQ(QLocale::system().decimalPoint(), ",");
+    TempDir dir;
+    dir.write("Quillmar.ini", "[Spooler1]\nTekengrootte=10,5\n[Spooler2]\nTekengrootte=10.5\n");
+    Settings settings(dir.file("Quillmar.ini"));
+    settings.LoadSettings();
+    EXPECT_EQ(settings.slot(1)->fontSize(), 10.5);
+    EXPECT_EQ(settings.slot(2)->fontSize(), 11.0);
+    settings.slot(3)->setFontSize(8.25);
+    EXPECT_EQ(settings.readValue("Spooler1", "Tekengrootte", "?"), "10,5");
+    EXPECT_EQ(settings.readValue("Spooler2", "Tekengrootte", "?"), "11");
+    EXPECT_EQ(settings.readValue("Spooler3", "Tekengrootte", "?"), "8,25");
+}
+
+TEST(SettingsPath, SettingsOptionNamesAnotherFile)
+{
+    EXPECT_EQ(Settings::iniPathFromArguments({ "quillmar", "--settings", "/srv/q.ini" }), "/srv/q.ini");
+    EXPECT_EQ(
+        Settings::iniPathFromArguments({ "quillmar", "/AUTOSTART", "--settings=/srv/q.ini" }), "/srv/q.ini");
+    EXPECT_EQ(Settings::iniPathFromArguments({ "quillmar", "/AUTOSTART" }), Settings::defaultIniPath());
+    EXPECT_TRUE(Settings::defaultIniPath().endsWith("/Quillmar.ini"));
+}
