@@ -44,11 +44,6 @@ void PrinterDiscovery::ReadPrinters()
         m_printers << QString::fromStdString(name);
 }
 
-void PrinterDiscovery::FillPrinterLists()
-{
-    m_settings.setPrinterList(m_printers);
-}
-
 void PrinterDiscovery::fillChoices(SpoolerSlot& slot)
 {
     const QString chosen = slot.printer();

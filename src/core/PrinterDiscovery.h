@@ -14,15 +14,14 @@ class PrinterDiscovery
 public:
     PrinterDiscovery(Settings& settings, PrintSpooler& spooler);
 
-    // Makes the settings read the printers through this object when they load, and has
+    // Makes the settings read the printers through this object when they load (they fill
+    // the printer list from them: an empty entry, then the names in sorted order), and has
     // every slot's choices follow its printer from now on.
     void install();
 
     // Refills FPrinters from the print server, local and connected printers, in the
     // server's order; empty when the server cannot be reached.
     void ReadPrinters();
-    // Gives the settings the printer list: an empty entry, then the names in sorted order.
-    void FillPrinterLists();
     QStringList FPrinters() const { return m_printers; }
 
     // Replaces the slot's paper and paper-source choices by those of its printer (readable

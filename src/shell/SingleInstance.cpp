@@ -82,14 +82,19 @@ bool SingleInstance::claim()
 #endif
         QThread::msleep(20 + QRandomGenerator::global()->bounded(40));
     }
+    // Someone holds the name but does not answer: rather no second manager on the same
+    // folders than two. Any other failure says nothing about other copies.
     qCWarning(lcInstance) << "could not tell whether another copy runs:" << m_server.errorString();
-    return true;
+    return m_server.serverError() != QAbstractSocket::AddressInUseError;
 #endif
 }
 
 bool SingleInstance::askRunningCopyToRaise()
 {
     QLocalSocket socket;
+#ifdef Q_OS_LINUX
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+#endif
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(ConnectTimeoutMs))
         return false;

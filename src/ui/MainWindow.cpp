@@ -72,6 +72,13 @@ MainWindow::MainWindow(
 
     m_pages->setObjectName(QStringLiteral("cxPageControl1"));
     m_pages->setUsesScrollButtons(false);
+    // Narrow tabs, so that all five and the window's own buttons share one row.
+    m_pages->setStyleSheet(
+        QStringLiteral("QTabBar::tab { padding: 3px 7px; margin-right: 1px; border: 1px solid palette(mid);"
+                       " border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px;"
+                       " background: palette(button); }"
+                       "QTabBar::tab:selected { background: palette(base); }"
+                       "QTabBar::tab:!selected { margin-top: 2px; }"));
     m_pages->setCornerWidget(buildCaptionButtons(), Qt::TopRightCorner);
     for (int n = 1; n <= Settings::SlotCount; ++n) {
         SpoolerSlot* slot = settings.slot(n);

@@ -170,6 +170,9 @@ void SlotPage::showChoices()
 
 void SlotPage::showSlot()
 {
+    // The size box goes no lower than 1, and what it shows is the slot's value.
+    if (m_slot->fontSize() < 1)
+        m_slot->setFontSize(1);
     // Showing the slot is no edit: no control may report a change back.
     const QSignalBlocker blockFont(m_font);
     const QSignalBlocker blockSize(m_fontSize);

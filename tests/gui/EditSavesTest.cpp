@@ -123,7 +123,8 @@ TEST_F(Loading, FillsTheControlsAndWritesNothing)
 {
     const QByteArray ini = "[Algemeen]\nContinu=1\nAutoStart=0\nUseReport=1\n"
                            "[Spooler2]\nDirectory=/srv/spool\nActief=1\nRTF=1\nRAW=0\nAfdrukstand=Liggend\n"
-                           "Tekengrootte=9.5\nFont=Liberation Mono\nPapier=Legal\n";
+                           "Tekengrootte=9.5\nFont=Liberation Mono\nPapier=Legal\n"
+                           "[Spooler5]\nTekengrootte=0.5\n";
     writeSettings(ini);
     formCreate();
 
@@ -143,6 +144,9 @@ TEST_F(Loading, FillsTheControlsAndWritesNothing)
     // A stored paper that the (absent) printer does not offer is still shown, not dropped.
     EXPECT_EQ(widget<FixedListComboBox>(QStringLiteral("Papier2"))->currentText(), QStringLiteral("Legal"));
     EXPECT_EQ(window().page(2)->statusHeader()->y(), 178);
+    // A font size below 1 becomes 1, in the box and for the output.
+    EXPECT_DOUBLE_EQ(widget<QDoubleSpinBox>(QStringLiteral("Tekengrootte5"))->value(), 1.0);
+    EXPECT_DOUBLE_EQ(settings.slot(5)->fontSize(), 1.0);
 }
 
 TEST_F(Loading, AFailedSaveIsShownAndTheManagerStaysStopped)

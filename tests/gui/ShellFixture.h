@@ -15,6 +15,11 @@
 
 #include <memory>
 
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 // Messages collected instead of shown.
 class RecordedMessages : public UserMessages
 {
