@@ -10,10 +10,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileSystemModel>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +23,16 @@
 namespace {
 
 constexpr int BottomBarHeight = 53;
+
+// The window is laid out for a narrow 8-point sans serif. Where "MS Sans Serif" is not
+// installed, Arial (or its metric twin Liberation Sans) keeps the labels in their places.
+QFont windowFont()
+{
+    QFont f(QStringLiteral("MS Sans Serif"), 8);
+    if (!QFontInfo(f).exactMatch())
+        f.setFamily(QStringLiteral("Arial"));
+    return f;
+}
 
 // A push button that shows an action's caption and enabled state and triggers it.
 void bindToAction(QPushButton* button, QAction* action)
@@ -60,9 +72,7 @@ MainWindow::MainWindow(
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Printmanager"));
     setWindowIcon(Pictures::windowIcon());
-    QFont f = font();
-    f.setPointSize(8);
-    setFont(f);
+    setFont(windowFont());
     setFixedSize(ClientWidth, ClientHeight);
     useToolFrame(true);
 
@@ -73,7 +83,7 @@ MainWindow::MainWindow(
     m_pages->setObjectName(QStringLiteral("cxPageControl1"));
     m_pages->setUsesScrollButtons(false);
     // Narrow tabs, so that all five and the window's own buttons share one row.
-    m_pages->setStyleSheet(
+    m_pages->tabBar()->setStyleSheet(
         QStringLiteral("QTabBar::tab { padding: 3px 7px; margin-right: 1px; border: 1px solid palette(mid);"
                        " border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px;"
                        " background: palette(button); }"

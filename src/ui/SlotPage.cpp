@@ -38,6 +38,17 @@ W* placed(W* widget, const QString& name, int number, int x, int y, int width, i
     return widget;
 }
 
+// The font-size box: shows 11 as "11" and 10.5 as "10,5" (in the user's notation), so that
+// the narrow box has room for the number.
+class FontSizeBox : public QDoubleSpinBox
+{
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+protected:
+    QString textFromValue(double value) const override { return locale().toString(value, 'g', 15); }
+};
+
 } // namespace
 
 SlotPage::SlotPage(SpoolerSlot* slot, QFileSystemModel* folders, QWidget* parent)
@@ -137,7 +148,7 @@ void SlotPage::buildPageSettings()
     });
 
     label(QStringLiteral("Tekengrootte"), m_pagePanel, 299, 64, 72);
-    m_fontSize = placed(new QDoubleSpinBox(m_pagePanel), QStringLiteral("Tekengrootte"), n, 372, 64, 48);
+    m_fontSize = placed(new FontSizeBox(m_pagePanel), QStringLiteral("Tekengrootte"), n, 372, 64, 48);
     m_fontSize->setRange(1, 9999);
     m_fontSize->setDecimals(2);
     m_fontSize->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
