@@ -128,7 +128,10 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
 
     const auto header = findSection(section);
     if (!header) {
-        insertLine(m_lines.size(), "[" + std::string(section) + "]");
+        // Built by appending: GCC 12 warns falsely about "literal" + std::string at -O3.
+        std::string sectionLine = "[";
+        sectionLine.append(section).append("]");
+        insertLine(m_lines.size(), sectionLine);
         insertLine(m_lines.size(), std::string(key) + "=" + written);
         return;
     }

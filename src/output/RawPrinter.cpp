@@ -1,9 +1,77 @@
 #include "output/RawPrinter.h"
 
+#include "core/Indicators.h"
+#include "output/LineEndRepair.h"
 #include "platform/PrintSpooler.h"
 
-// Placeholder until raw printing lands.
-bool PrintRaw(Services&, const QString&, const QString&, int)
+#include <QFile>
+
+RawPrinter::RawPrinter(Services& services, const DebugMessages& debug)
+    : m_services(services)
+    , m_debug(debug)
+{ }
+
+RawPrinter::~RawPrinter() = default;
+
+void RawPrinter::OpenRawPrinter(const QString& printer, const QString& documentName)
 {
-    throw PrintError("raw printing is not built yet");
+    m_job = m_services.spooler.startJob(printer.toStdString(), documentName.toStdString(), JobOptions {});
+}
+
+void RawPrinter::WriteRawBlock(const QByteArray& block)
+{
+    m_debug.show(QStringLiteral("PrintToPrinter"));
+    const QByteArray repaired = repairLineEnds(block);
+    m_job->write(repaired.constData(), static_cast<std::size_t>(repaired.size()));
+}
+
+void RawPrinter::CloseRawPrinter(bool complete)
+{
+    m_debug.show(QStringLiteral("Close_Printer"));
+    // Whatever finish() answers, the job is over afterwards; an unfinished one is cancelled
+    // when it is released, so a job that failed half-way never prints half.
+    const std::unique_ptr<PrintJob> job = std::move(m_job);
+    if (complete && job)
+        job->finish();
+}
+
+bool PrintRaw(Services& services, const QString& printer, const QString& path, int slot)
+{
+    const DebugMessages debug(services);
+    debug.show(QStringLiteral("Start printing %1, %2, %3").arg(printer, path).arg(slot));
+    const ActivityHiddenWhilePrinting hidden(services.indicators);
+
+    // Opened for reading and writing, as other programs may: a spool file that is
+    // read-only for us is not one we could remove after printing either.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        throw PrintError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+
+    debug.show(QStringLiteral("OpenPrinter"));
+    RawPrinter rawPrinter(services, debug);
+    rawPrinter.OpenRawPrinter(printer, QStringLiteral("Quillmar manager spooler %1").arg(slot));
+
+    try {
+        debug.show(QStringLiteral("BlockRead"));
+        char buffer[RawPrinter::BlockSize];
+        const auto readBlock = [&] {
+            const qint64 count = file.read(buffer, RawPrinter::BlockSize);
+            if (count < 0)
+                throw PrintError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+            if (debug.enabled())
+                debug.show(QStringLiteral("BlockRead: %1").arg(count));
+            return count;
+        };
+        for (qint64 count = readBlock(); count > 0; count = readBlock())
+            rawPrinter.WriteRawBlock(QByteArray(buffer, count));
+    } catch (...) {
+        debug.show(QStringLiteral("Close_Printer"));
+        rawPrinter.CloseRawPrinter(false);
+        throw;
+    }
+    debug.show(QStringLiteral("Close_Printer"));
+    rawPrinter.CloseRawPrinter(true);
+    file.close();
+    debug.show(QStringLiteral("Exit PrintFile"));
+    return true;
 }

@@ -1,10 +1,44 @@
 #pragma once
 
 #include "core/Services.h"
+#include "output/DebugMessages.h"
 
+#include <QByteArray>
 #include <QString>
 
-// Sends a spool file unchanged (but for the CR LF CR repair) to a printer as a raw job named
-// "Quillmar manager spooler <slot>". Answers true when the whole job was accepted; throws
-// PrintError with the user's text otherwise.
+#include <memory>
+
+class PrintJob;
+
+// Sends a spool file unchanged (but for the CR LF CR repair) to a printer as one raw job
+// named "Quillmar manager spooler <slot>", in blocks of 2048 bytes. Answers true when the
+// server has accepted the whole job; throws otherwise (PrintError with the user's text, or
+// the file's own error when it cannot be read), and then nothing of the job prints. The
+// spool file itself is left where it is: deleting it is the caller's business.
 bool PrintRaw(Services& services, const QString& printer, const QString& path, int slot);
+
+// The printer side of one PrintRaw call: one job, written block by block.
+class RawPrinter
+{
+public:
+    static constexpr qsizetype BlockSize = 2048;
+
+    RawPrinter(Services& services, const DebugMessages& debug);
+    ~RawPrinter();
+    RawPrinter(const RawPrinter&) = delete;
+    RawPrinter& operator=(const RawPrinter&) = delete;
+
+    // Starts the raw job documentName on the printer. Throws PrintError.
+    void OpenRawPrinter(const QString& printer, const QString& documentName);
+    // Repairs one block's line ends and sends it. Throws PrintError("Fout bij schrijven
+    // naar printer") when the server does not take it whole.
+    void WriteRawBlock(const QByteArray& block);
+    // Ends the job: hands it to the server when every block was written (complete), and
+    // throws PrintError if the server then refuses it; cancels it otherwise.
+    void CloseRawPrinter(bool complete);
+
+private:
+    Services& m_services;
+    const DebugMessages& m_debug;
+    std::unique_ptr<PrintJob> m_job;
+};

@@ -6,15 +6,29 @@
 #include <vector>
 
 // The print server as the program sees it: printers, their papers and paper sources,
-// and jobs that receive bytes. One adapter per platform (CUPS here, winspool on Windows).
+// and jobs that receive bytes. One adapter per platform (CUPS here, winspool on Windows);
+// makeSystemPrintSpooler() in SystemPrintSpooler.h makes the one of this platform.
 
 // A failure of the print server, carrying the text the user sees ("Printer is niet (meer)
-// aanwezig", "Fout: 1030", ...).
+// aanwezig", "Fout: 1286", ...).
 class PrintError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The texts a PrintError carries; every adapter uses these.
+namespace PrintErrorText {
+// The server does not know the printer (any more).
+inline constexpr const char* PrinterGone = "Printer is niet (meer) aanwezig";
+// Bytes of a job could not be handed to the server, or not all of them.
+inline constexpr const char* WriteFailed = "Fout bij schrijven naar printer";
+// Any other refusal, with the server's status code in decimal: "Fout: 1286".
+inline std::string refused(int code)
+{
+    return "Fout: " + std::to_string(code);
+}
+} // namespace PrintErrorText
 
 // Unprintable borders of a paper, in points (1/72 inch), for portrait orientation.
 struct PageMargins
@@ -28,7 +42,7 @@ struct PageMargins
 // One paper a printer offers.
 struct Paper
 {
-    std::string id;   // the server's own name, e.g. "iso_a4_210x297mm"
+    std::string id; // the server's own name, e.g. "iso_a4_210x297mm"
     std::string name; // what the user sees, e.g. "A4"
     double widthPt = 0;
     double heightPt = 0;
@@ -38,22 +52,27 @@ struct Paper
 // One paper source (input tray) a printer offers.
 struct PaperSource
 {
-    std::string id;   // e.g. "tray-1", or a PPD InputSlot choice
-    std::string name; // e.g. "Tray 1"
+    std::string id; // the server's own name, e.g. "tray-1"
+    std::string name; // what the user sees, e.g. "Tray 1"
 };
 
-// What a job asks of the printer besides its bytes. Empty texts leave the printer's default.
+// What a job asks of the printer besides its bytes. Empty texts leave the printer's default;
+// so does landscape false (portrait is every printer's default).
 struct JobOptions
 {
+    // The format of the bytes: raw ones reach the printer untouched, "application/pdf"
+    // is laid onto the chosen paper by the server.
     std::string documentFormat = "application/vnd.cups-raw";
-    std::string paperId;
-    std::string paperSourceId;
+    std::string paperId; // a Paper::id of the printer
+    std::string paperSourceId; // a PaperSource::id of the printer
     bool landscape = false;
 };
 
-// One job in progress. write() sends bytes as they come; finish() hands the complete job
-// to the server and throws when the server does not accept it. A job destroyed before
-// finish() is cancelled, so nothing half-sent ever prints.
+// One job in progress. write() sends bytes as they come and throws PrintError
+// (PrintErrorText::WriteFailed) when the server does not take all of them; finish() hands
+// the complete job to the server and throws PrintError when the server does not accept it.
+// A job without any bytes prints nothing: finish() withdraws it and returns normally.
+// A job destroyed before finish() succeeded is cancelled, so nothing half-sent ever prints.
 class PrintJob
 {
 public:
@@ -71,12 +90,15 @@ public:
     // the server is unreachable.
     virtual std::vector<std::string> printerNames() = 0;
 
-    // Papers and paper sources of a printer; empty for an unknown printer or one that
-    // reports none (a raw queue).
+    // Papers and paper sources of a printer, in the server's order; empty for an unknown
+    // printer, an unreachable server or a printer that reports none (a raw queue).
     virtual std::vector<Paper> papers(const std::string& printer) = 0;
     virtual std::vector<PaperSource> paperSources(const std::string& printer) = 0;
 
-    // Starts a job named jobName on the printer. Throws PrintError with the user's text.
-    virtual std::unique_ptr<PrintJob> startJob(const std::string& printer, const std::string& jobName,
-                                               const JobOptions& options) = 0;
+    // Starts a job named jobName on the printer. Throws PrintError with the user's text:
+    // PrintErrorText::PrinterGone for a printer the server does not know, refused(code) for
+    // every other refusal, an unreachable server included.
+    virtual std::unique_ptr<PrintJob> startJob(
+        const std::string& printer, const std::string& jobName, const JobOptions& options)
+        = 0;
 };

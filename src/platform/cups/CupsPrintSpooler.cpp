@@ -1,0 +1,162 @@
+#include "platform/cups/CupsPrintSpooler.h"
+
+#include "platform/cups/CupsPrintJob.h"
+#include "platform/cups/ReadableNames.h"
+
+#include <optional>
+#include <set>
+
+namespace {
+
+double toPoints(int hundredthsOfMm)
+{
+    return hundredthsOfMm * 72.0 / 2540.0;
+}
+
+// The printer for a query, or nothing when it cannot be described (queries answer empty).
+std::optional<CupsDestination> queryDestination(const CupsServer& server, const std::string& printer)
+{
+    try {
+        return openDestination(server, printer);
+    } catch (const PrintError&) {
+        return std::nullopt;
+    }
+}
+
+// Job options in the form CUPS takes them. A paper source goes into media-col, the only
+// form that reaches PPD drivers and IPP printers alike; with a paper, the paper's size
+// goes with it, as media and media-col together are not allowed.
+class CupsOptions
+{
+public:
+    CupsOptions(const CupsDestination& d, const JobOptions& job)
+    {
+        cups_size_t size {};
+        const bool sized = !job.paperId.empty()
+            && cupsGetDestMediaByName(d.http.get(), d.dest.get(), d.info.get(), job.paperId.c_str(),
+                CUPS_MEDIA_FLAGS_DEFAULT, &size);
+        if (!job.paperSourceId.empty() && sized) {
+            add("media-col",
+                "{media-size={x-dimension=" + std::to_string(size.width) + " y-dimension="
+                    + std::to_string(size.length) + "} media-source=" + job.paperSourceId + "}");
+        } else {
+            if (!job.paperId.empty())
+                add("media", job.paperId);
+            if (!job.paperSourceId.empty())
+                add("media-col", "{media-source=" + job.paperSourceId + "}");
+        }
+        if (job.landscape)
+            add("orientation-requested", std::to_string(IPP_ORIENT_LANDSCAPE));
+    }
+    ~CupsOptions() { cupsFreeOptions(m_count, m_options); }
+    CupsOptions(const CupsOptions&) = delete;
+    CupsOptions& operator=(const CupsOptions&) = delete;
+
+    int count() const { return m_count; }
+    cups_option_t* options() const { return m_options; }
+
+private:
+    void add(const char* name, const std::string& value)
+    {
+        m_count = cupsAddOption(name, value.c_str(), m_count, &m_options);
+    }
+
+    int m_count = 0;
+    cups_option_t* m_options = nullptr;
+};
+
+} // namespace
+
+CupsPrintSpooler::CupsPrintSpooler(std::string server)
+    : m_server(std::move(server))
+{ }
+
+std::vector<std::string> CupsPrintSpooler::printerNames()
+{
+    const HttpPtr http = m_server.connect();
+    if (!http)
+        return {};
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(http.get(), &dests);
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        // Instances are option sets of a printer the list already holds.
+        if (!dests[i].instance)
+            names.emplace_back(dests[i].name);
+    }
+    cupsFreeDests(count, dests);
+    return names;
+}
+
+std::vector<Paper> CupsPrintSpooler::papers(const std::string& printer)
+{
+    const auto d = queryDestination(m_server, printer);
+    if (!d)
+        return {};
+    http_t* http = d->http.get();
+    std::vector<Paper> papers;
+    std::set<std::string> seen;
+    const int count = cupsGetDestMediaCount(http, d->dest.get(), d->info.get(), CUPS_MEDIA_FLAGS_DEFAULT);
+    for (int i = 0; i < count; ++i) {
+        cups_size_t size {};
+        if (!cupsGetDestMediaByIndex(http, d->dest.get(), d->info.get(), i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+            continue;
+        // A size may come again with other margins (borderless); the first one counts.
+        if (!seen.insert(size.media).second)
+            continue;
+        Paper paper;
+        paper.id = size.media;
+        paper.name = commonPaperName(paper.id);
+        if (paper.name.empty()) {
+            const char* localized
+                = cupsLocalizeDestMedia(http, d->dest.get(), d->info.get(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
+            paper.name = localized ? localized : paper.id;
+        }
+        paper.widthPt = toPoints(size.width);
+        paper.heightPt = toPoints(size.length);
+        paper.margins
+            = { toPoints(size.left), toPoints(size.top), toPoints(size.right), toPoints(size.bottom) };
+        papers.push_back(std::move(paper));
+    }
+    return papers;
+}
+
+std::vector<PaperSource> CupsPrintSpooler::paperSources(const std::string& printer)
+{
+    const auto d = queryDestination(m_server, printer);
+    if (!d)
+        return {};
+    ipp_attribute_t* supported
+        = cupsFindDestSupported(d->http.get(), d->dest.get(), d->info.get(), "media-source");
+    std::vector<PaperSource> sources;
+    for (int i = 0; i < ippGetCount(supported); ++i) {
+        PaperSource source;
+        source.id = ippGetString(supported, i, nullptr);
+        // The server's own text where it has one (it depends on the language asked for).
+        const char* localized = cupsLocalizeDestValue(
+            d->http.get(), d->dest.get(), d->info.get(), "media-source", source.id.c_str());
+        source.name = localized && source.id != localized ? localized : readableSourceName(source.id);
+        sources.push_back(std::move(source));
+    }
+    return sources;
+}
+
+std::unique_ptr<PrintJob> CupsPrintSpooler::startJob(
+    const std::string& printer, const std::string& jobName, const JobOptions& options)
+{
+    CupsDestination d = openDestination(m_server, printer);
+    int jobId = 0;
+    ipp_status_t status = IPP_STATUS_OK;
+    {
+        const CupsOptions cupsOptions(d, options);
+        status = cupsCreateDestJob(d.http.get(), d.dest.get(), d.info.get(), &jobId, jobName.c_str(),
+            cupsOptions.count(), cupsOptions.options());
+    }
+    if (status > IPP_STATUS_OK_CONFLICTING || jobId <= 0)
+        throw PrintError(errorText(status > IPP_STATUS_OK_CONFLICTING ? status : cupsLastError()));
+    // From here on the job exists on the server: if the document is refused, the job's
+    // destruction cancels it.
+    auto job = std::make_unique<CupsPrintJob>(m_server, std::move(d), jobId);
+    job->startDocument(jobName, options.documentFormat);
+    return job;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/PrintSpooler.h"
+#include "platform/cups/CupsServer.h"
+
+// The print spooler over a CUPS server. Every call opens its own connection, so the
+// spooler holds no state between calls and follows a server that restarts.
+class CupsPrintSpooler : public PrintSpooler
+{
+public:
+    // server: see CupsServer; empty for the server the system is set up for.
+    explicit CupsPrintSpooler(std::string server = {});
+
+    std::vector<std::string> printerNames() override;
+    std::vector<Paper> papers(const std::string& printer) override;
+    std::vector<PaperSource> paperSources(const std::string& printer) override;
+    std::unique_ptr<PrintJob> startJob(
+        const std::string& printer, const std::string& jobName, const JobOptions& options) override;
+
+private:
+    CupsServer m_server;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cups/cups.h>
+
+#include <memory>
+#include <string>
+
+// Owning handles of libcups objects.
+struct HttpCloser
+{
+    void operator()(http_t* http) const { httpClose(http); }
+};
+struct DestFreer
+{
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+struct DestInfoFreer
+{
+    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+using HttpPtr = std::unique_ptr<http_t, HttpCloser>;
+using DestPtr = std::unique_ptr<cups_dest_t, DestFreer>;
+using DestInfoPtr = std::unique_ptr<cups_dinfo_t, DestInfoFreer>;
+
+// The address of a CUPS server: a local socket path ("/run/cups/cups.sock") or "host[:port]".
+// Empty means the one the system is set up for (CUPS_SERVER, client.conf, the default).
+class CupsServer
+{
+public:
+    explicit CupsServer(std::string address = {});
+
+    // A new connection, or nullptr when no server answers.
+    HttpPtr connect() const;
+
+private:
+    std::string m_address;
+};
+
+// A printer opened on the server: the connection, the destination and its capabilities.
+struct CupsDestination
+{
+    HttpPtr http;
+    DestPtr dest;
+    DestInfoPtr info;
+};
+
+// Opens a printer. Throws PrintError with the user's text when the server is unreachable,
+// does not know the printer or does not describe it.
+CupsDestination openDestination(const CupsServer& server, const std::string& printer);
+
+// The PrintError text for a refusal of the server.
+std::string errorText(ipp_status_t status);

@@ -1,0 +1,151 @@
+#include "output/RawPrinter.h"
+#include "platform/PrintSpooler.h"
+#include "platform/cups/CupsPrintSpooler.h"
+#include "support/PrintServer.h"
+#include "support/TestServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RawPrint : public PrintServerTest
+{
+};
+
+// A spool file of three blocks (2048, 2048, 904 bytes) and what the printer must receive:
+// each block repaired on its own.
+struct ThreeBlocks
+{
+    QByteArray file;
+    QByteArray expected;
+
+    ThreeBlocks()
+    {
+        QByteArray first(2048, 'a');
+        first.replace(10, 3, "\r\n\r");
+        first[2047] = '\r'; // CR | LF CR across the block boundary: not repaired
+        QByteArray second(2048, 'b');
+        second.replace(0, 2, "\n\r");
+        second.replace(100, 3, "\r\n\r");
+        second[500] = '\0'; // ends the repair of this block
+        second.replace(600, 3, "\r\n\r");
+        QByteArray third(904, 'c');
+        third.replace(5, 3, "\r\n\r");
+        third.replace(20, 6, "\x1b(s3B\xe9"); // escape codes and high bytes pass untouched
+        file = first + second + third;
+
+        expected = file;
+        expected.remove(2048 + 2048 + 7, 1);
+        expected.remove(2048 + 102, 1);
+        expected.remove(12, 1);
+    }
+};
+
+TEST_F(RawPrint, FileArrivesAsOneJobOfRepairedBlocksNamedAfterItsSlot)
+{
+    TestServices t;
+    const ThreeBlocks blocks;
+    ASSERT_EQ(blocks.file.size(), 5000);
+    const QString path = t.dir.write(QStringLiteral("SP0001.TXT"), blocks.file);
+    std::vector<Indicators::Activity> activity;
+    QObject::connect(
+        &t.indicators, &Indicators::activityChanged, [&](Indicators::Activity a) { activity.push_back(a); });
+
+    Services services = t.services();
+    EXPECT_TRUE(PrintRaw(services, PrintServer::RawPrinter, path, 3));
+
+    const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].data.toHex(), blocks.expected.toHex());
+    EXPECT_EQ(jobs[0].name, "Quillmar manager spooler 3");
+    EXPECT_EQ(jobs[0].attributes.at("document-format-supplied"), "application/vnd.cups-raw");
+    // The spool file stays as it was: removing it is the cycle's business.
+    EXPECT_EQ(t.dir.read(QStringLiteral("SP0001.TXT")), blocks.file);
+    // Hidden while printing, active again afterwards.
+    EXPECT_EQ(activity, (std::vector { Indicators::Activity::Hidden, Indicators::Activity::Active }));
+    server.waitUntilIdle(mark);
+    EXPECT_EQ(server.jobStatesSince(mark, PrintServer::RawPrinter).size(), 1u);
+}
+
+TEST_F(RawPrint, DebugModeShowsEveryStep)
+{
+    TestServices t;
+    t.dir.write(QStringLiteral("Quillmar.ini"), "[Algemeen]\r\nDebug=1\r\n");
+    const QString path = t.dir.write(QStringLiteral("SP0004.TXT"), "one block\r\n");
+    Services services = t.services();
+    EXPECT_TRUE(PrintRaw(services, PrintServer::RawPrinter, path, 4));
+
+    EXPECT_EQ(t.messages.shown,
+        (QStringList { "Start printing quillmar-raw, " + path + ", 4", "OpenPrinter", "BlockRead",
+            "BlockRead: 11", "PrintToPrinter", "BlockRead: 0", "Close_Printer", "Close_Printer",
+            "Exit PrintFile" }));
+    EXPECT_EQ(server.waitForJobs(mark, PrintServer::RawPrinter, 1).size(), 1u);
+}
+
+struct Refusal
+{
+    const char* name;
+    const char* what;
+    const char* printer;
+    const char* serverAddress; // empty: the private server
+    const char* message;
+};
+
+class RawPrintRefused : public PrintServerTest, public testing::WithParamInterface<Refusal>
+{
+};
+
+TEST_P(RawPrintRefused, RaisesTheUsersTextAndSendsNothing)
+{
+    const Refusal& r = GetParam();
+    TestServices t(std::make_unique<CupsPrintSpooler>(r.serverAddress));
+    const QString path = t.dir.write(QStringLiteral("SP0002.TXT"), "text\r\n\r");
+    Services services = t.services();
+
+    try {
+        PrintRaw(services, r.printer, path, 1);
+        ADD_FAILURE() << r.what << ": printed";
+    } catch (const PrintError& e) {
+        EXPECT_STREQ(e.what(), r.message) << r.what;
+    }
+
+    EXPECT_EQ(t.dir.read(QStringLiteral("SP0002.TXT")), "text\r\n\r");
+    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
+    server.waitUntilIdle(mark);
+    for (const char* printer : { PrintServer::RawPrinter, PrintServer::RefusingPrinter })
+        EXPECT_TRUE(server.jobStatesSince(mark, printer).empty()) << r.what << ": a job on " << printer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RawPrintRefused,
+    testing::Values(Refusal { "UnknownPrinter", "unknown printer", "no-such-printer", "",
+                        "Printer is niet (meer) aanwezig" },
+        Refusal { "NoPrinter", "no printer chosen", "", "", "Printer is niet (meer) aanwezig" },
+        Refusal { "RefusingQueue", "queue refusing jobs", PrintServer::RefusingPrinter, "", "Fout: 1286" },
+        Refusal { "NoServerAtSocket", "no server at the socket", PrintServer::RawPrinter,
+            "/nonexistent/cups.sock", "Fout: 1282" },
+        Refusal { "NoServerAtPort", "no server at the port", PrintServer::RawPrinter, "127.0.0.1:1",
+            "Fout: 1282" }),
+    [](const testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
+
+TEST_F(RawPrint, MissingSpoolFileStartsNoJob)
+{
+    TestServices t;
+    Services services = t.services();
+    EXPECT_THROW(PrintRaw(services, PrintServer::RawPrinter, t.dir.file(QStringLiteral("SP9999.TXT")), 1),
+        std::exception);
+    EXPECT_FALSE(QFile::exists(t.dir.file(QStringLiteral("SP9999.TXT"))));
+    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
+    EXPECT_TRUE(server.jobStatesSince(mark, PrintServer::RawPrinter).empty());
+}
+
+TEST_F(RawPrint, EmptyFilePrintsNothingAndLeavesNoWaitingJob)
+{
+    TestServices t;
+    const QString path = t.dir.write(QStringLiteral("SP0003.TXT"), QByteArray());
+    Services services = t.services();
+    EXPECT_TRUE(PrintRaw(services, PrintServer::RawPrinter, path, 1));
+    server.waitUntilIdle(mark);
+    EXPECT_TRUE(server.jobsSince(mark, PrintServer::RawPrinter).empty());
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/Indicators.h"
+#include "core/Services.h"
+#include "core/Settings.h"
+#include "core/UserMessages.h"
+#include "support/TempDir.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class PrintSpooler;
+
+// Messages kept in a list instead of being shown.
+class RecordingMessages : public UserMessages
+{
+public:
+    void showMessage(const QString& text) override { shown << text; }
+    QStringList shown;
+};
+
+// Everything an output path or the engine needs, for one test: settings in a temporary
+// folder, indicators, recorded messages, and a print spooler (the system's by default,
+// which scripts/test points at the private print server).
+struct TestServices
+{
+    explicit TestServices(std::unique_ptr<PrintSpooler> spooler = {});
+    ~TestServices();
+
+    Services services();
+
+    TempDir dir;
+    Settings settings;
+    Indicators indicators;
+    RecordingMessages messages;
+    std::unique_ptr<PrintSpooler> spooler;
+};
