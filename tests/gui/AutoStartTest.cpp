@@ -60,7 +60,7 @@ TEST_F(AutoStartRefused, ShowsTheWindowOnTheFailingSlotsTab)
     EXPECT_FALSE(manager.IsRunning());
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(window().pageControl()->currentIndex(), 2);
-    EXPECT_EQ(messages.texts, QStringList { QStringLiteral("Geef geldige Mappen en/of Printer op!") });
+    EXPECT_EQ(messages.shown, QStringList { QStringLiteral("Geef geldige Mappen en/of Printer op!") });
     EXPECT_FALSE(shell->actions().acShow->isEnabled());
     EXPECT_TRUE(shell->actions().acHide->isEnabled());
 }

@@ -160,9 +160,9 @@ TEST_F(Loading, AFailedSaveIsShownAndTheManagerStaysStopped)
     QTest::mouseClick(widget<QCheckBox>(QStringLiteral("Actief1")), Qt::LeftButton);
 
     EXPECT_FALSE(manager.IsRunning());
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Unable to write to ")))
-        << messages.texts[0].toStdString();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Unable to write to ")))
+        << messages.shown[0].toStdString();
 }
 
 } // namespace

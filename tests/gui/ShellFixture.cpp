@@ -1,9 +1,10 @@
 #include "ShellFixture.h"
 
 ShellFixture::ShellFixture()
-    : settings(dir.file(QStringLiteral("Quillmar.ini")))
-    , manager(Services { settings, indicators, messages, spooler })
+    : manager(services.services())
+    , printers(services.settings, *services.spooler)
 {
+    printers.install();
     settings.setStopHook([this] {
         ++saves;
         manager.SetRunning(false);

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "core/Indicators.h"
-#include "core/Settings.h"
-#include "core/UserMessages.h"
+#include "core/PrinterDiscovery.h"
 #include "engine/SpoolManager.h"
 #include "platform/PrintSpooler.h"
-#include "support/TempDir.h"
+#include "support/TestServices.h"
 #include "ui/MainWindow.h"
 #include "ui/TrayShell.h"
 
@@ -20,29 +18,9 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
-// Messages collected instead of shown.
-class RecordedMessages : public UserMessages
-{
-public:
-    void showMessage(const QString& text) override { texts << text; }
-    QStringList texts;
-};
-
-// A print server without printers, for tests that are not about printers.
-class NoPrinters : public PrintSpooler
-{
-public:
-    std::vector<std::string> printerNames() override { return {}; }
-    std::vector<Paper> papers(const std::string&) override { return {}; }
-    std::vector<PaperSource> paperSources(const std::string&) override { return {}; }
-    std::unique_ptr<PrintJob> startJob(const std::string&, const std::string&, const JobOptions&) override
-    {
-        throw PrintError("Printer is niet (meer) aanwezig");
-    }
-};
-
 // The tray program's parts as the program puts them together, on a settings file in a
-// temporary folder. Saves are counted (every save stops the manager first), closing is
+// temporary folder, with the system's print spooler (the private print server under
+// scripts/test). Saves are counted (every save stops the manager first), closing is
 // recorded instead of ending the test program, and the close question answers as told.
 class ShellFixture : public testing::Test
 {
@@ -69,12 +47,13 @@ protected:
     // "Continu" ticked, and forgets the saves that took.
     void startPolling();
 
-    TempDir dir;
-    Settings settings;
-    Indicators indicators;
-    RecordedMessages messages;
-    NoPrinters spooler;
+    TestServices services;
+    TempDir& dir = services.dir;
+    Settings& settings = services.settings;
+    Indicators& indicators = services.indicators;
+    RecordingMessages& messages = services.messages;
     SpoolManager manager;
+    PrinterDiscovery printers;
     std::unique_ptr<TrayShell> shell;
     int saves = 0;
     int quits = 0;
