@@ -82,6 +82,7 @@ TEST_F(TrayMenuFixture, EnabledStatesFollowTheManagerAndTheWindow)
 
 TEST_F(TrayMenuFixture, LeftPressShowsTheWindowAndMiddlePressDoesNothing)
 {
+    writeSettings("[Algemeen]\nContinu=1\n");
     formCreate(true);
     ASSERT_TRUE(window().isHidden());
     shell->trayActivated(QSystemTrayIcon::MiddleClick);
