@@ -1,14 +1,19 @@
 #pragma once
 
 #include "core/Services.h"
+#include "engine/CycleTimer.h"
+#include "engine/UndeletedFiles.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
 
 class QFileSystemWatcher;
+class SpoolerSlot;
+class SpoolMask;
 
 // The print manager: start and stop, the folder watches, and the spooler cycle with its
 // one timer. Runs on Qt Core alone, so the tray program and the headless mode share it.
@@ -16,6 +21,10 @@ class SpoolManager : public QObject
 {
     Q_OBJECT
 public:
+    // The pause after every cycle before the next one looks again.
+    static constexpr int SettleMs = 2000;
+
+    // Hooks itself into the settings so that every save stops a running manager.
     explicit SpoolManager(Services services, QObject* parent = nullptr);
     ~SpoolManager() override;
 
@@ -25,28 +34,74 @@ public:
     void SetRunning(bool running);
     bool IsRunning() const { return m_running; }
     QString tooltip() const { return m_tooltip; }
+    // The folders the running manager watches (none with polling).
+    QStringList watchedFolders() const;
 
-    // The spooler cycle and its timer.
+    // The spooler cycle and its timer. A cycle asked for while one runs is run once after
+    // it, never inside it.
     void ProcessSpoolers();
     void StartFadeTimer();
     bool PrintSpoolFile(const QString& printer, const QString& path, int slot);
 
+    // State of the cycle's timer, for the window and for tests.
+    bool timerArmed() const { return m_timer.armed(); }
+    bool timerTickScheduled() const { return m_timer.tickScheduled(); }
+    int timerInterval() const { return m_timer.interval(); }
+    int pendingCount() const { return m_timer.pending(); }
+    bool cycleRunning() const { return m_inCycle; }
+
     // Report-definition jobs: tried first for every ready file while "UseReport" is on.
-    // Answers true when the file was a report job and was printed as one.
+    // Answers true when the file was a report job and was printed as one. Until one is
+    // set, no file is a report job.
     using ReportJobPrinter = std::function<bool(const QString& printer, const QString& path, int slot)>;
     void setReportJobPrinter(ReportJobPrinter printer);
 
+    // The output paths a file is handed to by its slot's output mode; raw and formatted
+    // printing unless replaced.
+    struct OutputPaths
+    {
+        std::function<bool(Services&, const QString& printer, const QString& path, int slot)> raw;
+        std::function<bool(Services&, const QString& printer, const QString& path, int slot, bool pdf)>
+            formatted;
+    };
+    void setOutputPaths(OutputPaths paths);
+
 Q_SIGNALS:
-    void runningChanged(bool running);   // acStart / acStop enabled states follow
+    void runningChanged(bool running); // acStart / acStop enabled states follow
     void tooltipChanged(const QString& tooltip);
     // The start refused slot n; the window shows itself on that slot's tab (the message
     // itself goes through UserMessages).
     void startRefused(int slot, const QString& message);
+    // An output path failed with an error; the file stays and is tried again. The cycle
+    // shows no message box for it (it would come back every two seconds); the window and
+    // the headless log may show the text.
+    void printFailed(int slot, const QString& file, const QString& message);
     void cycleFinished();
 
 private:
+    void debugMessage(const QString& text);
+    void setTooltip(const QString& text);
+    void setRunningState(bool running);
+    int firstInvalidSlot();
+    bool watchFolders();
+    void requestCycle();
+    void scanSlot(SpoolerSlot& slot, const SpoolMask& mask);
+    void printFirstReady(SpoolerSlot& slot);
+    bool printRow(SpoolerSlot& slot, const QString& path);
+    int activeRowCount() const;
+
     Services m_services;
     bool m_running = false;
-    QString m_tooltip = QStringLiteral("Quillmar Printmanager\r\nInactief");
+    QString m_tooltip;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QStringList m_watchList;
+    CycleTimer m_timer;
+    // Runs a requested cycle from the event loop: folder notifications that come in a
+    // burst make one cycle, and a request during a cycle runs after it.
+    QTimer m_requestedCycle;
+    bool m_inCycle = false;
+    bool m_cycleAgain = false;
     ReportJobPrinter m_reportJobPrinter;
+    OutputPaths m_outputPaths;
+    UndeletedFiles m_undeleted;
 };

@@ -1,0 +1,115 @@
+// spool_cycle: how long one spooler cycle takes over a folder of finished spool files.
+//
+//   spool_cycle [FILES] [ROUNDS]    (default 10000, 15)
+//
+// Every file is listed, matched against the mask and given the readiness test (an open
+// that no other process may share); the first ready file is handed to an output path that
+// prints nothing and answers "failed", so the file stays for the next round and printing
+// itself is not counted. Target: at most 100 ms for 10,000 files. The figures are medians;
+// wall time and the process's CPU time are both shown, since other work on the machine
+// stretches the first.
+
+#include "core/Indicators.h"
+#include "core/Settings.h"
+#include "core/UserMessages.h"
+#include "engine/SpoolFolder.h"
+#include "engine/SpoolManager.h"
+#include "platform/ExclusiveOpen.h"
+#include "platform/SystemPrintSpooler.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class SilentMessages : public UserMessages
+{
+public:
+    void showMessage(const QString&) override { }
+};
+
+double cpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void measure(const char* what, int rounds, const std::function<void()>& work)
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        const double cpuStart = cpuMs();
+        timer.start();
+        work();
+        wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(cpuMs() - cpuStart);
+    }
+    std::printf("%-22s %8.1f ms wall %8.1f ms cpu\n", what, median(wall), median(cpu));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int files = args.size() > 1 ? args[1].toInt() : 10000;
+    const int rounds = args.size() > 2 ? args[2].toInt() : 15;
+
+    QTemporaryDir folder;
+    const QByteArray text(200, 'x');
+    for (int i = 0; i < files; ++i) {
+        QFile file(folder.filePath(QStringLiteral("SP%1.TXT").arg(i, 5, 10, QLatin1Char('0'))));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write the spool files");
+    }
+
+    QTemporaryDir settingsDir;
+    Settings settings(settingsDir.filePath(QStringLiteral("Quillmar.ini")));
+    Indicators indicators;
+    SilentMessages messages;
+    const auto spooler = makeSystemPrintSpooler();
+    SpoolManager manager(Services { settings, indicators, messages, *spooler });
+    SpoolerSlot& slot = *settings.slot(1);
+    slot.setFolder(folder.path());
+    slot.setPrinter(QStringLiteral("nothing"));
+    slot.setActive(true);
+    int handed = 0;
+    manager.setOutputPaths({ [&](Services&, const QString&, const QString&, int) {
+                                ++handed;
+                                return false;
+                            },
+        [](Services&, const QString&, const QString&, int, bool) { return false; } });
+
+    std::printf("one cycle over %d finished spool files, %d rounds\n", files, rounds);
+    measure("cycle", rounds, [&] { manager.ProcessSpoolers(); });
+    if (slot.statusList().size() != files || handed != rounds)
+        qFatal("the cycle did not see every file");
+
+    const SpoolMask mask(settings.GetScoop());
+    measure("  listing alone", rounds, [&] { listSpoolFolder(folder.path(), mask); });
+    const QList<SpoolEntry> entries = listSpoolFolder(folder.path(), mask);
+    measure("  readiness alone", rounds, [&] {
+        const auto test = makeExclusiveOpenTest();
+        for (const SpoolEntry& e : entries)
+            test->opensExclusively(e.info.filesystemFilePath());
+    });
+    return 0;
+}

@@ -1,0 +1,168 @@
+#include "engine/SpoolManager.h"
+
+#include "core/Indicators.h"
+#include "core/Settings.h"
+#include "core/UserMessages.h"
+#include "engine/StartValidation.h"
+#include "output/FormattedPrinter.h"
+#include "output/RawPrinter.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
+namespace {
+
+const QString TooltipBeforeFirstStart = QStringLiteral("Quillmar Printmanager\r\nInactief");
+const QString TooltipRunning = QStringLiteral("Quillmar Printmanager - Actief ");
+const QString TooltipStopped = QStringLiteral("Quillmar Printmanager - Inactief ");
+const QString InvalidSlotMessage = QStringLiteral("Geef geldige Mappen en/of Printer op!");
+
+} // namespace
+
+SpoolManager::SpoolManager(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_tooltip(TooltipBeforeFirstStart)
+    , m_watcher(new QFileSystemWatcher(this))
+    , m_outputPaths { PrintRaw, PrintFormatted }
+{
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SpoolManager::requestCycle);
+    connect(&m_timer, &CycleTimer::tick, this, &SpoolManager::StartFadeTimer);
+    m_requestedCycle.setSingleShot(true);
+    m_requestedCycle.setInterval(0);
+    connect(&m_requestedCycle, &QTimer::timeout, this, &SpoolManager::ProcessSpoolers);
+    m_services.settings.setStopHook([this] { SetRunning(false); });
+}
+
+SpoolManager::~SpoolManager()
+{
+    m_services.settings.setStopHook(nullptr);
+}
+
+void SpoolManager::setReportJobPrinter(ReportJobPrinter printer)
+{
+    m_reportJobPrinter = std::move(printer);
+}
+void SpoolManager::setOutputPaths(OutputPaths paths)
+{
+    m_outputPaths = std::move(paths);
+}
+
+QStringList SpoolManager::watchedFolders() const
+{
+    return m_watcher->directories();
+}
+
+void SpoolManager::SetRunning(bool running)
+{
+    if (running)
+        acStartExecute();
+    else
+        acStopExecute();
+}
+
+void SpoolManager::acStartExecute()
+{
+    if (m_running)
+        return;
+    // Only the Windows NT family watches folders natively there; every platform we run on
+    // does, so it counts as that family.
+    debugMessage(QStringLiteral("VER_PLATFORM_WIN32_NT"));
+    if (m_services.settings.GetPolling()) {
+        debugMessage(QStringLiteral("Start: Polling"));
+    } else {
+        if (const int slot = firstInvalidSlot()) {
+            Q_EMIT startRefused(slot, InvalidSlotMessage);
+            m_services.messages.showMessage(InvalidSlotMessage);
+            return;
+        }
+        if (!watchFolders())
+            return;
+    }
+    setRunningState(true);
+    ProcessSpoolers();
+}
+
+void SpoolManager::acStopExecute()
+{
+    if (!m_running)
+        return;
+    m_timer.disarm();
+    m_requestedCycle.stop();
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    m_services.indicators.setActivity(Indicators::Activity::Inactive);
+    setRunningState(false);
+    setTooltip(TooltipStopped);
+}
+
+int SpoolManager::firstInvalidSlot()
+{
+    Settings& settings = m_services.settings;
+    for (int n = 1; n <= Settings::SlotCount; ++n) {
+        debugMessage(QStringLiteral("Start: check sp%1").arg(n));
+        if (settings.SlotActive(n) && !slotIsValidForStart(*settings.slot(n)))
+            return n;
+    }
+    return 0;
+}
+
+bool SpoolManager::watchFolders()
+{
+    Settings& settings = m_services.settings;
+    QString tooltip = TooltipRunning;
+    setTooltip(tooltip);
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    m_watchList.clear();
+    for (int n = 1; n <= Settings::SlotCount; ++n) {
+        if (!settings.SlotActive(n))
+            continue;
+        debugMessage(QStringLiteral("Activate Monitor %1").arg(n));
+        const QString folder = settings.SlotFolder(n);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            continue;
+        // Two slots on one folder share its watch.
+        if (!m_watchList.contains(folder))
+            m_watchList.append(folder);
+        tooltip += QStringLiteral(" %1").arg(n);
+    }
+    setTooltip(tooltip);
+    if (m_watchList.isEmpty())
+        return true;
+    const QStringList failed = m_watcher->addPaths(m_watchList);
+    if (failed.isEmpty())
+        return true;
+    m_watcher->removePaths(m_watcher->directories());
+    m_services.messages.showMessage(QStringLiteral("Kan de map %1 niet bewaken").arg(failed.first()));
+    return false;
+}
+
+void SpoolManager::setRunningState(bool running)
+{
+    m_running = running;
+    m_services.indicators.setStarted(running);
+    Q_EMIT runningChanged(running);
+}
+
+void SpoolManager::setTooltip(const QString& text)
+{
+    if (m_tooltip == text)
+        return;
+    m_tooltip = text;
+    Q_EMIT tooltipChanged(text);
+}
+
+void SpoolManager::debugMessage(const QString& text)
+{
+    if (m_services.settings.IsDebug())
+        m_services.messages.showMessage(text);
+}
+
+void SpoolManager::requestCycle()
+{
+    if (m_inCycle)
+        m_cycleAgain = true;
+    else
+        m_requestedCycle.start();
+}

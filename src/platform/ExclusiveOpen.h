@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+// Whether a spool file's writer has finished with it: the file can be opened for reading
+// with no sharing, that is no other process (this one included) has it open, even only
+// for reading. One object serves one pass over a folder; it may keep what it learnt about
+// the system's open files for that pass.
+class ExclusiveOpenTest
+{
+public:
+    virtual ~ExclusiveOpenTest() = default;
+    // False also when the file cannot be opened or is no regular file.
+    virtual bool opensExclusively(const std::filesystem::path& path) = 0;
+};
+
+// The test of this platform.
+std::unique_ptr<ExclusiveOpenTest> makeExclusiveOpenTest();

@@ -1,0 +1,70 @@
+#include "platform/ExclusiveOpen.h"
+
+#ifdef __linux__
+
+#include "platform/posix/OpenFilesInProc.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Linux has no share modes. A write lease is granted only while no other descriptor of
+// the file is open (for reading or writing), which is exactly the question; it is
+// released at once. Where the kernel refuses a lease for another reason (a file of
+// another owner without CAP_LEASE, a file system without leases) the open descriptors
+// of all processes are looked through instead.
+class LeaseExclusiveOpen : public ExclusiveOpenTest
+{
+public:
+    LeaseExclusiveOpen()
+    {
+        // Someone opening the file while we hold the lease sends us SIGIO, whose default
+        // action ends the process. The lease is dropped at once anyway, so the signal
+        // carries nothing we need.
+        static std::once_flag once;
+        std::call_once(once, [] {
+            struct sigaction old = {};
+            if (sigaction(SIGIO, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
+                std::signal(SIGIO, SIG_IGN);
+        });
+    }
+
+    bool opensExclusively(const std::filesystem::path& path) override
+    {
+        // Non-blocking: an open that would break somebody else's lease fails instead of
+        // waiting for it.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return false;
+        // Leases exist for regular files only. Closing the only descriptor drops the lease
+        // again.
+        if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+            ::close(fd);
+            return true;
+        }
+        const int error = errno;
+        struct stat st;
+        const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        ::close(fd);
+        if (error == EAGAIN || !regular)
+            return false;
+        return !m_openFiles.isOpen(st.st_dev, st.st_ino);
+    }
+
+private:
+    OpenFilesInProc m_openFiles;
+};
+
+} // namespace
+
+std::unique_ptr<ExclusiveOpenTest> makeExclusiveOpenTest()
+{
+    return std::make_unique<LeaseExclusiveOpen>();
+}
+
+#endif

@@ -1,0 +1,59 @@
+#include "platform/posix/OpenFilesInProc.h"
+
+#ifdef __linux__
+
+#include <cctype>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+bool isNumber(const char* name)
+{
+    if (!*name)
+        return false;
+    for (; *name; ++name) {
+        if (!std::isdigit(static_cast<unsigned char>(*name)))
+            return false;
+    }
+    return true;
+}
+
+// Calls f with every entry name of a folder but "." and "..".
+template <typename F> void forEachEntry(const std::string& folder, F f)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        if (isNumber(entry->d_name))
+            f(entry->d_name);
+    }
+    closedir(dir);
+}
+
+} // namespace
+
+bool OpenFilesInProc::isOpen(dev_t device, ino_t inode)
+{
+    if (!m_read)
+        read();
+    return m_open.count({ device, inode }) > 0;
+}
+
+void OpenFilesInProc::read()
+{
+    m_read = true;
+    forEachEntry("/proc", [this](const char* pid) {
+        const std::string fds = std::string("/proc/") + pid + "/fd";
+        forEachEntry(fds, [&](const char* fd) {
+            struct stat st;
+            // stat follows the descriptor's link to the open file itself.
+            if (stat((fds + '/' + fd).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                m_open.insert({ st.st_dev, st.st_ino });
+        });
+    });
+}
+
+#endif

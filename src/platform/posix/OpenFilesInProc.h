@@ -1,0 +1,21 @@
+#pragma once
+
+#include <set>
+#include <sys/types.h>
+#include <utility>
+
+// The files that processes hold open, as listed under /proc/<pid>/fd. Used where a lease
+// cannot tell (another owner's file, a file system without leases). The list is read once,
+// at the first question, so that a pass over a large folder reads /proc only once.
+// Processes whose descriptors this process may not read are not seen.
+class OpenFilesInProc
+{
+public:
+    bool isOpen(dev_t device, ino_t inode);
+
+private:
+    void read();
+
+    bool m_read = false;
+    std::set<std::pair<dev_t, ino_t>> m_open;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/Settings.h"
+#include "core/UserMessages.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+// The headless program's only output: one line on standard error for every message and
+// for every change of a spool file's status.
+//   quillmar: <message>
+//   Spooler <n>: <file>: <status or error>
+class HeadlessLog : public QObject, public UserMessages
+{
+    Q_OBJECT
+public:
+    explicit HeadlessLog(QObject* parent = nullptr);
+
+    void showMessage(const QString& text) override;
+    // Logs the status changes of every slot's list from now on.
+    void follow(const Settings& settings);
+    void printFailed(int slot, const QString& file, const QString& message);
+    void slotMessage(int slot, const QString& message);
+
+private:
+    void statusListChanged(int slot, const Settings& settings);
+    static void writeLine(const QString& line);
+
+    // Per slot: the status last logged for each file of its list.
+    std::array<QHash<QString, QString>, Settings::SlotCount> m_logged;
+};

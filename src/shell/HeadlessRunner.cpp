@@ -1,0 +1,55 @@
+#include "shell/HeadlessRunner.h"
+
+#include "core/Indicators.h"
+#include "core/Services.h"
+#include "core/Settings.h"
+#include "engine/SpoolManager.h"
+#include "platform/SystemPrintSpooler.h"
+#include "shell/CommandLine.h"
+#include "shell/HeadlessLog.h"
+#include "shell/QuitOnSignal.h"
+
+#include <QGuiApplication>
+
+int runHeadless(const CommandLine& commandLine, int argc, char** argv)
+{
+    // No display: formatted output still needs fonts and paint devices, which the offscreen
+    // platform provides.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QuitOnSignal quitOnSignal;
+
+    HeadlessLog log;
+    const std::unique_ptr<PrintSpooler> spooler = makeSystemPrintSpooler();
+    Settings settings(
+        commandLine.settingsFile.isEmpty() ? Settings::defaultIniPath() : commandLine.settingsFile);
+    settings.setPrinterReader([&spooler] {
+        QStringList names;
+        for (const std::string& name : spooler->printerNames())
+            names.append(QString::fromStdString(name));
+        return names;
+    });
+    try {
+        settings.LoadSettings();
+    } catch (const std::exception& e) {
+        log.showMessage(QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
+
+    Indicators indicators;
+    SpoolManager manager(Services { settings, indicators, log, *spooler });
+    log.follow(settings);
+    QObject::connect(&manager, &SpoolManager::printFailed, &log, &HeadlessLog::printFailed);
+    // There is no tab to show, so name the slot that was refused.
+    QObject::connect(&manager, &SpoolManager::startRefused, &log,
+        [&log](int slot, const QString& message) { log.slotMessage(slot, message); });
+
+    manager.SetRunning(true);
+    if (!manager.IsRunning())
+        return 1;
+    log.showMessage(QStringLiteral("gestart"));
+    const int code = app.exec();
+    manager.SetRunning(false);
+    log.showMessage(QStringLiteral("gestopt"));
+    return code;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+struct CommandLine;
+
+// Runs the print manager without window and tray, and without a display: loads the
+// settings, starts the manager and logs to standard error until SIGINT or SIGTERM.
+// Returns 0 after a clean end, 1 when the start was refused.
+int runHeadless(const CommandLine& commandLine, int argc, char** argv);

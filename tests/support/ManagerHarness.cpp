@@ -1,0 +1,36 @@
+#include "support/ManagerHarness.h"
+
+ManagerHarness::ManagerHarness(std::unique_ptr<PrintSpooler> printSpooler)
+    : TestServices(std::move(printSpooler))
+    , manager(services())
+{
+    for (int n = 1; n <= Settings::SlotCount; ++n)
+        settings.slot(n)->setActive(false);
+    QObject::connect(&manager, &SpoolManager::cycleFinished, [this] { ++m_cycles; });
+}
+
+SpoolerSlot& ManagerHarness::useSlot(int n, const QString& folder, const QString& printer, OutputMode mode)
+{
+    SpoolerSlot& slot = *settings.slot(n);
+    slot.setFolder(folder);
+    slot.setPrinter(printer);
+    slot.setOutputMode(mode);
+    slot.setActive(true);
+    return slot;
+}
+
+QStringList ManagerHarness::statuses(int n) const
+{
+    QStringList texts;
+    for (const StatusRow& row : settings.slot(n)->statusList())
+        texts.append(row.status);
+    return texts;
+}
+
+QStringList ManagerHarness::files(int n) const
+{
+    QStringList names;
+    for (const StatusRow& row : settings.slot(n)->statusList())
+        names.append(row.file);
+    return names;
+}

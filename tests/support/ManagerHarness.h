@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/SpoolManager.h"
+#include "platform/PrintSpooler.h"
+#include "support/TestServices.h"
+
+#include <QStringList>
+
+// A spool manager on test services (settings file in a temporary folder, recorded messages,
+// the system's print spooler unless another is given), with every slot inactive.
+class ManagerHarness : public TestServices
+{
+public:
+    explicit ManagerHarness(std::unique_ptr<PrintSpooler> printSpooler = {});
+
+    // Makes slot n active on the folder with the printer and output mode.
+    SpoolerSlot& useSlot(int n, const QString& folder, const QString& printer = QStringLiteral("Printer"),
+        OutputMode mode = OutputMode::Raw);
+    QStringList statuses(int n) const;
+    QStringList files(int n) const;
+    int cycles() const { return m_cycles; }
+
+    SpoolManager manager;
+
+private:
+    int m_cycles = 0;
+};

@@ -1,0 +1,307 @@
+#include "engine/StatusTexts.h"
+#include "support/EventLoopWait.h"
+#include "support/ManagerHarness.h"
+
+#include <QDirIterator>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The order in which the file system lists a folder.
+QStringList folderOrder(const QString& folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::Files);
+    while (it.hasNext())
+        names.append(QFileInfo(it.next()).fileName());
+    return names;
+}
+
+// Slot 1 on a temporary folder in RAW mode; the raw output path records what it is given
+// and answers as the test says.
+class SpoolCycle : public testing::Test
+{
+protected:
+    SpoolCycle()
+    {
+        harness.useSlot(1, folder.path());
+        harness.manager.setOutputPaths({
+            [this](Services&, const QString& printer, const QString& path, int slot) {
+                printed.append(QFileInfo(path).fileName());
+                EXPECT_EQ(printer, QStringLiteral("Printer"));
+                EXPECT_EQ(slot, 1);
+                return rawPath ? rawPath(path) : true;
+            },
+            [](Services&, const QString&, const QString&, int, bool) -> bool {
+                ADD_FAILURE() << "formatted output in RAW mode";
+                return false;
+            },
+        });
+    }
+
+    ManagerHarness harness;
+    SpoolManager& manager = harness.manager;
+    TempDir folder;
+    QStringList printed;
+    std::function<bool(const QString&)> rawPath;
+};
+
+} // namespace
+
+TEST_F(SpoolCycle, PrintsOneReadyFilePerCycleInFolderOrder)
+{
+    for (const char* name : { "SP0003.TXT", "SP0001.TXT", "SP0002.TXT" })
+        folder.write(QString::fromLatin1(name), "data");
+    const QStringList order = folderOrder(folder.path());
+
+    manager.ProcessSpoolers();
+    EXPECT_EQ(printed, order.mid(0, 1));
+    EXPECT_EQ(harness.files(1), order);
+    EXPECT_EQ(
+        harness.statuses(1), (QStringList { StatusText::Printed, StatusText::Ready, StatusText::Ready }));
+    EXPECT_FALSE(QFile::exists(folder.file(order[0])));
+    EXPECT_TRUE(manager.timerArmed());
+    EXPECT_EQ(manager.timerInterval(), SpoolManager::SettleMs);
+    EXPECT_EQ(manager.pendingCount(), 3);
+    EXPECT_EQ(harness.indicators.activity(), Indicators::Activity::Active);
+
+    // Each settle tick runs the next cycle while rows remain.
+    manager.StartFadeTimer();
+    EXPECT_EQ(printed, order.mid(0, 2));
+    EXPECT_EQ(manager.pendingCount(), 2);
+    manager.StartFadeTimer();
+    EXPECT_EQ(printed, order);
+    EXPECT_EQ(manager.pendingCount(), 1);
+    manager.StartFadeTimer();
+    EXPECT_EQ(manager.pendingCount(), 0);
+    EXPECT_TRUE(harness.files(1).isEmpty());
+
+    // Nothing left and no polling: the tick puts the manager to rest.
+    manager.StartFadeTimer();
+    EXPECT_FALSE(manager.timerArmed());
+    EXPECT_EQ(harness.indicators.activity(), Indicators::Activity::Inactive);
+    EXPECT_EQ(harness.cycles(), 4);
+}
+
+TEST_F(SpoolCycle, UnfinishedEntriesStayBeingAddedAndKeepTheCyclesGoing)
+{
+    folder.write(QStringLiteral("SP0001.TXT"), "");
+    QDir(folder.path()).mkdir(QStringLiteral("SPFOLDER"));
+    const QString open = folder.write(QStringLiteral("SP0002.TXT"), "half");
+    QFile writer(open);
+    ASSERT_TRUE(writer.open(QIODevice::Append));
+
+    manager.ProcessSpoolers();
+    EXPECT_EQ(harness.statuses(1), QStringList(3, StatusText::BeingAdded));
+    EXPECT_EQ(manager.pendingCount(), 3);
+    manager.StartFadeTimer();
+    EXPECT_EQ(harness.cycles(), 2);
+    EXPECT_TRUE(printed.isEmpty());
+
+    writer.close();
+    manager.StartFadeTimer();
+    EXPECT_EQ(printed, QStringList { "SP0002.TXT" });
+}
+
+TEST_F(SpoolCycle, TheRealTimerTicksAfterTheSettleDelay)
+{
+    folder.write(QStringLiteral("SP0001.TXT"), "");
+    manager.ProcessSpoolers();
+    EXPECT_TRUE(manager.timerTickScheduled());
+    EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 2; }, 3 * SpoolManager::SettleMs));
+}
+
+TEST_F(SpoolCycle, PollingWaitsTheIntervalAfterACycleThatFoundNothing)
+{
+    harness.settings.SetPolling(true);
+    harness.settings.SetInterval(50);
+    manager.ProcessSpoolers();
+    EXPECT_EQ(manager.pendingCount(), -1);
+    EXPECT_EQ(manager.timerInterval(), SpoolManager::SettleMs);
+
+    manager.StartFadeTimer();
+    EXPECT_TRUE(manager.timerTickScheduled());
+    EXPECT_EQ(manager.timerInterval(), 50);
+    EXPECT_EQ(manager.pendingCount(), 1);
+    EXPECT_EQ(harness.indicators.activity(), Indicators::Activity::Inactive);
+    EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 2; }));
+    EXPECT_EQ(manager.pendingCount(), -1);
+
+    // A file that came meanwhile counts as a row: back to the settle ticks.
+    folder.write(QStringLiteral("SP0001.TXT"), "");
+    manager.StartFadeTimer();
+    EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 3; }));
+    EXPECT_EQ(manager.pendingCount(), 1);
+    EXPECT_EQ(manager.timerInterval(), SpoolManager::SettleMs);
+}
+
+TEST_F(SpoolCycle, AnIntervalOfZeroEndsPollingAfterOneCycle)
+{
+    harness.settings.SetPolling(true);
+    harness.settings.SetInterval(0);
+    manager.ProcessSpoolers();
+    manager.StartFadeTimer();
+    EXPECT_TRUE(manager.timerArmed());
+    EXPECT_EQ(manager.pendingCount(), 1);
+    EXPECT_FALSE(manager.timerTickScheduled());
+    runEventLoopFor(100);
+    EXPECT_EQ(harness.cycles(), 1);
+}
+
+TEST_F(SpoolCycle, ARequestDuringACycleRunsOnceAfterIt)
+{
+    folder.write(QStringLiteral("SP0001.TXT"), "data");
+    rawPath = [&](const QString&) {
+        manager.ProcessSpoolers();
+        manager.ProcessSpoolers();
+        // The list was not rebuilt under the running cycle.
+        EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printing });
+        EXPECT_EQ(harness.cycles(), 0);
+        return true;
+    };
+    manager.ProcessSpoolers();
+    EXPECT_EQ(harness.cycles(), 1);
+    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
+    EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 2; }));
+    EXPECT_TRUE(harness.files(1).isEmpty());
+    runEventLoopFor(100);
+    EXPECT_EQ(harness.cycles(), 2);
+    EXPECT_EQ(printed.size(), 1);
+}
+
+TEST_F(SpoolCycle, AFailedFileStaysAndBlocksItsSlotUntilItPrints)
+{
+    folder.write(QStringLiteral("SP0001.TXT"), "data");
+    QString failure;
+    QObject::connect(
+        &manager, &SpoolManager::printFailed, [&](int slot, const QString& file, const QString& message) {
+            EXPECT_EQ(slot, 1);
+            EXPECT_EQ(file, QStringLiteral("SP0001.TXT"));
+            failure = message;
+        });
+
+    rawPath = [](const QString&) -> bool { throw PrintError(PrintErrorText::PrinterGone); };
+    manager.ProcessSpoolers();
+    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printing });
+    EXPECT_EQ(failure, QStringLiteral("Printer is niet (meer) aanwezig"));
+
+    rawPath = [](const QString&) { return false; };
+    manager.StartFadeTimer();
+    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Failed });
+    EXPECT_EQ(manager.pendingCount(), 1);
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("SP0001.TXT"))));
+
+    rawPath = nullptr;
+    manager.StartFadeTimer();
+    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
+    EXPECT_EQ(printed.size(), 3);
+}
+
+TEST_F(SpoolCycle, APrintedFileThatCannotBeDeletedIsNotPrintedAgainWhileUnchanged)
+{
+    const QString stuck = folder.write(QStringLiteral("SP0001.TXT"), "data");
+    // An immutable file cannot be deleted, not even by root.
+    if (QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("+i"), stuck }) != 0)
+        GTEST_SKIP() << "chattr +i is not available here";
+    auto unlock = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("-i"), stuck });
+    });
+
+    manager.ProcessSpoolers();
+    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::PrintedNotRemoved });
+    folder.write(QStringLiteral("SP0002.TXT"), "next");
+    manager.StartFadeTimer();
+    manager.StartFadeTimer();
+    EXPECT_EQ(printed, (QStringList { "SP0001.TXT", "SP0002.TXT" }));
+    EXPECT_EQ(harness.files(1), QStringList { "SP0001.TXT" });
+    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::PrintedNotRemoved });
+    EXPECT_EQ(manager.pendingCount(), 1);
+
+    // Changed, it is a new job.
+    unlock.dismiss();
+    QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("-i"), stuck });
+    folder.write(QStringLiteral("SP0001.TXT"), "changed data");
+    manager.StartFadeTimer();
+    EXPECT_EQ(printed.size(), 3);
+    EXPECT_FALSE(QFile::exists(stuck));
+}
+
+TEST_F(SpoolCycle, ReportJobsAreTriedFirstWhileUseReportIsOn)
+{
+    QStringList reportJobs;
+    manager.setReportJobPrinter([&](const QString& printer, const QString& path, int slot) {
+        EXPECT_EQ(printer, QStringLiteral("Printer"));
+        EXPECT_EQ(slot, 1);
+        reportJobs.append(QFileInfo(path).fileName());
+        return path.endsWith(QLatin1String(".JOB"));
+    });
+    folder.write(QStringLiteral("SP0001.JOB"), "job");
+    manager.ProcessSpoolers();
+    EXPECT_TRUE(reportJobs.isEmpty());
+    EXPECT_EQ(printed, QStringList { "SP0001.JOB" });
+
+    harness.settings.SetUseReport(true);
+    folder.write(QStringLiteral("SP0002.JOB"), "job");
+    manager.ProcessSpoolers();
+    EXPECT_EQ(reportJobs, QStringList { "SP0002.JOB" });
+    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("SP0002.JOB"))));
+
+    // A plain spool file goes on to the slot's output path.
+    folder.write(QStringLiteral("SP0003.TXT"), "text");
+    manager.ProcessSpoolers();
+    EXPECT_EQ(reportJobs.size(), 2);
+    EXPECT_EQ(printed, (QStringList { "SP0001.JOB", "SP0003.TXT" }));
+}
+
+TEST_F(SpoolCycle, OnlyActiveSlotsAreScannedAndCounted)
+{
+    TempDir second;
+    second.write(QStringLiteral("SP0001.TXT"), "");
+    harness.useSlot(3, second.path());
+    folder.write(QStringLiteral("SP0009.TXT"), "");
+    manager.ProcessSpoolers();
+    EXPECT_EQ(manager.pendingCount(), 2);
+
+    // A slot made inactive keeps its rows on screen, but they no longer count.
+    harness.settings.slot(3)->setActive(false);
+    second.write(QStringLiteral("SP0002.TXT"), "");
+    manager.ProcessSpoolers();
+    EXPECT_EQ(harness.files(3), QStringList { "SP0001.TXT" });
+    EXPECT_EQ(manager.pendingCount(), 1);
+}
+
+TEST(PrintSpoolFile, FollowsTheSlotsOutputMode)
+{
+    ManagerHarness harness;
+    QString called;
+    harness.manager.setOutputPaths({
+        [&](Services&, const QString&, const QString&, int) {
+            called = QStringLiteral("raw");
+            return true;
+        },
+        [&](Services&, const QString&, const QString&, int, bool pdf) {
+            called = pdf ? QStringLiteral("pdf") : QStringLiteral("rtf");
+            return true;
+        },
+    });
+    const struct
+    {
+        OutputMode mode;
+        const char* path;
+    } cases[] = { { OutputMode::Raw, "raw" }, { OutputMode::Rtf, "rtf" }, { OutputMode::Pdf, "pdf" } };
+    for (const auto& c : cases) {
+        harness.settings.slot(2)->setOutputMode(c.mode);
+        called.clear();
+        EXPECT_TRUE(harness.manager.PrintSpoolFile(QStringLiteral("P"), QStringLiteral("/x"), 2));
+        EXPECT_EQ(called, QString::fromLatin1(c.path));
+    }
+    called.clear();
+    harness.settings.slot(2)->setOutputMode(OutputMode::None);
+    EXPECT_FALSE(harness.manager.PrintSpoolFile(QStringLiteral("P"), QStringLiteral("/x"), 2));
+    EXPECT_FALSE(harness.manager.PrintSpoolFile(QStringLiteral("P"), QStringLiteral("/x"), 0));
+    EXPECT_FALSE(harness.manager.PrintSpoolFile(QStringLiteral("P"), QStringLiteral("/x"), 6));
+    EXPECT_TRUE(called.isEmpty());
+}

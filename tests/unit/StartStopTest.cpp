@@ -1,0 +1,199 @@
+#include "support/EventLoopWait.h"
+#include "support/ManagerHarness.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Refusal = QStringLiteral("Geef geldige Mappen en/of Printer op!");
+const QString FirstTooltip = QStringLiteral("Quillmar Printmanager\r\nInactief");
+
+class StartStop : public testing::Test
+{
+protected:
+    StartStop()
+    {
+        harness.manager.setOutputPaths({ [](Services&, const QString&, const QString&, int) { return true; },
+            [](Services&, const QString&, const QString&, int, bool) { return true; } });
+        QObject::connect(
+            &harness.manager, &SpoolManager::startRefused, [this](int slot, const QString& message) {
+                refusedSlot = slot;
+                EXPECT_EQ(message, Refusal);
+            });
+    }
+
+    ManagerHarness harness;
+    SpoolManager& manager = harness.manager;
+    TempDir folder;
+    int refusedSlot = 0;
+};
+
+} // namespace
+
+TEST(StartValidation, RefusesTheFirstInvalidActiveSlot)
+{
+    TempDir folder;
+    const QString missing = folder.file(QStringLiteral("missing"));
+    const QString valid = folder.path();
+    const QString printer = QStringLiteral("P");
+    struct Slot
+    {
+        int number;
+        QString folder;
+        QString printer;
+        OutputMode mode = OutputMode::Raw;
+        QString pdfFolder = {};
+        bool active = true;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Slot> setup;
+        int refused; // 0: the start succeeds
+    };
+    const Case cases[] = {
+        { "valid slot", { { 1, valid, printer } }, 0 },
+        { "root of drive C", { { 1, QStringLiteral("C:\\"), printer } }, 1 },
+        { "root of drive C in lower case", { { 1, QStringLiteral("c:\\"), printer } }, 1 },
+        { "root folder", { { 1, QStringLiteral("/"), printer } }, 1 },
+        { "empty folder", { { 1, QString(), printer } }, 1 },
+        { "missing folder", { { 2, missing, printer } }, 2 },
+        { "no printer", { { 1, valid, QString() } }, 1 },
+        { "PDF folder missing", { { 4, valid, printer, OutputMode::Pdf, missing } }, 4 },
+        { "PDF folder is the root", { { 4, valid, printer, OutputMode::Pdf, QStringLiteral("/") } }, 4 },
+        { "missing PDF folder does not matter for RTF", { { 4, valid, printer, OutputMode::Rtf, missing } },
+            0 },
+        { "valid PDF slot", { { 4, valid, printer, OutputMode::Pdf, valid } }, 0 },
+        { "inactive invalid slot does not hinder",
+            { { 2, missing, printer, OutputMode::Raw, {}, false }, { 3, valid, printer } }, 0 },
+        { "first of two invalid slots",
+            { { 1, valid, printer }, { 3, missing, printer }, { 5, QStringLiteral("/"), printer } }, 3 },
+        { "no active slot", {}, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ManagerHarness h;
+        int refused = 0;
+        QObject::connect(
+            &h.manager, &SpoolManager::startRefused, [&](int slot, const QString&) { refused = slot; });
+        for (const Slot& slot : c.setup) {
+            h.useSlot(slot.number, slot.folder, slot.printer, slot.mode).setPdfFolder(slot.pdfFolder);
+            h.settings.slot(slot.number)->setActive(slot.active);
+        }
+        h.manager.SetRunning(true);
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(h.manager.IsRunning(), c.refused == 0);
+        EXPECT_EQ(h.cycles(), c.refused == 0 ? 1 : 0);
+        if (c.refused) {
+            EXPECT_EQ(h.messages.shown, QStringList { Refusal });
+            EXPECT_EQ(h.manager.tooltip(), FirstTooltip);
+            EXPECT_FALSE(h.indicators.started());
+        }
+    }
+}
+
+TEST_F(StartStop, PollingStartsWithoutValidationOrWatches)
+{
+    harness.useSlot(1, QStringLiteral("/"));
+    harness.settings.SetPolling(true);
+    manager.SetRunning(true);
+    EXPECT_TRUE(manager.IsRunning());
+    EXPECT_EQ(refusedSlot, 0);
+    EXPECT_TRUE(manager.watchedFolders().isEmpty());
+    EXPECT_EQ(manager.tooltip(), FirstTooltip);
+    EXPECT_EQ(manager.pendingCount(), -1);
+}
+
+TEST_F(StartStop, TooltipNamesTheWatchedSlots)
+{
+    TempDir second;
+    harness.useSlot(2, folder.path());
+    harness.useSlot(5, second.path());
+    int running = 0;
+    QObject::connect(&manager, &SpoolManager::runningChanged, [&] { ++running; });
+
+    EXPECT_EQ(manager.tooltip(), FirstTooltip);
+    manager.SetRunning(true);
+    EXPECT_EQ(manager.tooltip(), QStringLiteral("Quillmar Printmanager - Actief  2 5"));
+    EXPECT_EQ(manager.watchedFolders().size(), 2);
+    EXPECT_TRUE(harness.indicators.started());
+    EXPECT_EQ(running, 1);
+
+    manager.SetRunning(true); // already running: nothing happens
+    EXPECT_EQ(harness.cycles(), 1);
+    EXPECT_EQ(running, 1);
+
+    manager.SetRunning(false);
+    EXPECT_FALSE(manager.IsRunning());
+    EXPECT_EQ(manager.tooltip(), QStringLiteral("Quillmar Printmanager - Inactief "));
+    EXPECT_TRUE(manager.watchedFolders().isEmpty());
+    EXPECT_FALSE(manager.timerArmed());
+    EXPECT_FALSE(harness.indicators.started());
+    EXPECT_EQ(harness.indicators.activity(), Indicators::Activity::Inactive);
+    manager.SetRunning(false);
+    EXPECT_EQ(running, 2);
+}
+
+TEST_F(StartStop, AFolderChangeRunsOneCycleButWritesDoNot)
+{
+    harness.useSlot(1, folder.path());
+    QDir(folder.path()).mkdir(QStringLiteral("sub"));
+    manager.SetRunning(true);
+    ASSERT_EQ(harness.cycles(), 1);
+
+    // The writer keeps the file open, so it stays unfinished however often it is written.
+    QFile writer(folder.file(QStringLiteral("SP0001.TXT")));
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 2; }));
+    for (int i = 0; i < 200; ++i) {
+        writer.write(QByteArray(100, 'x'));
+        writer.flush();
+    }
+    QFile(folder.file(QStringLiteral("sub/SP0002.TXT"))).open(QIODevice::WriteOnly);
+    runEventLoopFor(300);
+    EXPECT_EQ(harness.cycles(), 2);
+
+    // Deleting the file is a change again.
+    writer.close();
+    QFile::remove(writer.fileName());
+    EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 3; }));
+}
+
+TEST_F(StartStop, EverySaveStopsARunningManager)
+{
+    harness.useSlot(1, folder.path());
+    manager.SetRunning(true);
+    ASSERT_TRUE(manager.IsRunning());
+    harness.settings.SetAutoStart(true);
+    EXPECT_FALSE(manager.IsRunning());
+    EXPECT_EQ(manager.tooltip(), QStringLiteral("Quillmar Printmanager - Inactief "));
+    harness.settings.SetAutoStart(false);
+    EXPECT_FALSE(manager.IsRunning());
+}
+
+TEST_F(StartStop, DebugModeShowsEachStepOfTheStart)
+{
+    TempDir second;
+    harness.useSlot(1, folder.path());
+    harness.useSlot(3, second.path());
+    harness.settings.writeValue("Algemeen", "Debug", "1");
+    manager.SetRunning(true);
+    EXPECT_EQ(harness.messages.shown,
+        (QStringList { "VER_PLATFORM_WIN32_NT", "Start: check sp1", "Start: check sp2", "Start: check sp3",
+            "Start: check sp4", "Start: check sp5", "Activate Monitor 1", "Activate Monitor 3" }));
+
+    manager.SetRunning(false);
+    harness.messages.shown.clear();
+    harness.settings.SetPolling(true);
+    manager.SetRunning(true);
+    EXPECT_EQ(harness.messages.shown, (QStringList { "VER_PLATFORM_WIN32_NT", "Start: Polling" }));
+
+    // Read afresh at every step: switched off in the file, the messages stop.
+    manager.SetRunning(false);
+    harness.messages.shown.clear();
+    harness.settings.writeValue("Algemeen", "Debug", "0");
+    manager.SetRunning(true);
+    EXPECT_TRUE(harness.messages.shown.isEmpty());
+}
