@@ -41,14 +41,8 @@ TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& m
         if (m_defineReport)
             m_defineReport();
     });
-    connect(&settings, &Settings::generalChanged, this, [this] {
-        const QSignalBlocker block(m_actions->useReport);
-        m_actions->useReport->setChecked(m_settings.GetUseReport());
-    });
-    connect(&settings, &Settings::loaded, this, [this] {
-        const QSignalBlocker block(m_actions->useReport);
-        m_actions->useReport->setChecked(m_settings.GetUseReport());
-    });
+    connect(&settings, &Settings::generalChanged, this, [this] { showUseReport(); });
+    connect(&settings, &Settings::loaded, this, [this] { showUseReport(); });
     connect(&settings, &Settings::saveFailed, this,
         [this](const QString& message) { m_messages.showMessage(message); });
 
@@ -88,6 +82,12 @@ void TrayShell::connectManager()
     m_window->onRefresh([this] { m_manager.ProcessSpoolers(); });
     m_actions->showRunning(m_manager.IsRunning());
     showTooltip(m_manager.tooltip());
+}
+
+void TrayShell::showUseReport()
+{
+    const QSignalBlocker block(m_actions->useReport);
+    m_actions->useReport->setChecked(m_settings.GetUseReport());
 }
 
 void TrayShell::showTooltip(const QString& text)

@@ -53,6 +53,7 @@ private:
     void connectManager();
     void closeProgram();
     void showTooltip(const QString& text);
+    void showUseReport();
 
     Settings& m_settings;
     SpoolManager& m_manager;

@@ -23,14 +23,13 @@ TEST_F(Screenshot, OfTheWindow)
                   "Papier=A4\nInvoer=Tray 1\nFont=Courier New\nTekengrootte=11\nActief=1\n");
     settings.setPrinterReader([] { return QStringList { QStringLiteral("Laser-Kantoor") }; });
     formCreate();
+    startPolling();
     SpoolerSlot* slot = settings.slot(1);
     slot->setPaperChoices({ QStringLiteral("A4"), QStringLiteral("Letter") });
     slot->setBinChoices({ QStringLiteral("Tray 1") });
     slot->setStatusList({ { QStringLiteral("SP0001.TXT"), QStringLiteral("afgedrukt") },
         { QStringLiteral("SP0002.TXT"), QStringLiteral("bezig met afdrukken") },
         { QStringLiteral("SP0003.TXT"), QStringLiteral("wordt toegevoegd") } });
-    indicators.setStarted(true);
-    indicators.setActivity(Indicators::Activity::Active);
     window().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QTest::qWait(300);

@@ -48,6 +48,7 @@ TEST_F(TrayMenuFixture, HoldsTheTwelveItemsInOrder)
 TEST_F(TrayMenuFixture, EnabledStatesFollowTheManagerAndTheWindow)
 {
     formCreate();
+    EXPECT_EQ(shell->trayIcon()->toolTip(), QStringLiteral("Quillmar Printmanager\nInactief"));
     // Order of the enabled flags: Afsluiten, Start, Stop, Tonen, Verbergen, the two report
     // items, Info.
     EXPECT_EQ(enabled(), QStringLiteral("++..++++"));
@@ -67,6 +68,7 @@ TEST_F(TrayMenuFixture, EnabledStatesFollowTheManagerAndTheWindow)
 
     shell->actions().acStop->trigger();
     EXPECT_FALSE(manager.IsRunning());
+    EXPECT_EQ(shell->trayIcon()->toolTip(), QStringLiteral("Quillmar Printmanager - Inactief "));
     EXPECT_EQ(enabled(), QStringLiteral("++.+.+++"));
 
     shell->actions().acShow->trigger();
