@@ -58,8 +58,8 @@ TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& m
     connect(m_tray, &QSystemTrayIcon::activated, this,
         [this](QSystemTrayIcon::ActivationReason reason) { trayActivated(reason); });
     connectManager();
-    if (m_trayAvailable)
-        m_tray->show();
+    // Also without a tray now: the icon docks when a tray appears later on.
+    m_tray->show();
 }
 
 TrayShell::~TrayShell()
