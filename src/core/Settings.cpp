@@ -64,29 +64,16 @@ QString Settings::GetScoop() const
 
 void Settings::SetScoop(const QString& mask) { m_scoop = mask; }
 
-void Settings::SetPolling(bool on)
-{
-    if (m_polling == on)
-        return;
-    m_polling = on;
-    Q_EMIT generalChanged();
-    saveAfterEdit();
-}
+void Settings::SetPolling(bool on) { setGeneralFlag(m_polling, on); }
+void Settings::SetAutoStart(bool on) { setGeneralFlag(m_autoStart, on); }
+void Settings::SetUseReport(bool on) { setGeneralFlag(m_useReport, on); }
 
-void Settings::SetAutoStart(bool on)
+// A general flag is edited like a check box: a change saves at once.
+void Settings::setGeneralFlag(bool& flag, bool on)
 {
-    if (m_autoStart == on)
+    if (flag == on)
         return;
-    m_autoStart = on;
-    Q_EMIT generalChanged();
-    saveAfterEdit();
-}
-
-void Settings::SetUseReport(bool on)
-{
-    if (m_useReport == on)
-        return;
-    m_useReport = on;
+    flag = on;
     Q_EMIT generalChanged();
     saveAfterEdit();
 }

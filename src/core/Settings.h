@@ -91,6 +91,7 @@ Q_SIGNALS:
 
 private:
     void saveAfterEdit();
+    void setGeneralFlag(bool& flag, bool on);
     void LoadSpoolerSettings(SpoolerSlot& slot, const IniFile& ini);
     void SaveSpoolerSettings(const SpoolerSlot& slot, IniFile& ini) const;
     QString matchPrinter(const QString& stored) const;
