@@ -1,10 +1,53 @@
 #include "shell/TrayProgram.h"
 
-#include <QApplication>
+#include "core/Indicators.h"
+#include "core/PrinterDiscovery.h"
+#include "core/Settings.h"
+#include "engine/SpoolManager.h"
+#include "platform/SystemPrintSpooler.h"
+#include "shell/CommandLine.h"
+#include "shell/SingleInstance.h"
+#include "ui/AppIdentity.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TrayShell.h"
 
-// Stands in until the tray program is built.
-int runTrayProgram(const CommandLine&, int argc, char** argv)
+#include <QApplication>
+#include <QFileDialog>
+#include <QSystemTrayIcon>
+
+int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    // The window hides into the tray; only "Afsluiten" ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second start shows the running copy's window and ends before it touches anything.
+    SingleInstance instance(AppIdentity::instanceKey());
+    if (!instance.claim())
+        return 0;
+
+    Settings settings(
+        commandLine.settingsFile.isEmpty() ? Settings::defaultIniPath() : commandLine.settingsFile);
+    Indicators indicators;
+    MessageBoxMessages messages;
+    std::unique_ptr<PrintSpooler> spooler = makeSystemPrintSpooler();
+    SpoolManager manager(Services { settings, indicators, messages, *spooler });
+    PrinterDiscovery printers(settings, *spooler);
+    printers.install();
+
+    TrayShell shell(settings, indicators, manager, messages, QSystemTrayIcon::isSystemTrayAvailable());
+    messages.setWindow(shell.window());
+    instance.onRaiseRequested([&shell] { shell.acShowExecute(); });
+    shell.onDefineReport([&shell] {
+        const QString job
+            = QFileDialog::getOpenFileName(shell.window()->isVisible() ? shell.window() : nullptr);
+        if (job.isEmpty())
+            return;
+        // REPORT DESIGNER CALL SITE: open the layout designer on the chosen job file.
+    });
+
+    shell.FormCreate(commandLine.autoStart);
+    holdProgramMutex();
+    return app.exec();
 }

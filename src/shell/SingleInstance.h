@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// One running copy per executable (and user): the first start listens under a name made
+// from the executable's file name; a later start finds it listening, asks it to bring its
+// window up, and ends.
+class SingleInstance : public QObject
+{
+public:
+    explicit SingleInstance(const QString& key, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this process is the first; false when another copy runs (it has been asked
+    // to show its window).
+    bool claim();
+    // Called in the first copy when a later start asks for its window.
+    void onRaiseRequested(std::function<void()> raise) { m_raise = std::move(raise); }
+
+private:
+    bool askRunningCopyToRaise();
+    bool listen();
+    void acceptConnections();
+
+    QString m_name;
+    QLocalServer m_server;
+    std::function<void()> m_raise;
+    void* m_detectionMutex = nullptr; // Windows only
+};
+
+// The program-wide named mutex that Windows tools may look for; held until the process ends.
+void holdProgramMutex();

@@ -1,0 +1,74 @@
+#include "ui/AboutDialog.h"
+
+#include "ui/DialogHeader.h"
+#include "ui/Pictures.h"
+#include "ui/TipsDialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AboutDialog::AboutDialog(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("LMDAboutDlg1"));
+    setWindowTitle(QStringLiteral("Quillmar"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(Pictures::windowIcon().pixmap(48, 48));
+    icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* name = new QLabel(QStringLiteral("Printmanager voor\nDOS printopdrachten"), this);
+    name->setObjectName(QStringLiteral("applicationName"));
+    QFont nameFont = name->font();
+    nameFont.setPointSize(14);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
+
+    auto* version = new QLabel(QStringLiteral("Versie 1.6"), this);
+    version->setObjectName(QStringLiteral("version"));
+
+    auto* description
+        = new QLabel(QStringLiteral("Applicatie voor het afdrukken van spoolerbestanden aangemaakt door "
+                                    "Dosapplicaties. De opgegeven map wordt gescand en doorgestuurd naar de "
+                                    "opgegeven printer. "),
+            this);
+    description->setObjectName(QStringLiteral("description"));
+    description->setWordWrap(true);
+
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(name);
+    texts->addWidget(version);
+    texts->addSpacing(8);
+    texts->addWidget(description);
+    texts->addStretch();
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(12, 12, 12, 0);
+    body->setSpacing(14);
+    body->addWidget(icon, 0, Qt::AlignTop);
+    body->addLayout(texts, 1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* tip = buttons->addButton(QStringLiteral("Tip"), QDialogButtonBox::ActionRole);
+    tip->setObjectName(QStringLiteral("tipButton"));
+    QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
+    ok->setDefault(true);
+    buttons->setContentsMargins(12, 0, 12, 12);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(tip, &QPushButton::clicked, this, [this] {
+        TipsDialog tips(this);
+        tips.exec();
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new DialogHeader(QStringLiteral("Quillmar"), this));
+    layout->addLayout(body, 1);
+    layout->addWidget(buttons);
+    setFixedSize(380, 230);
+}

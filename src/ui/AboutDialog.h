@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QDialog>
+
+// The about box: the program's name, version and purpose, an OK button and, to its left,
+// "Tip", which opens the tips dialog on top of it.
+class AboutDialog : public QDialog
+{
+public:
+    explicit AboutDialog(QWidget* parent = nullptr);
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Names the program derives from its executable's file name.
+namespace AppIdentity {
+
+// The title of message boxes: the file name up to its first full stop, with every
+// character after the first in lower case ("QUILLMAR.EXE" -> "Quillmar").
+QString titleFor(const QString& executableFileName);
+// The title of the running program.
+QString title();
+
+// The key that marks one running copy of the program: the executable's file name, with its
+// extension, in upper case. A copy under another file name is another program.
+QString instanceKeyFor(const QString& executableFileName);
+QString instanceKey();
+
+} // namespace AppIdentity

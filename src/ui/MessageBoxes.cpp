@@ -1,0 +1,38 @@
+#include "ui/MessageBoxes.h"
+
+#include "ui/AppIdentity.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QWidget* visibleOrNull(QWidget* w)
+{
+    return w && w->isVisible() ? w : nullptr;
+}
+
+} // namespace
+
+void MessageBoxMessages::showMessage(const QString& text)
+{
+    QMessageBox box(
+        QMessageBox::NoIcon, AppIdentity::title(), text, QMessageBox::Ok, visibleOrNull(m_window));
+    box.exec();
+}
+
+namespace MessageBoxes {
+
+bool confirmCloseWhileRunning(QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Question, AppIdentity::title(),
+        QStringLiteral("Quillmar manager is Actief, wilt u inderdaad afsluiten?"), QMessageBox::NoButton,
+        visibleOrNull(parent));
+    QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("Nee"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+} // namespace MessageBoxes

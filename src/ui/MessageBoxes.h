@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/UserMessages.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// Messages as modal message boxes with an OK button, captioned with the application title.
+// The box belongs to the main window while that is shown, so it opens over it.
+class MessageBoxMessages : public UserMessages
+{
+public:
+    void setWindow(QWidget* window) { m_window = window; }
+    void showMessage(const QString& text) override;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+namespace MessageBoxes {
+
+// The question before closing while the manager runs. True only for the answer "Ja".
+bool confirmCloseWhileRunning(QWidget* parent);
+
+} // namespace MessageBoxes

@@ -1,0 +1,42 @@
+#include "ui/ShellActions.h"
+
+#include <QAction>
+
+namespace {
+
+QAction* action(QObject* owner, const char* name, const QString& caption, bool enabled)
+{
+    auto* a = new QAction(caption, owner);
+    a->setObjectName(QLatin1String(name));
+    a->setEnabled(enabled);
+    return a;
+}
+
+} // namespace
+
+ShellActions::ShellActions(QObject* owner)
+    : acStart(action(owner, "acStart", QStringLiteral("Start"), true))
+    , acStop(action(owner, "acStop", QStringLiteral("Stop"), false))
+    , acShow(action(owner, "acShow", QStringLiteral("Tonen"), true))
+    , acHide(action(owner, "acHide", QStringLiteral("Verbergen"), false))
+    , acClose(action(owner, "acClose", QStringLiteral("Afsluiten"), true))
+    , acAbout(action(owner, "acAbout", QStringLiteral("Info"), true))
+    , useReport(
+          action(owner, "GebruikvanRapportdefinitie1", QStringLiteral("Gebruik van rapportdefinitie"), true))
+    , defineReport(
+          action(owner, "Definirenrapport1", QStringLiteral("Defini\u00ebren van rapportdefinitie"), true))
+{
+    useReport->setCheckable(true);
+}
+
+void ShellActions::showRunning(bool running)
+{
+    acStart->setEnabled(!running);
+    acStop->setEnabled(running);
+}
+
+void ShellActions::showWindowShown(bool shown)
+{
+    acShow->setEnabled(!shown);
+    acHide->setEnabled(shown);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/SpoolerSlot.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class FixedListComboBox;
+class FolderPicker;
+class QCheckBox;
+class QDoubleSpinBox;
+class QFileSystemModel;
+class QFontComboBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class StatusList;
+
+// The tab of one spooler slot. Its controls mirror the slot: a user's edit goes into the
+// slot (which saves the settings and stops a running manager); a change of the slot shows
+// in the controls without counting as an edit.
+class SlotPage : public QWidget
+{
+public:
+    SlotPage(SpoolerSlot* slot, QFileSystemModel* folders, QWidget* parent = nullptr);
+
+    SpoolerSlot* slot() const { return m_slot; }
+
+    // The printers to offer (an empty entry first).
+    void setPrinterList(const QStringList& printers);
+    // Shows or hides the PDF-folder panel and the page settings for the output mode and
+    // stacks the strips: slot panel, PDF folder, page settings, status header, status list.
+    void layoutForOutputMode();
+    // A double click on the status list.
+    void onRefreshRequested(std::function<void()> refresh);
+
+    // The strips, for the layout they get.
+    QWidget* slotPanel() const { return m_slotPanel; }
+    QWidget* pdfFolderPanel() const { return m_pdfPanel; }
+    QGroupBox* pageSettings() const { return m_pagePanel; }
+    QWidget* statusHeader() const { return m_statusHeader; }
+    StatusList* statusList() const { return m_statusList; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildSlotPanel(QFileSystemModel* folders);
+    void buildPdfFolderPanel(QFileSystemModel* folders);
+    void buildPageSettings();
+    void buildStatusHeader();
+    void showSlot();
+    void showChoices();
+    void placeStatus();
+
+    SpoolerSlot* m_slot;
+    QWidget* m_slotPanel = nullptr;
+    QWidget* m_pdfPanel = nullptr;
+    QGroupBox* m_pagePanel = nullptr;
+    QWidget* m_statusHeader = nullptr;
+    StatusList* m_statusList = nullptr;
+
+    FolderPicker* m_folder = nullptr;
+    FolderPicker* m_pdfFolder = nullptr;
+    FixedListComboBox* m_printer = nullptr;
+    QRadioButton* m_raw = nullptr;
+    QRadioButton* m_rtf = nullptr;
+    QRadioButton* m_pdf = nullptr;
+    FixedListComboBox* m_paper = nullptr;
+    FixedListComboBox* m_bin = nullptr;
+    FixedListComboBox* m_orientation = nullptr;
+    QFontComboBox* m_font = nullptr;
+    QDoubleSpinBox* m_fontSize = nullptr;
+    QCheckBox* m_active = nullptr;
+};

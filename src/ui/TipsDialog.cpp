@@ -1,0 +1,50 @@
+#include "ui/TipsDialog.h"
+
+#include "ui/DialogHeader.h"
+
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TipsDialog::TipsDialog(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("LMDTipDlg1"));
+    setWindowTitle(QStringLiteral("Gebruik Quillmar"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+
+    auto* tip = new QLabel(
+        QStringLiteral("Met opstartoptie Autostart wordt de manager automatisch gestart."), this);
+    tip->setObjectName(QStringLiteral("tip"));
+    tip->setWordWrap(true);
+    tip->setFrameShape(QFrame::StyledPanel);
+    tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    tip->setMargin(10);
+    tip->setBackgroundRole(QPalette::Base);
+    tip->setAutoFillBackground(true);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* previous = buttons->addButton(QStringLiteral("Vorige tip"), QDialogButtonBox::ActionRole);
+    QPushButton* next = buttons->addButton(QStringLiteral("Volgende tip"), QDialogButtonBox::ActionRole);
+    previous->setObjectName(QStringLiteral("previousTip"));
+    next->setObjectName(QStringLiteral("nextTip"));
+    previous->setEnabled(false);
+    next->setEnabled(false);
+    QPushButton* close = buttons->addButton(QStringLiteral("Sluiten"), QDialogButtonBox::RejectRole);
+    close->setDefault(true);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(12, 12, 12, 12);
+    body->addWidget(tip, 1);
+    body->addWidget(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new DialogHeader(QStringLiteral("Gebruik Quillmar"), this));
+    layout->addLayout(body, 1);
+    setFixedSize(360, 170);
+}

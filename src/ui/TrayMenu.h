@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QMenu>
+
+struct ShellActions;
+
+// The pop-up menu of the tray icon (and of the window, for desktops without a tray).
+class TrayMenu : public QMenu
+{
+public:
+    TrayMenu(const ShellActions& actions, QWidget* parent = nullptr);
+};

@@ -1,0 +1,165 @@
+#include "ui/TrayShell.h"
+
+#include "core/Settings.h"
+#include "core/UserMessages.h"
+#include "engine/SpoolManager.h"
+#include "ui/AboutDialog.h"
+#include "ui/LeftStrip.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Pictures.h"
+#include "ui/ShellActions.h"
+#include "ui/TrayMenu.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QSignalBlocker>
+
+TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& manager,
+    UserMessages& messages, bool trayAvailable)
+    : m_settings(settings)
+    , m_manager(manager)
+    , m_messages(messages)
+    , m_trayAvailable(trayAvailable)
+    , m_actions(std::make_unique<ShellActions>(this))
+    , m_window(std::make_unique<MainWindow>(settings, indicators, *m_actions))
+    , m_menu(std::make_unique<TrayMenu>(*m_actions))
+    , m_tray(new QSystemTrayIcon(Pictures::trayIcon(), this))
+{
+    m_window->useToolFrame(trayAvailable);
+    m_askClose = [this] { return MessageBoxes::confirmCloseWhileRunning(m_window.get()); };
+    m_quit = [] { QCoreApplication::exit(0); };
+
+    connect(m_actions->acShow, &QAction::triggered, this, [this] { acShowExecute(); });
+    connect(m_actions->acHide, &QAction::triggered, this, [this] { acHideExecute(); });
+    connect(m_actions->acClose, &QAction::triggered, this, [this] { acCloseExecute(); });
+    connect(m_actions->acAbout, &QAction::triggered, this, [this] { acAboutExecute(); });
+    connect(
+        m_actions->useReport, &QAction::triggered, this, [this](bool on) { m_settings.SetUseReport(on); });
+    connect(m_actions->defineReport, &QAction::triggered, this, [this] {
+        if (m_defineReport)
+            m_defineReport();
+    });
+    connect(&settings, &Settings::generalChanged, this, [this] { showUseReport(); });
+    connect(&settings, &Settings::loaded, this, [this] { showUseReport(); });
+    connect(&settings, &Settings::saveFailed, this,
+        [this](const QString& message) { m_messages.showMessage(message); });
+
+    m_window->onShownChanged([this](bool shown) { m_actions->showWindowShown(shown); });
+    m_window->onHideButton([this] { acHideExecute(); });
+    m_window->onAboutButton([this] { acAboutExecute(); });
+    m_window->onCloseRequest([this] { acCloseExecute(); });
+    // The same menu on the window, for desktops whose tray cannot show it.
+    m_window->leftStrip()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_window->leftStrip(), &QWidget::customContextMenuRequested, this,
+        [this] { m_menu->popup(QCursor::pos()); });
+
+    connect(m_tray, &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason reason) { trayActivated(reason); });
+    connectManager();
+    // Also without a tray now: the icon docks when a tray appears later on.
+    m_tray->show();
+}
+
+TrayShell::~TrayShell()
+{
+    m_tray->hide();
+}
+
+void TrayShell::connectManager()
+{
+    connect(m_actions->acStart, &QAction::triggered, &m_manager, [this] { m_manager.acStartExecute(); });
+    connect(m_actions->acStop, &QAction::triggered, &m_manager, [this] { m_manager.acStopExecute(); });
+    connect(&m_manager, &SpoolManager::runningChanged, this,
+        [this](bool running) { m_actions->showRunning(running); });
+    connect(
+        &m_manager, &SpoolManager::tooltipChanged, this, [this](const QString& text) { showTooltip(text); });
+    connect(&m_manager, &SpoolManager::startRefused, this, [this](int slot) {
+        acShowExecute();
+        m_window->showSlot(slot);
+    });
+    m_window->onRefresh([this] { m_manager.ProcessSpoolers(); });
+    m_actions->showRunning(m_manager.IsRunning());
+    showTooltip(m_manager.tooltip());
+}
+
+void TrayShell::showUseReport()
+{
+    const QSignalBlocker block(m_actions->useReport);
+    m_actions->useReport->setChecked(m_settings.GetUseReport());
+}
+
+void TrayShell::showTooltip(const QString& text)
+{
+    // The texts carry Windows line ends; a tooltip here breaks lines at "\n" alone.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_tray->setToolTip(shown);
+}
+
+void TrayShell::FormCreate(bool autoStartSwitch)
+{
+    m_settings.SetInterval(5000);
+    m_settings.LoadSettings();
+    if (autoStartSwitch || m_settings.GetAutoStart()) {
+        m_actions->showWindowShown(false);
+        if (!m_trayAvailable)
+            m_window->show();
+        m_manager.SetRunning(true);
+    } else {
+        m_window->show();
+    }
+}
+
+void TrayShell::acShowExecute()
+{
+    m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void TrayShell::acHideExecute()
+{
+    // Without a tray a hidden window could not be brought back: it is minimised instead.
+    if (m_trayAvailable)
+        m_window->hide();
+    else
+        m_window->showMinimized();
+}
+
+void TrayShell::acCloseExecute()
+{
+    if (!m_manager.IsRunning() || m_askClose())
+        closeProgram();
+}
+
+void TrayShell::closeProgram()
+{
+    m_window->allowClose();
+    m_window->close();
+    m_tray->hide();
+    m_quit();
+}
+
+void TrayShell::acAboutExecute()
+{
+    AboutDialog about(m_window->isVisible() ? m_window.get() : nullptr);
+    about.exec();
+}
+
+void TrayShell::trayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+    case QSystemTrayIcon::DoubleClick:
+        acShowExecute();
+        break;
+    case QSystemTrayIcon::Context:
+        m_menu->popup(QCursor::pos());
+        break;
+    case QSystemTrayIcon::MiddleClick:
+    case QSystemTrayIcon::Unknown:
+        break;
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
+
+class Indicators;
+class MainWindow;
+class Settings;
+class SpoolManager;
+class TrayMenu;
+class UserMessages;
+struct ShellActions;
+
+// The program's shell: the window, the tray icon with its pop-up menu, and the commands
+// that show, hide and close the window. It connects them to the settings and the manager.
+class TrayShell : public QObject
+{
+public:
+    // trayAvailable: whether the desktop has a notification area. Without one the window
+    // is never hidden away: it stays shown (minimised at most), so the program stays usable.
+    TrayShell(Settings& settings, Indicators& indicators, SpoolManager& manager, UserMessages& messages,
+        bool trayAvailable);
+    ~TrayShell() override;
+
+    // Window creation, after the command line was read: the polling interval, the settings,
+    // then either hidden with the manager started (automatic start by the setting or the
+    // switch) or shown with the manager stopped.
+    void FormCreate(bool autoStartSwitch);
+
+    void acShowExecute();
+    void acHideExecute();
+    void acCloseExecute();
+    void acAboutExecute();
+    // A press on the tray icon: left shows the window, right opens the menu at the cursor.
+    void trayActivated(QSystemTrayIcon::ActivationReason reason);
+
+    MainWindow* window() const { return m_window.get(); }
+    const ShellActions& actions() const { return *m_actions; }
+    TrayMenu* menu() const { return m_menu.get(); }
+    QSystemTrayIcon* trayIcon() const { return m_tray; }
+
+    // What "Definiëren van rapportdefinitie" does.
+    void onDefineReport(std::function<void()> handler) { m_defineReport = std::move(handler); }
+    // The question before closing a running manager; true closes. A message box by default.
+    void setCloseQuestion(std::function<bool()> ask) { m_askClose = std::move(ask); }
+    // What closing does once it is decided; ends the event loop by default.
+    void onQuit(std::function<void()> quit) { m_quit = std::move(quit); }
+
+private:
+    void connectManager();
+    void closeProgram();
+    void showTooltip(const QString& text);
+    void showUseReport();
+
+    Settings& m_settings;
+    SpoolManager& m_manager;
+    UserMessages& m_messages;
+    bool m_trayAvailable;
+    std::unique_ptr<ShellActions> m_actions;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<TrayMenu> m_menu;
+    QSystemTrayIcon* m_tray;
+    std::function<void()> m_defineReport;
+    std::function<bool()> m_askClose;
+    std::function<void()> m_quit;
+};

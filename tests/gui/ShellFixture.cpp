@@ -1,0 +1,42 @@
+#include "ShellFixture.h"
+
+ShellFixture::ShellFixture()
+    : manager(services.services())
+    , printers(services.settings, *services.spooler)
+{
+    printers.install();
+    settings.setStopHook([this] {
+        ++saves;
+        manager.SetRunning(false);
+    });
+}
+
+ShellFixture::~ShellFixture()
+{
+    shell.reset();
+}
+
+void ShellFixture::makeShell(bool trayAvailable)
+{
+    shell = std::make_unique<TrayShell>(settings, indicators, manager, messages, trayAvailable);
+    shell->onQuit([this] { ++quits; });
+    shell->setCloseQuestion([this] {
+        ++questions;
+        return answerYes;
+    });
+}
+
+void ShellFixture::formCreate(bool autoStartSwitch)
+{
+    if (!shell)
+        makeShell();
+    shell->FormCreate(autoStartSwitch);
+}
+
+void ShellFixture::startPolling()
+{
+    settings.SetPolling(true);
+    manager.SetRunning(true);
+    ASSERT_TRUE(manager.IsRunning());
+    saves = 0;
+}

@@ -1,0 +1,145 @@
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Runs copies of the built program, offscreen, on a settings file of a temporary folder.
+// Each test copies the program under names of its own, so that no other running copy
+// (a user's, or another test's) counts as the same program.
+class SingleInstance : public testing::Test
+{
+protected:
+    SingleInstance() { dir.write(QStringLiteral("Quillmar.ini"), "[Algemeen]\nContinu=1\n"); }
+    ~SingleInstance() override
+    {
+        for (auto& p : processes) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+
+    QString programNamed(const QString& name)
+    {
+        const QString path = dir.file(name);
+        if (!QFile::exists(path)) {
+            EXPECT_TRUE(QFile::copy(QStringLiteral(QUILLMAR_EXECUTABLE), path));
+            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+        }
+        return path;
+    }
+
+    QProcess& start(const QString& program)
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillmar.instance.info=true"));
+        p->setProcessEnvironment(env);
+        p->start(program,
+            { QStringLiteral("--settings"), dir.file(QStringLiteral("Quillmar.ini")),
+                QStringLiteral("/AUTOSTART") });
+        EXPECT_TRUE(p->waitForStarted(5000));
+        processes.push_back(std::move(p));
+        return *processes.back();
+    }
+
+    // Waits until the process wrote the text on standard error; everything it wrote so far
+    // is kept in errors.
+    bool waitForError(QProcess& p, const QByteArray& text, int timeoutMs = 10000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        QByteArray& seen = errors[&p];
+        while (!seen.contains(text) && !deadline.hasExpired()) {
+            p.waitForReadyRead(100);
+            seen += p.readAllStandardError();
+            if (p.state() == QProcess::NotRunning) {
+                seen += p.readAllStandardError();
+                break;
+            }
+        }
+        return seen.contains(text);
+    }
+
+    static void runEventsFor(int ms)
+    {
+        QDeadlineTimer until(ms);
+        while (!until.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    TempDir dir;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    std::map<QProcess*, QByteArray> errors;
+};
+
+TEST_F(SingleInstance, ASecondStartRaisesTheFirstAndEnds)
+{
+    const QString program
+        = programNamed(QStringLiteral("quillmar-%1").arg(QCoreApplication::applicationPid()));
+    QProcess& first = start(program);
+    ASSERT_TRUE(waitForError(first, "first copy, listening")) << errors[&first].toStdString();
+
+    QProcess& second = start(program);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    waitForError(second, "asked it to show its window");
+    EXPECT_TRUE(errors[&second].contains("asked it to show its window")) << errors[&second].toStdString();
+
+    EXPECT_TRUE(waitForError(first, "a second start asked for the window")) << errors[&first].toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(SingleInstance, OfSimultaneousStartsExactlyOneRuns)
+{
+    const QString program
+        = programNamed(QStringLiteral("quillmar-race%1").arg(QCoreApplication::applicationPid()));
+    std::vector<QProcess*> started;
+    for (int i = 0; i < 4; ++i)
+        started.push_back(&start(program));
+    auto ended = [&] {
+        return std::count_if(
+            started.begin(), started.end(), [](QProcess* p) { return p->state() == QProcess::NotRunning; });
+    };
+    QDeadlineTimer deadline(10000);
+    while (ended() < 3 && !deadline.hasExpired())
+        runEventsFor(50);
+    runEventsFor(300); // a fourth end would show now
+    EXPECT_EQ(ended(), 3);
+    for (QProcess* p : started) {
+        if (p->state() == QProcess::NotRunning) {
+            EXPECT_EQ(p->exitCode(), 0);
+        }
+    }
+    int running = 0;
+    for (QProcess* p : started) {
+        if (p->state() == QProcess::Running) {
+            ++running;
+            EXPECT_TRUE(waitForError(*p, "first copy, listening"));
+        }
+    }
+    EXPECT_EQ(running, 1);
+}
+
+TEST_F(SingleInstance, ACopyUnderAnotherNameIsAnotherProgram)
+{
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QProcess& first = start(programNamed(QStringLiteral("quillmar-a") + pid));
+    ASSERT_TRUE(waitForError(first, "first copy, listening")) << errors[&first].toStdString();
+    QProcess& other = start(programNamed(QStringLiteral("quillmar-b") + pid));
+    EXPECT_TRUE(waitForError(other, "first copy, listening")) << errors[&other].toStdString();
+    EXPECT_EQ(other.state(), QProcess::Running);
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "ShellFixture.h"
+#include "ui/StatusList.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class StatusRefresh : public ShellFixture
+{
+protected:
+    // Slot 1 watches a folder with one spool file; the manager stays stopped.
+    void SetUp() override
+    {
+        QDir(dir.path()).mkdir(QStringLiteral("spool"));
+        dir.write(QStringLiteral("spool/SP0001.TXT"), "hallo\r\n");
+        writeSettings(QByteArray("[Spooler1]\nActief=1\nDirectory=")
+            + dir.file(QStringLiteral("spool")).toUtf8() + "\n");
+        formCreate();
+        list = widget<StatusList>(QStringLiteral("dxTreeList1"));
+        ASSERT_EQ(list->topLevelItemCount(), 0);
+    }
+    bool listShowsTheFile()
+    {
+        return QTest::qWaitFor([this] {
+            return list->topLevelItemCount() == 1
+                && list->topLevelItem(0)->text(0) == QStringLiteral("SP0001.TXT");
+        });
+    }
+
+    StatusList* list = nullptr;
+};
+
+TEST_F(StatusRefresh, TheRefreshButtonRunsACycleWhileStopped)
+{
+    widget<QToolButton>(QStringLiteral("SpeedButton1"))->click();
+    EXPECT_TRUE(listShowsTheFile());
+    EXPECT_FALSE(manager.IsRunning());
+}
+
+TEST_F(StatusRefresh, ADoubleClickOnAStatusListRunsACycle)
+{
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(listShowsTheFile());
+}
+
+TEST_F(StatusRefresh, IndicatorsShowOneOfEachPair)
+{
+    auto shown = [this](const char* name) { return !widget<QLabel>(QLatin1String(name))->isHidden(); };
+    EXPECT_TRUE(shown("imgStopped") && !shown("ImgStarted") && shown("imgInactive") && !shown("imgActive"));
+    indicators.setStarted(true);
+    indicators.setActivity(Indicators::Activity::Active);
+    EXPECT_TRUE(!shown("imgStopped") && shown("ImgStarted") && !shown("imgInactive") && shown("imgActive"));
+    indicators.setActivity(Indicators::Activity::Hidden); // while an output path prints
+    EXPECT_TRUE(!shown("imgInactive") && !shown("imgActive"));
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "ShellFixture.h"
+#include "ui/AppIdentity.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TrayMenu.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+class WindowFrame : public ShellFixture
+{
+};
+
+QStringList labelTexts(const QWidget* w)
+{
+    QStringList texts;
+    for (const QLabel* l : w->findChildren<QLabel*>())
+        texts << l->text();
+    return texts;
+}
+
+QPushButton* button(const QWidget* w, const QString& text)
+{
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+TEST_F(WindowFrame, IsAFixedPrintmanagerWindowWithoutTheWindowManagersButtons)
+{
+    formCreate();
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Printmanager"));
+    EXPECT_EQ(window().size(), QSize(522, 462));
+    EXPECT_EQ(window().minimumSize(), window().maximumSize());
+    const Qt::WindowFlags flags = window().windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(flags
+        & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint
+            | Qt::WindowSystemMenuHint));
+    QTabWidget* tabs = window().pageControl();
+    ASSERT_EQ(tabs->count(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(tabs->tabText(i), QStringLiteral("Spooler %1").arg(i + 1));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST_F(WindowFrame, RightPressOnTheTrayOpensTheMenu)
+{
+    formCreate();
+    shell->trayActivated(QSystemTrayIcon::Context);
+    EXPECT_TRUE(shell->menu()->isVisible());
+    shell->menu()->hide();
+}
+
+TEST_F(WindowFrame, AboutBoxAndItsTipShowTheirTexts)
+{
+    formCreate();
+    QStringList aboutTexts, tipTexts;
+    bool previousEnabled = true, nextEnabled = true;
+    QString aboutTitle, tipTitle;
+    // The boxes are modal: look at each once it is up, then close it.
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        aboutTitle = about->windowTitle();
+        aboutTexts = labelTexts(about);
+        QTimer::singleShot(0, [&, about] {
+            auto* tips = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(tips, nullptr);
+            ASSERT_NE(tips, about);
+            tipTitle = tips->windowTitle();
+            tipTexts = labelTexts(tips);
+            previousEnabled = button(tips, QStringLiteral("Vorige tip"))->isEnabled();
+            nextEnabled = button(tips, QStringLiteral("Volgende tip"))->isEnabled();
+            tips->reject();
+            QTimer::singleShot(0, about, &QDialog::accept);
+        });
+        button(about, QStringLiteral("Tip"))->click();
+    });
+    shell->acAboutExecute();
+
+    EXPECT_EQ(aboutTitle, QStringLiteral("Quillmar"));
+    EXPECT_TRUE(aboutTexts.contains(QStringLiteral("Printmanager voor\nDOS printopdrachten")));
+    EXPECT_TRUE(aboutTexts.contains(QStringLiteral("Versie 1.6")));
+    EXPECT_TRUE(aboutTexts.contains(QStringLiteral(
+        "Applicatie voor het afdrukken van spoolerbestanden aangemaakt door Dosapplicaties. De "
+        "opgegeven map wordt gescand en doorgestuurd naar de opgegeven printer. ")));
+    EXPECT_EQ(tipTitle, QStringLiteral("Gebruik Quillmar"));
+    EXPECT_TRUE(tipTexts.contains(
+        QStringLiteral("Met opstartoptie Autostart wordt de manager automatisch gestart.")));
+    EXPECT_FALSE(previousEnabled);
+    EXPECT_FALSE(nextEnabled);
+}
+
+TEST_F(WindowFrame, CloseQuestionOffersJaAsDefaultAndNee)
+{
+    formCreate();
+    for (const char* answer : { "Ja", "Nee" }) {
+        QString title, text, defaultButton;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            defaultButton = box->defaultButton()->text();
+            button(box, QLatin1String(answer))->click();
+        });
+        const bool closes = MessageBoxes::confirmCloseWhileRunning(&window());
+        EXPECT_EQ(closes, std::string_view(answer) == "Ja");
+        EXPECT_EQ(title, AppIdentity::title());
+        EXPECT_EQ(text, QStringLiteral("Quillmar manager is Actief, wilt u inderdaad afsluiten?"));
+        EXPECT_EQ(defaultButton, QStringLiteral("Ja"));
+    }
+}
+
+TEST(AppIdentity, TitleAndInstanceKeyComeFromTheFileName)
+{
+    EXPECT_EQ(AppIdentity::titleFor(QStringLiteral("QUILLMAR.EXE")), QStringLiteral("Quillmar"));
+    EXPECT_EQ(AppIdentity::titleFor(QStringLiteral("quillmar")), QStringLiteral("quillmar"));
+    EXPECT_EQ(AppIdentity::titleFor(QStringLiteral("pRINT.Manager.exe")), QStringLiteral("print"));
+    EXPECT_EQ(AppIdentity::instanceKeyFor(QStringLiteral("Quillmar.exe")), QStringLiteral("QUILLMAR.EXE"));
+}
+
+} // namespace
