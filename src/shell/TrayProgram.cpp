@@ -5,15 +5,16 @@
 #include "core/Settings.h"
 #include "engine/SpoolManager.h"
 #include "platform/SystemPrintSpooler.h"
+#include "reportjobs/ReportJobs.h"
 #include "shell/CommandLine.h"
 #include "shell/SingleInstance.h"
 #include "ui/AppIdentity.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TrayShell.h"
+#include "ui/designer/DefineReportDefinition.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QSystemTrayIcon>
 
 int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
@@ -35,16 +36,16 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
     SpoolManager manager(Services { settings, indicators, messages, *spooler });
     PrinterDiscovery printers(settings, *spooler);
     printers.install();
+    // Report-definition jobs: printed by the cycle while "UseReport" is on, designed from
+    // the tray menu.
+    ReportJobs reportJobs(Services { settings, indicators, messages, *spooler });
+    manager.setReportJobPrinter(makeReportJobPrinter(reportJobs));
 
     TrayShell shell(settings, indicators, manager, messages, QSystemTrayIcon::isSystemTrayAvailable());
     messages.setWindow(shell.window());
     instance.onRaiseRequested([&shell] { shell.acShowExecute(); });
-    shell.onDefineReport([&shell] {
-        const QString job
-            = QFileDialog::getOpenFileName(shell.window()->isVisible() ? shell.window() : nullptr);
-        if (job.isEmpty())
-            return;
-        // REPORT DESIGNER CALL SITE: open the layout designer on the chosen job file.
+    shell.onDefineReport([&shell, &reportJobs] {
+        DefineReportDefinition(shell.window()->isVisible() ? shell.window() : nullptr, reportJobs);
     });
 
     shell.FormCreate(commandLine.autoStart);
