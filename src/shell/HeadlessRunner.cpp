@@ -1,10 +1,12 @@
 #include "shell/HeadlessRunner.h"
 
 #include "core/Indicators.h"
+#include "core/PrinterDiscovery.h"
 #include "core/Services.h"
 #include "core/Settings.h"
 #include "engine/SpoolManager.h"
 #include "platform/SystemPrintSpooler.h"
+#include "reportjobs/ReportJobs.h"
 #include "shell/CommandLine.h"
 #include "shell/HeadlessLog.h"
 #include "shell/QuitOnSignal.h"
@@ -23,12 +25,8 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     const std::unique_ptr<PrintSpooler> spooler = makeSystemPrintSpooler();
     Settings settings(
         commandLine.settingsFile.isEmpty() ? Settings::defaultIniPath() : commandLine.settingsFile);
-    settings.setPrinterReader([&spooler] {
-        QStringList names;
-        for (const std::string& name : spooler->printerNames())
-            names.append(QString::fromStdString(name));
-        return names;
-    });
+    PrinterDiscovery printers(settings, *spooler);
+    printers.install();
     try {
         settings.LoadSettings();
     } catch (const std::exception& e) {
@@ -37,7 +35,10 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     }
 
     Indicators indicators;
-    SpoolManager manager(Services { settings, indicators, log, *spooler });
+    const Services services { settings, indicators, log, *spooler };
+    SpoolManager manager(services);
+    ReportJobs reportJobs(services);
+    manager.setReportJobPrinter(makeReportJobPrinter(reportJobs));
     log.follow(settings);
     QObject::connect(&manager, &SpoolManager::printFailed, &log, &HeadlessLog::printFailed);
     // There is no tab to show, so name the slot that was refused.

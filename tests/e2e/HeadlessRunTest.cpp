@@ -1,4 +1,6 @@
 #include "support/EventLoopWait.h"
+#include "support/JobValues.h"
+#include "support/PdfText.h"
 #include "support/PrintServer.h"
 #include "support/TempDir.h"
 
@@ -41,11 +43,12 @@ protected:
 
     QString spoolFolder() const { return dir.file(QStringLiteral("spool")); }
 
-    void start(const QString& printer, const QString& folder)
+    void start(const QString& printer, const QString& folder, const QString& general = {})
     {
         dir.write(QStringLiteral("Quillmar.ini"),
-            QStringLiteral("[Spooler1]\r\nDirectory=%1\r\nPrinter=%2\r\nActief=1\r\nRAW=1\r\n")
-                .arg(folder, printer)
+            QStringLiteral("[Spooler1]\r\nDirectory=%1\r\nPrinter=%2\r\nActief=1\r\nRAW=1\r\n"
+                           "[Algemeen]\r\n%3")
+                .arg(folder, printer, general)
                 .toLocal8Bit());
         process.start(quillmarProgram(),
             { QStringLiteral("--headless"), QStringLiteral("--settings"),
@@ -129,4 +132,30 @@ TEST_F(Headless, ARefusedStartEndsWithItsMessage)
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_NE(process.exitCode(), 0);
     EXPECT_TRUE(process.readAllStandardError().contains("Geef geldige Mappen en/of Printer op!"));
+}
+
+// The example invoice job, with report definitions on, prints through the example layout
+// that lies beside the program.
+TEST_F(Headless, TheExampleInvoiceJobPrintsThroughItsLayout)
+{
+    const QString layout = QFileInfo(quillmarProgram()).dir().filePath(QStringLiteral("factuur.qrl"));
+    if (!QFile::exists(layout))
+        GTEST_SKIP() << "the example layout is not beside the program";
+    start(QString::fromLatin1(PrintServer::PaperPrinter), spoolFolder(), QStringLiteral("UseReport=1\r\n"));
+    ASSERT_TRUE(logShows("gestart")) << log.constData();
+
+    const QByteArray job = ExampleFile(QStringLiteral("SPFACT01.TXT"));
+    ASSERT_FALSE(job.isEmpty());
+    QFile file(spoolFolder() + QStringLiteral("/SPFACT01.TXT"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(job);
+    file.close();
+
+    const auto jobs = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].attributes.at("document-format-supplied"), "application/pdf");
+    const QString text = PdfPageTexts(jobs[0].data).join(u' ').simplified();
+    for (const QString& value : JobValues(job))
+        EXPECT_TRUE(text.contains(value.simplified())) << value.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !file.exists(); }));
 }
