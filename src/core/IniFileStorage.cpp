@@ -1,11 +1,11 @@
 #include "core/IniFileStorage.h"
 
 #include "core/SettingsWriteError.h"
+#include "core/WholeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -57,11 +57,6 @@ IniFile readIniFileForUpdate(const QString& path)
 void writeIniFile(const QString& path, const IniFile& ini)
 {
     const std::string bytes = ini.bytes();
-    QSaveFile file(path);
-    // QSaveFile commits even after a short or failed write (Qt 6.4), so every step is
-    // checked here; leaving without commit() removes the new file and keeps the old one.
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
-        || !file.flush() || !file.commit())
+    if (!WholeFileWriter::writeAll(path, QByteArray::fromStdString(bytes)))
         refuse(path);
 }

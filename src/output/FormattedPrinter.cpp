@@ -2,6 +2,7 @@
 
 #include "core/Indicators.h"
 #include "core/Settings.h"
+#include "core/WholeFileWriter.h"
 #include "output/DebugMessages.h"
 #include "output/FormattedPages.h"
 #include "output/PageSetup.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -40,8 +40,8 @@ void WritePdfDocument(
 void WritePdfFile(
     const PageSetup& setup, const TTextLines& pages, const QString& title, const QString& fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    WholeFileWriter file(fileName);
+    if (!file.open())
         throw OutputFileError(QStringLiteral("Kan PDF-bestand %1 niet schrijven: %2")
                                   .arg(QDir::toNativeSeparators(fileName), file.errorString())
                                   .toStdString());

@@ -1,8 +1,9 @@
 #include "reportjobs/LayoutFile.h"
 
+#include "core/WholeFileWriter.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -450,8 +451,7 @@ ReportLayout LoadLayoutFile(const QString& path)
 
 void SaveLayoutFile(const ReportLayout& layout, const QString& path)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = FormatLayout(layout);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw LayoutError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    QString error;
+    if (!WholeFileWriter::writeAll(path, FormatLayout(layout), &error))
+        throw LayoutError(QStringLiteral("%1: %2").arg(path, error).toStdString());
 }

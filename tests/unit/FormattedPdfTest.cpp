@@ -3,6 +3,7 @@
 #include "output/FormattedPrinter.h"
 #include "output/TextPages.h"
 #include "platform/PrintSpooler.h"
+#include "support/FileSizeLimit.h"
 #include "support/PdfTools.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
@@ -143,6 +144,20 @@ TEST_F(FormattedPdf, AFolderThatCannotTakeTheFileFailsTheJob)
         EXPECT_TRUE(QFile::exists(spool));
     }
     EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files), QStringList { "file" });
+}
+
+TEST_F(FormattedPdf, AFullDiskFailsTheJobAndKeepsTheOldFile)
+{
+    print("first\r\n", QStringLiteral("SP0.TXT")); // writes the default escape table first
+    pdfDir.write("SP000123.PDF", "old contents");
+    const QString spool = t.dir.write("SP000123.TXT", Lines(200, "line "));
+    {
+        const FileSizeLimit diskFull(1000);
+        EXPECT_THROW(PrintFormatted(services, QString(), spool, 2, true), OutputFileError);
+    }
+    EXPECT_EQ(pdfDir.read("SP000123.PDF"), "old contents");
+    EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files), (QStringList { "SP0.PDF", "SP000123.PDF" }));
+    EXPECT_TRUE(QFile::exists(spool));
 }
 
 TEST_F(FormattedPdf, AMissingSpoolFileFailsTheJob)

@@ -1,4 +1,5 @@
 #include "core/Settings.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -222,15 +223,10 @@ TEST_F(SettingsFile, RefusedWriteKeepsTheOldFileAndNamesIt)
     QObject::connect(
         settings.get(), &Settings::saveFailed, [&](const QString& message) { reported = message; });
 
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &small);
-    settings->slot(1)->setActive(false);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const FileSizeLimit diskFull(16);
+        settings->slot(1)->setActive(false);
+    }
 
     EXPECT_EQ(reported.toStdString(), ("Unable to write to " + path).toStdString());
     EXPECT_EQ(file(), before.toStdString());
