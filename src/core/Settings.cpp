@@ -62,11 +62,23 @@ QString Settings::GetScoop() const
     return m_scoop.isEmpty() ? QStringLiteral("SP*.*") : m_scoop;
 }
 
-void Settings::SetScoop(const QString& mask) { m_scoop = mask; }
+void Settings::SetScoop(const QString& mask)
+{
+    m_scoop = mask;
+}
 
-void Settings::SetPolling(bool on) { setGeneralFlag(m_polling, on); }
-void Settings::SetAutoStart(bool on) { setGeneralFlag(m_autoStart, on); }
-void Settings::SetUseReport(bool on) { setGeneralFlag(m_useReport, on); }
+void Settings::SetPolling(bool on)
+{
+    setGeneralFlag(m_polling, on);
+}
+void Settings::SetAutoStart(bool on)
+{
+    setGeneralFlag(m_autoStart, on);
+}
+void Settings::SetUseReport(bool on)
+{
+    setGeneralFlag(m_useReport, on);
+}
 
 // A general flag is edited like a check box: a change saves at once.
 void Settings::setGeneralFlag(bool& flag, bool on)
@@ -78,8 +90,14 @@ void Settings::setGeneralFlag(bool& flag, bool on)
     saveAfterEdit();
 }
 
-void Settings::SetInterval(int ms) { m_interval = ms; }
-void Settings::SetIniLock(int lock) { m_iniLock = lock; }
+void Settings::SetInterval(int ms)
+{
+    m_interval = ms;
+}
+void Settings::SetIniLock(int lock)
+{
+    m_iniLock = lock;
+}
 
 void Settings::setPrinterList(const QStringList& installedPrinters)
 {
@@ -89,8 +107,14 @@ void Settings::setPrinterList(const QStringList& installedPrinters)
     m_printerList = names;
 }
 
-void Settings::setPrinterReader(std::function<QStringList()> reader) { m_printerReader = std::move(reader); }
-void Settings::setStopHook(std::function<void()> stop) { m_stopHook = std::move(stop); }
+void Settings::setPrinterReader(std::function<QStringList()> reader)
+{
+    m_printerReader = std::move(reader);
+}
+void Settings::setStopHook(std::function<void()> stop)
+{
+    m_stopHook = std::move(stop);
+}
 
 void Settings::saveAfterEdit()
 {

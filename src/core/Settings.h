@@ -84,8 +84,8 @@ public:
     void writeValue(const std::string& section, const std::string& key, const std::string& value);
 
 Q_SIGNALS:
-    void generalChanged();   // polling, automatic start or report use changed
-    void loaded();           // LoadSettings has finished; lay the tabs out
+    void generalChanged(); // polling, automatic start or report use changed
+    void loaded(); // LoadSettings has finished; lay the tabs out
     // A save triggered by an edit failed; the text is for the user.
     void saveFailed(const QString& message);
 
@@ -97,7 +97,7 @@ private:
     QString matchPrinter(const QString& stored) const;
 
     QString m_iniPath;
-    std::array<SpoolerSlot*, SlotCount> m_slots{};
+    std::array<SpoolerSlot*, SlotCount> m_slots {};
     QString m_scoop;
     bool m_polling = false;
     bool m_autoStart = false;

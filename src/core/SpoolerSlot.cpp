@@ -8,8 +8,7 @@ SpoolerSlot::SpoolerSlot(int number, QObject* parent)
     , m_active(defaultActive(number))
     , m_orientation(defaultOrientation())
     , m_fontName(defaultFontName())
-{
-}
+{ }
 
 namespace {
 QString byPlatform([[maybe_unused]] const char* windows, [[maybe_unused]] const char* others)
@@ -32,8 +31,7 @@ QString SpoolerSlot::defaultPdfFolder()
     return byPlatform("C:\\Temp", "/tmp");
 }
 
-template <typename T>
-bool SpoolerSlot::assign(T& field, const T& value)
+template <typename T> bool SpoolerSlot::assign(T& field, const T& value)
 {
     if (field == value)
         return false;
@@ -42,8 +40,14 @@ bool SpoolerSlot::assign(T& field, const T& value)
     return true;
 }
 
-void SpoolerSlot::setFolder(const QString& folder) { assign(m_folder, folder); }
-void SpoolerSlot::setPdfFolder(const QString& folder) { assign(m_pdfFolder, folder); }
+void SpoolerSlot::setFolder(const QString& folder)
+{
+    assign(m_folder, folder);
+}
+void SpoolerSlot::setPdfFolder(const QString& folder)
+{
+    assign(m_pdfFolder, folder);
+}
 
 void SpoolerSlot::setPrinter(const QString& printer)
 {
@@ -55,7 +59,10 @@ void SpoolerSlot::setPrinter(const QString& printer)
     Q_EMIT changed();
 }
 
-void SpoolerSlot::setActive(bool active) { assign(m_active, active); }
+void SpoolerSlot::setActive(bool active)
+{
+    assign(m_active, active);
+}
 
 void SpoolerSlot::setOutputMode(OutputMode mode)
 {
@@ -74,11 +81,26 @@ void SpoolerSlot::applyModeFlag(OutputMode mode, bool on)
         setOutputMode(OutputMode::None);
 }
 
-void SpoolerSlot::setPaper(const QString& paper) { assign(m_paper, paper); }
-void SpoolerSlot::setBin(const QString& bin) { assign(m_bin, bin); }
-void SpoolerSlot::setOrientation(const QString& orientation) { assign(m_orientation, orientation); }
-void SpoolerSlot::setFontSize(double size) { assign(m_fontSize, size); }
-void SpoolerSlot::setFontName(const QString& name) { assign(m_fontName, name); }
+void SpoolerSlot::setPaper(const QString& paper)
+{
+    assign(m_paper, paper);
+}
+void SpoolerSlot::setBin(const QString& bin)
+{
+    assign(m_bin, bin);
+}
+void SpoolerSlot::setOrientation(const QString& orientation)
+{
+    assign(m_orientation, orientation);
+}
+void SpoolerSlot::setFontSize(double size)
+{
+    assign(m_fontSize, size);
+}
+void SpoolerSlot::setFontName(const QString& name)
+{
+    assign(m_fontName, name);
+}
 
 void SpoolerSlot::setPaperChoices(const QStringList& names)
 {

@@ -75,15 +75,14 @@ public:
     void setRowStatus(int row, const QString& status);
 
 Q_SIGNALS:
-    void changed();                 // any stored field
+    void changed(); // any stored field
     void printerChanged(const QString& printer);
     void outputModeChanged(OutputMode mode);
-    void choicesChanged();          // paper or paper-source choices
-    void statusListChanged();       // rows replaced or a row's status changed
+    void choicesChanged(); // paper or paper-source choices
+    void statusListChanged(); // rows replaced or a row's status changed
 
 private:
-    template <typename T>
-    bool assign(T& field, const T& value);
+    template <typename T> bool assign(T& field, const T& value);
 
     int m_number;
     QString m_folder;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <QGuiApplication>
+
+#include <gtest/gtest.h>
 
 // Every test program runs with a Qt application object, so that timers, signals,
 // fonts and paint devices behave as they do in the program.

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <QApplication>
+
+#include <gtest/gtest.h>
 
 // Widget tests run offscreen unless the caller chose a display (Xvfb for screenshots).
 int main(int argc, char** argv)
