@@ -36,21 +36,31 @@ void WritePdfDocument(
     writer.finish();
 }
 
+OutputFileError PdfFileError(const QString& fileName, const QString& reason)
+{
+    return OutputFileError(QStringLiteral("Kan PDF-bestand %1 niet schrijven: %2")
+                               .arg(QDir::toNativeSeparators(fileName), reason)
+                               .toStdString());
+}
+
+// Whether both names lead to one existing file (through links or "..", too).
+bool SameFile(const QString& a, const QString& b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
 // The file appears under its name only when it is complete; an existing file is replaced.
 void WritePdfFile(
     const PageSetup& setup, const TTextLines& pages, const QString& title, const QString& fileName)
 {
     WholeFileWriter file(fileName);
     if (!file.open())
-        throw OutputFileError(QStringLiteral("Kan PDF-bestand %1 niet schrijven: %2")
-                                  .arg(QDir::toNativeSeparators(fileName), file.errorString())
-                                  .toStdString());
+        throw PdfFileError(fileName, file.errorString());
     WritePdfDocument(setup, pages, title,
         [&file](const char* data, std::size_t size) { file.write(data, static_cast<qint64>(size)); });
     if (!file.commit())
-        throw OutputFileError(QStringLiteral("Kan PDF-bestand %1 niet schrijven: %2")
-                                  .arg(QDir::toNativeSeparators(fileName), file.errorString())
-                                  .toStdString());
+        throw PdfFileError(fileName, file.errorString());
 }
 
 // One job with the pages as a PDF document; the server applies paper, paper source and
@@ -93,13 +103,17 @@ bool PrintFormatted(Services& services, const QString& printer, const QString& p
     debug.show(QStringLiteral("Start printing %1, %2, %3").arg(printer, path).arg(slot));
     // Shows the activity indicator again however the job ends, after the last message.
     ActivityHiddenWhilePrinting activity(services.indicators);
+    // A PDF written over its own spool file would be removed with it once the job is done.
+    const QString pdfFile = pdf ? PdfFileName(services, path, slot) : QString();
+    if (pdf && SameFile(path, pdfFile))
+        throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"));
     const PageSetup setup = SetupPage(services, printer, slot);
     {
         TTextLines pages;
         LoadTextPages(FileSystemPath(path), pages, EscapeTableInSettings(services.settings));
         const QString title = QFileInfo(path).fileName();
         if (pdf)
-            WritePdfFile(setup, pages, title, PdfFileName(services, path, slot));
+            WritePdfFile(setup, pages, title, pdfFile);
         else
             PrintPdfJob(services.spooler, setup, pages, title);
     }

@@ -160,6 +160,21 @@ TEST_F(FormattedPdf, AFullDiskFailsTheJobAndKeepsTheOldFile)
     EXPECT_TRUE(QFile::exists(spool));
 }
 
+TEST_F(FormattedPdf, APdfThatWouldReplaceItsOwnSpoolFileFailsTheJob)
+{
+    // With the PDF folder on the spool folder, the spool file SP1.PDF would be overwritten
+    // by its own PDF, which the cycle then removes as the printed spool file.
+    const QString spool = t.dir.write("SP1.PDF", "text\r\n");
+    const QString link = pdfDir.file("link");
+    ASSERT_TRUE(QFile::link(t.dir.path(), link));
+    for (const QString& folder : { t.dir.path(), link }) {
+        slot.setPdfFolder(folder);
+        EXPECT_THROW(PrintFormatted(services, QString(), spool, 2, true), OutputFileError)
+            << folder.toStdString();
+        EXPECT_EQ(t.dir.read("SP1.PDF"), "text\r\n");
+    }
+}
+
 TEST_F(FormattedPdf, AMissingSpoolFileFailsTheJob)
 {
     EXPECT_THROW(PrintFormatted(services, QString(), t.dir.file("SP404.TXT"), 2, true), SpoolReadError);
