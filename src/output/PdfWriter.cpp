@@ -170,11 +170,14 @@ void PdfWriter::flush()
 
 void PdfWriter::writeStream(int id, std::string_view data, std::string_view extraKeys)
 {
-    const std::string packed = Compress(data);
+    // An empty stream (the contents of an empty page) stays unfiltered: zero bytes are no
+    // valid compressed data, and strict readers refuse to draw the page.
+    const std::string packed = data.empty() ? std::string() : Compress(data);
     beginObject(id);
     std::string dict = "<< /Length ";
     AppendInt(dict, static_cast<long long>(packed.size()));
-    dict += " /Filter /FlateDecode";
+    if (!data.empty())
+        dict += " /Filter /FlateDecode";
     dict += extraKeys;
     dict += " >>\nstream\n";
     write(dict);

@@ -90,4 +90,17 @@ double ink(const QString& pdf, int page)
     return static_cast<double>(dark) / static_cast<double>(pixels.size());
 }
 
+QString drawingErrors(const QString& pdf)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("gs"),
+        { QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+            QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=nullpage"), pdf });
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("gs failed");
+    const QString output = QString::fromUtf8(process.readAll()).trimmed();
+    return process.exitCode() == 0 || !output.isEmpty() ? output : QStringLiteral("gs failed");
+}
+
 } // namespace PdfTools

@@ -19,4 +19,7 @@ QString text(const QString& pdf, int first = 0, int last = 0);
 QRectF word(const QString& pdf, int page, const QString& text = {});
 // The share of dark pixels of a page rendered in grey at a low resolution (pdftoppm).
 double ink(const QString& pdf, int page);
+// What Ghostscript reports while it draws every page (stricter than poppler about damaged
+// streams); "gs failed" when it cannot run at all, empty for a sound file.
+QString drawingErrors(const QString& pdf);
 } // namespace PdfTools

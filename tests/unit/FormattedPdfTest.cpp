@@ -119,7 +119,12 @@ TEST_F(FormattedPdf, EveryPageOfTextStartsAPrintedPageAndLongOnesContinue)
         EXPECT_TRUE(empty.endsWith("/SPOOL.PDF"));
         EXPECT_EQ(PdfTools::infoValue(empty, "Pages"), "1");
         EXPECT_EQ(PdfTools::ink(empty, 1), 0.0);
+        EXPECT_EQ(PdfTools::drawingErrors(empty).toStdString(), "");
     }
+    // An empty page between pages of text is drawn as sound as they are.
+    const QString between = print("A\r\n\f\fB\r\n");
+    EXPECT_EQ(PdfTools::infoValue(between, "Pages"), "3");
+    EXPECT_EQ(PdfTools::drawingErrors(between).toStdString(), "");
 }
 
 TEST_F(FormattedPdf, AnExistingFileIsReplacedWhole)
