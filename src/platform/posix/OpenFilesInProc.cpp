@@ -20,8 +20,9 @@ bool isNumber(const char* name)
     return true;
 }
 
-// Calls f with every entry name of a folder but "." and "..".
-template <typename F> void forEachEntry(const std::string& folder, F f)
+// Calls f with every entry of a folder whose name is a number (the processes of /proc,
+// the descriptors of /proc/<pid>/fd).
+template <typename F> void forEachNumberedEntry(const std::string& folder, F f)
 {
     DIR* dir = opendir(folder.c_str());
     if (!dir)
@@ -45,9 +46,9 @@ bool OpenFilesInProc::isOpen(dev_t device, ino_t inode)
 void OpenFilesInProc::read()
 {
     m_read = true;
-    forEachEntry("/proc", [this](const char* pid) {
+    forEachNumberedEntry("/proc", [this](const char* pid) {
         const std::string fds = std::string("/proc/") + pid + "/fd";
-        forEachEntry(fds, [&](const char* fd) {
+        forEachNumberedEntry(fds, [&](const char* fd) {
             struct stat st;
             // stat follows the descriptor's link to the open file itself.
             if (stat((fds + '/' + fd).c_str(), &st) == 0 && S_ISREG(st.st_mode))
