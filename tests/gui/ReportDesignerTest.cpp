@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -166,3 +167,26 @@ TEST_F(ReportDesignerTest, TheMenuEntryOpensTheDesignerModallyAndReportsReadingE
 }
 
 } // namespace
+
+TEST(DesignerCanvasKeys, ArrowKeysKeepAnItemWhereTheLayoutFileCanHoldIt)
+{
+    TempDir dir;
+    ReportLayout layout;
+    DesignerCanvas canvas(layout);
+    LayoutItem item;
+    item.text = QStringLiteral("Totaal");
+    item.rect = QRectF(3990, -3990, 10, 5);
+    canvas.addItem(BandKind::Detail, item);
+    // Far more steps than the room left: the item stops at the edge of the reach.
+    for (int i = 0; i < 500; ++i) {
+        QTest::keyClick(&canvas, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&canvas, Qt::Key_Up, Qt::ShiftModifier);
+    }
+
+    // What the designer holds can be saved and loaded again.
+    const QString file = dir.file(QStringLiteral("ver.qrl"));
+    SaveLayoutFile(layout, file);
+    const ReportLayout loaded = LoadLayoutFile(file);
+    ASSERT_EQ(loaded.band(BandKind::Detail).items.size(), 1u);
+    EXPECT_EQ(loaded.band(BandKind::Detail).items[0].rect, QRectF(4000, -4000, 10, 5));
+}

@@ -25,6 +25,12 @@ double snap(double mm)
     return std::round(mm / DesignerCanvas::Grid) * DesignerCanvas::Grid;
 }
 
+// An item's top-left corner kept where a layout file can hold it.
+QPointF withinReach(QPointF mm)
+{
+    return { std::clamp(mm.x(), -MaxPosition, MaxPosition), std::clamp(mm.y(), -MaxPosition, MaxPosition) };
+}
+
 } // namespace
 
 const char* const DesignerCanvas::FieldMimeType = "application/x-quillmar-field";
@@ -299,8 +305,7 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event)
         return;
     QRectF r = m_pressRect;
     if (m_drag == Drag::Move) {
-        r.moveTopLeft(QPointF(std::clamp(snap(r.left() + delta.x()), -MaxPosition, MaxPosition),
-            std::clamp(snap(r.top() + delta.y()), -MaxPosition, MaxPosition)));
+        r.moveTopLeft(withinReach(QPointF(snap(r.left() + delta.x()), snap(r.top() + delta.y()))));
     } else {
         // Which edges a handle moves: left, top, right, bottom.
         static constexpr bool lefts[HandleCount] = { true, false, false, false, false, false, true, true };
@@ -377,7 +382,7 @@ void DesignerCanvas::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    item->rect.translate(delta);
+    item->rect.moveTopLeft(withinReach(item->rect.topLeft() + delta));
     update();
     Q_EMIT edited();
     Q_EMIT selectionChanged();
