@@ -312,14 +312,22 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event)
         static constexpr bool tops[HandleCount] = { true, true, true, false, false, false, false, false };
         static constexpr bool rights[HandleCount] = { false, false, true, true, true, false, false, false };
         static constexpr bool bottoms[HandleCount] = { false, false, false, false, true, true, true, false };
-        if (lefts[m_handle])
-            r.setLeft(std::min(snap(r.left() + delta.x()), r.right() - MinSize));
-        if (tops[m_handle])
-            r.setTop(std::min(snap(r.top() + delta.y()), r.bottom() - MinSize));
+        // An edge stops where the item would leave the reach of a layout file or grow longer
+        // than it can hold; the item keeps its least size.
+        if (lefts[m_handle]) {
+            const double reach = std::max(-MaxPosition, r.right() - MaxPosition);
+            r.setLeft(std::min(std::max(snap(r.left() + delta.x()), reach), r.right() - MinSize));
+        }
+        if (tops[m_handle]) {
+            const double reach = std::max(-MaxPosition, r.bottom() - MaxPosition);
+            r.setTop(std::min(std::max(snap(r.top() + delta.y()), reach), r.bottom() - MinSize));
+        }
         if (rights[m_handle])
-            r.setRight(std::max(snap(r.right() + delta.x()), r.left() + MinSize));
+            r.setRight(
+                std::max(std::min(snap(r.right() + delta.x()), r.left() + MaxPosition), r.left() + MinSize));
         if (bottoms[m_handle])
-            r.setBottom(std::max(snap(r.bottom() + delta.y()), r.top() + MinSize));
+            r.setBottom(
+                std::max(std::min(snap(r.bottom() + delta.y()), r.top() + MaxPosition), r.top() + MinSize));
     }
     if (r != item->rect) {
         item->rect = r;
