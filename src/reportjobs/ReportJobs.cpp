@@ -20,14 +20,19 @@ namespace {
 constexpr qint64 ProbeSize = 2048;
 const QByteArray JobTag = QByteArrayLiteral("{RBUILDER:");
 
+[[noreturn]] void failReading(const QFile& file)
+{
+    throw JobReadError(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()).toStdString());
+}
+
 QByteArray readJobFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw JobReadError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+        failReading(file);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw JobReadError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+        failReading(file);
     return bytes;
 }
 
@@ -95,10 +100,10 @@ bool ReportJobs::IsReportJob(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        throw JobReadError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+        failReading(file);
     const QByteArray head = file.read(ProbeSize);
     if (file.error() != QFileDevice::NoError)
-        throw JobReadError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+        failReading(file);
     return head.startsWith(JobTag);
 }
 

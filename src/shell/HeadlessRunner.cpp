@@ -1,14 +1,7 @@
 #include "shell/HeadlessRunner.h"
 
-#include "core/Indicators.h"
-#include "core/PrinterDiscovery.h"
-#include "core/Services.h"
-#include "core/Settings.h"
-#include "engine/SpoolManager.h"
-#include "platform/SystemPrintSpooler.h"
-#include "reportjobs/ReportJobs.h"
-#include "shell/CommandLine.h"
 #include "shell/HeadlessLog.h"
+#include "shell/ProgramServices.h"
 #include "shell/QuitOnSignal.h"
 
 #include <QGuiApplication>
@@ -22,24 +15,16 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     QuitOnSignal quitOnSignal;
 
     HeadlessLog log;
-    const std::unique_ptr<PrintSpooler> spooler = makeSystemPrintSpooler();
-    Settings settings(
-        commandLine.settingsFile.isEmpty() ? Settings::defaultIniPath() : commandLine.settingsFile);
-    PrinterDiscovery printers(settings, *spooler);
-    printers.install();
+    ProgramServices program(commandLine, log);
     try {
-        settings.LoadSettings();
+        program.settings.LoadSettings();
     } catch (const std::exception& e) {
         log.showMessage(QString::fromLocal8Bit(e.what()));
         return 1;
     }
 
-    Indicators indicators;
-    const Services services { settings, indicators, log, *spooler };
-    SpoolManager manager(services);
-    ReportJobs reportJobs(services);
-    manager.setReportJobPrinter(makeReportJobPrinter(reportJobs));
-    log.follow(settings);
+    SpoolManager& manager = program.manager;
+    log.follow(program.settings);
     QObject::connect(&manager, &SpoolManager::printFailed, &log, &HeadlessLog::printFailed);
     // There is no tab to show, so name the slot that was refused.
     QObject::connect(&manager, &SpoolManager::startRefused, &log,

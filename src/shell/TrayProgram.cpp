@@ -1,12 +1,7 @@
 #include "shell/TrayProgram.h"
 
-#include "core/Indicators.h"
-#include "core/PrinterDiscovery.h"
-#include "core/Settings.h"
-#include "engine/SpoolManager.h"
-#include "platform/SystemPrintSpooler.h"
-#include "reportjobs/ReportJobs.h"
 #include "shell/CommandLine.h"
+#include "shell/ProgramServices.h"
 #include "shell/SingleInstance.h"
 #include "ui/AppIdentity.h"
 #include "ui/MainWindow.h"
@@ -28,24 +23,17 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
     if (!instance.claim())
         return 0;
 
-    Settings settings(
-        commandLine.settingsFile.isEmpty() ? Settings::defaultIniPath() : commandLine.settingsFile);
-    Indicators indicators;
     MessageBoxMessages messages;
-    std::unique_ptr<PrintSpooler> spooler = makeSystemPrintSpooler();
-    SpoolManager manager(Services { settings, indicators, messages, *spooler });
-    PrinterDiscovery printers(settings, *spooler);
-    printers.install();
-    // Report-definition jobs: printed by the cycle while "UseReport" is on, designed from
-    // the tray menu.
-    ReportJobs reportJobs(Services { settings, indicators, messages, *spooler });
-    manager.setReportJobPrinter(makeReportJobPrinter(reportJobs));
+    // Report-definition jobs are printed by the cycle while "UseReport" is on and designed
+    // from the tray menu.
+    ProgramServices program(commandLine, messages);
 
-    TrayShell shell(settings, indicators, manager, messages, QSystemTrayIcon::isSystemTrayAvailable());
+    TrayShell shell(program.settings, program.indicators, program.manager, messages,
+        QSystemTrayIcon::isSystemTrayAvailable());
     messages.setWindow(shell.window());
     instance.onRaiseRequested([&shell] { shell.acShowExecute(); });
-    shell.onDefineReport([&shell, &reportJobs] {
-        DefineReportDefinition(shell.window()->isVisible() ? shell.window() : nullptr, reportJobs);
+    shell.onDefineReport([&shell, &program] {
+        DefineReportDefinition(shell.window()->isVisible() ? shell.window() : nullptr, program.reportJobs);
     });
 
     shell.FormCreate(commandLine.autoStart);

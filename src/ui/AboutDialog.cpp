@@ -13,10 +13,8 @@
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("LMDAboutDlg1"));
-    setWindowTitle(QStringLiteral("Quillmar"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setModal(true);
+    QVBoxLayout* layout
+        = SetUpHeaderedDialog(*this, QStringLiteral("LMDAboutDlg1"), QStringLiteral("Quillmar"));
 
     auto* icon = new QLabel(this);
     icon->setPixmap(Pictures::windowIcon().pixmap(48, 48));
@@ -65,9 +63,6 @@ AboutDialog::AboutDialog(QWidget* parent)
         tips.exec();
     });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new DialogHeader(QStringLiteral("Quillmar"), this));
     layout->addLayout(body, 1);
     layout->addWidget(buttons);
     setFixedSize(380, 230);

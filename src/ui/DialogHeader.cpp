@@ -1,7 +1,9 @@
 #include "ui/DialogHeader.h"
 
+#include <QDialog>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QVBoxLayout>
 
 DialogHeader::DialogHeader(const QString& caption, QWidget* parent)
     : QWidget(parent)
@@ -27,4 +29,16 @@ void DialogHeader::paintEvent(QPaintEvent*)
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+}
+
+QVBoxLayout* SetUpHeaderedDialog(QDialog& dialog, const QString& objectName, const QString& title)
+{
+    dialog.setObjectName(objectName);
+    dialog.setWindowTitle(title);
+    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    dialog.setModal(true);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new DialogHeader(title, &dialog));
+    return layout;
 }

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+class QDialog;
+class QVBoxLayout;
+
 // A band across the top of a dialog, drawn with a colour gradient, carrying its caption.
 class DialogHeader : public QWidget
 {
@@ -15,3 +18,8 @@ protected:
 private:
     QString m_caption;
 };
+
+// Sets up a small modal dialog of the program: its object name, its title, no help button,
+// and the header band carrying the title across the top. Returns the dialog's layout, without
+// margins, in which the content goes below the band.
+QVBoxLayout* SetUpHeaderedDialog(QDialog& dialog, const QString& objectName, const QString& title);

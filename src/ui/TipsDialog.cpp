@@ -11,10 +11,8 @@
 TipsDialog::TipsDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("LMDTipDlg1"));
-    setWindowTitle(QStringLiteral("Gebruik Quillmar"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setModal(true);
+    QVBoxLayout* layout
+        = SetUpHeaderedDialog(*this, QStringLiteral("LMDTipDlg1"), QStringLiteral("Gebruik Quillmar"));
 
     auto* tip = new QLabel(
         QStringLiteral("Met opstartoptie Autostart wordt de manager automatisch gestart."), this);
@@ -42,9 +40,6 @@ TipsDialog::TipsDialog(QWidget* parent)
     body->addWidget(tip, 1);
     body->addWidget(buttons);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new DialogHeader(QStringLiteral("Gebruik Quillmar"), this));
     layout->addLayout(body, 1);
     setFixedSize(360, 170);
 }

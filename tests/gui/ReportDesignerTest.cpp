@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -166,3 +167,66 @@ TEST_F(ReportDesignerTest, TheMenuEntryOpensTheDesignerModallyAndReportsReadingE
 }
 
 } // namespace
+
+namespace {
+
+// The layout as a save writes it and a later job loads it again.
+ReportLayout savedAndLoaded(const ReportLayout& layout)
+{
+    const TempDir dir;
+    const QString file = dir.file(QStringLiteral("ver.qrl"));
+    SaveLayoutFile(layout, file);
+    return LoadLayoutFile(file);
+}
+
+} // namespace
+
+TEST(DesignerCanvasReach, ArrowKeysKeepAnItemWhereTheLayoutFileCanHoldIt)
+{
+    ReportLayout layout;
+    DesignerCanvas canvas(layout);
+    LayoutItem item;
+    item.text = QStringLiteral("Totaal");
+    item.rect = QRectF(3990, -3990, 10, 5);
+    canvas.addItem(BandKind::Detail, item);
+    // Far more steps than the room left: the item stops at the edge of the reach.
+    for (int i = 0; i < 500; ++i) {
+        QTest::keyClick(&canvas, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&canvas, Qt::Key_Up, Qt::ShiftModifier);
+    }
+
+    const ReportLayout loaded = savedAndLoaded(layout);
+    ASSERT_EQ(loaded.band(BandKind::Detail).items.size(), 1u);
+    EXPECT_EQ(loaded.band(BandKind::Detail).items[0].rect, QRectF(4000, -4000, 10, 5));
+}
+
+TEST(DesignerCanvasReach, AnEdgeDraggedFarOutStopsWhereTheLayoutFileCanHoldTheItem)
+{
+    struct Case
+    {
+        bool rightEdge;
+        double dragMm;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        { true, 6000, QRectF(0, 0, 4000, 5) },
+        { false, -6000, QRectF(-3960, 0, 4000, 5) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rightEdge ? "right edge" : "left edge");
+        ReportLayout layout;
+        DesignerCanvas canvas(layout);
+        LayoutItem item;
+        item.text = QStringLiteral("Totaal");
+        item.rect = QRectF(0, 0, 40, 5);
+        canvas.addItem(BandKind::Detail, item);
+        const QRectF placed = canvas.itemRect(BandKind::Detail, 0);
+        const QPointF handle(c.rightEdge ? placed.right() : placed.left(), placed.center().y());
+        const double pxPerMm = canvas.logicalDpiX() / 25.4;
+        drag(&canvas, handle, handle + QPointF(c.dragMm * pxPerMm, 0));
+
+        const ReportLayout loaded = savedAndLoaded(layout);
+        ASSERT_EQ(loaded.band(BandKind::Detail).items.size(), 1u);
+        EXPECT_EQ(loaded.band(BandKind::Detail).items[0].rect, c.expected);
+    }
+}

@@ -25,6 +25,12 @@ double snap(double mm)
     return std::round(mm / DesignerCanvas::Grid) * DesignerCanvas::Grid;
 }
 
+// An item's top-left corner kept where a layout file can hold it.
+QPointF withinReach(QPointF mm)
+{
+    return { std::clamp(mm.x(), -MaxPosition, MaxPosition), std::clamp(mm.y(), -MaxPosition, MaxPosition) };
+}
+
 } // namespace
 
 const char* const DesignerCanvas::FieldMimeType = "application/x-quillmar-field";
@@ -299,22 +305,29 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event)
         return;
     QRectF r = m_pressRect;
     if (m_drag == Drag::Move) {
-        r.moveTopLeft(QPointF(std::clamp(snap(r.left() + delta.x()), -MaxPosition, MaxPosition),
-            std::clamp(snap(r.top() + delta.y()), -MaxPosition, MaxPosition)));
+        r.moveTopLeft(withinReach(QPointF(snap(r.left() + delta.x()), snap(r.top() + delta.y()))));
     } else {
         // Which edges a handle moves: left, top, right, bottom.
         static constexpr bool lefts[HandleCount] = { true, false, false, false, false, false, true, true };
         static constexpr bool tops[HandleCount] = { true, true, true, false, false, false, false, false };
         static constexpr bool rights[HandleCount] = { false, false, true, true, true, false, false, false };
         static constexpr bool bottoms[HandleCount] = { false, false, false, false, true, true, true, false };
-        if (lefts[m_handle])
-            r.setLeft(std::min(snap(r.left() + delta.x()), r.right() - MinSize));
-        if (tops[m_handle])
-            r.setTop(std::min(snap(r.top() + delta.y()), r.bottom() - MinSize));
+        // An edge stops where the item would leave the reach of a layout file or grow longer
+        // than it can hold; the item keeps its least size.
+        if (lefts[m_handle]) {
+            const double reach = std::max(-MaxPosition, r.right() - MaxPosition);
+            r.setLeft(std::min(std::max(snap(r.left() + delta.x()), reach), r.right() - MinSize));
+        }
+        if (tops[m_handle]) {
+            const double reach = std::max(-MaxPosition, r.bottom() - MaxPosition);
+            r.setTop(std::min(std::max(snap(r.top() + delta.y()), reach), r.bottom() - MinSize));
+        }
         if (rights[m_handle])
-            r.setRight(std::max(snap(r.right() + delta.x()), r.left() + MinSize));
+            r.setRight(
+                std::max(std::min(snap(r.right() + delta.x()), r.left() + MaxPosition), r.left() + MinSize));
         if (bottoms[m_handle])
-            r.setBottom(std::max(snap(r.bottom() + delta.y()), r.top() + MinSize));
+            r.setBottom(
+                std::max(std::min(snap(r.bottom() + delta.y()), r.top() + MaxPosition), r.top() + MinSize));
     }
     if (r != item->rect) {
         item->rect = r;
@@ -377,7 +390,7 @@ void DesignerCanvas::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    item->rect.translate(delta);
+    item->rect.moveTopLeft(withinReach(item->rect.topLeft() + delta));
     update();
     Q_EMIT edited();
     Q_EMIT selectionChanged();

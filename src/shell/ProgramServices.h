@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/Indicators.h"
+#include "core/PrinterDiscovery.h"
+#include "core/Settings.h"
+#include "engine/SpoolManager.h"
+#include "platform/PrintSpooler.h"
+#include "reportjobs/ReportJobs.h"
+
+#include <memory>
+
+struct CommandLine;
+class UserMessages;
+
+// What the tray program and the headless run both work with: the settings named on the
+// command line, the system's print spooler with the printer lists read from it, and the
+// spooler cycle printing report-definition jobs through the job report.
+class ProgramServices
+{
+public:
+    ProgramServices(const CommandLine& commandLine, UserMessages& messages);
+    ProgramServices(const ProgramServices&) = delete;
+    ProgramServices& operator=(const ProgramServices&) = delete;
+
+    Settings settings;
+    Indicators indicators;
+    const std::unique_ptr<PrintSpooler> spooler;
+    PrinterDiscovery printers;
+    SpoolManager manager;
+    ReportJobs reportJobs;
+};
