@@ -89,8 +89,7 @@ void SpoolManager::acStopExecute()
         return;
     m_timer.disarm();
     m_requestedCycle.stop();
-    if (!m_watcher->directories().isEmpty())
-        m_watcher->removePaths(m_watcher->directories());
+    unwatchAll();
     m_services.indicators.setActivity(Indicators::Activity::Inactive);
     setRunningState(false);
     setTooltip(TooltipStopped);
@@ -112,9 +111,8 @@ bool SpoolManager::watchFolders()
     Settings& settings = m_services.settings;
     QString tooltip = TooltipRunning;
     setTooltip(tooltip);
-    if (!m_watcher->directories().isEmpty())
-        m_watcher->removePaths(m_watcher->directories());
-    m_watchList.clear();
+    unwatchAll();
+    QStringList folders;
     for (int n = 1; n <= Settings::SlotCount; ++n) {
         if (!settings.SlotActive(n))
             continue;
@@ -123,19 +121,26 @@ bool SpoolManager::watchFolders()
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
             continue;
         // Two slots on one folder share its watch.
-        if (!m_watchList.contains(folder))
-            m_watchList.append(folder);
+        if (!folders.contains(folder))
+            folders.append(folder);
         tooltip += QStringLiteral(" %1").arg(n);
     }
     setTooltip(tooltip);
-    if (m_watchList.isEmpty())
+    if (folders.isEmpty())
         return true;
-    const QStringList failed = m_watcher->addPaths(m_watchList);
+    const QStringList failed = m_watcher->addPaths(folders);
     if (failed.isEmpty())
         return true;
-    m_watcher->removePaths(m_watcher->directories());
+    unwatchAll();
     m_services.messages.showMessage(QStringLiteral("Kan de map %1 niet bewaken").arg(failed.first()));
     return false;
+}
+
+void SpoolManager::unwatchAll()
+{
+    const QStringList watched = m_watcher->directories();
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
 }
 
 void SpoolManager::setRunningState(bool running)

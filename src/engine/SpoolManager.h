@@ -84,6 +84,7 @@ private:
     void setRunningState(bool running);
     int firstInvalidSlot();
     bool watchFolders();
+    void unwatchAll();
     void requestCycle();
     void scanSlot(SpoolerSlot& slot, const SpoolMask& mask);
     void printFirstReady(SpoolerSlot& slot);
@@ -94,7 +95,6 @@ private:
     bool m_running = false;
     QString m_tooltip;
     QFileSystemWatcher* m_watcher = nullptr;
-    QStringList m_watchList;
     CycleTimer m_timer;
     // Runs a requested cycle from the event loop: folder notifications that come in a
     // burst make one cycle, and a request during a cycle runs after it.
