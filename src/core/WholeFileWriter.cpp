@@ -30,8 +30,10 @@ bool WholeFileWriter::commit()
         m_error = m_file.errorString();
     }
     if (m_failed) {
-        m_file.cancelWriting();
-        m_file.commit(); // removes the new file, keeps the old one
+        if (m_file.isOpen()) {
+            m_file.cancelWriting();
+            m_file.commit(); // removes the new file, keeps the old one
+        }
         return false;
     }
     if (!m_file.commit()) {
