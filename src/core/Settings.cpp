@@ -22,18 +22,6 @@ QString Settings::defaultIniPath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quillmar.ini"));
 }
 
-QString Settings::iniPathFromArguments(const QStringList& arguments)
-{
-    const QString option = QStringLiteral("--settings");
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == option && i + 1 < arguments.size())
-            return arguments[i + 1];
-        if (arguments[i].startsWith(option + QLatin1Char('=')))
-            return arguments[i].mid(option.size() + 1);
-    }
-    return defaultIniPath();
-}
-
 SpoolerSlot* Settings::slot(int n) const
 {
     return n >= 1 && n <= SlotCount ? m_slots[n - 1] : nullptr;

@@ -28,9 +28,6 @@ public:
     ~Settings() override;
 
     static QString defaultIniPath();
-    // The file named by "--settings FILE" or "--settings=FILE" among the program's
-    // arguments, else the default.
-    static QString iniPathFromArguments(const QStringList& arguments);
     QString iniPath() const { return m_iniPath; }
 
     // Slot n (1 to 5), or nullptr outside that range.

@@ -272,11 +272,8 @@ TEST(SettingsLocale, NumbersUseTheUsersDecimalSeparator)
     EXPECT_EQ(settings.readValue("Spooler3", "Tekengrootte", "?"), "8,25");
 }
 
-TEST(SettingsPath, SettingsOptionNamesAnotherFile)
+// The option --settings that names another file is read by the command line.
+TEST(SettingsPath, TheDefaultFileLiesBesideTheProgram)
 {
-    EXPECT_EQ(Settings::iniPathFromArguments({ "quillmar", "--settings", "/srv/q.ini" }), "/srv/q.ini");
-    EXPECT_EQ(
-        Settings::iniPathFromArguments({ "quillmar", "/AUTOSTART", "--settings=/srv/q.ini" }), "/srv/q.ini");
-    EXPECT_EQ(Settings::iniPathFromArguments({ "quillmar", "/AUTOSTART" }), Settings::defaultIniPath());
-    EXPECT_TRUE(Settings::defaultIniPath().endsWith("/Quillmar.ini"));
+    EXPECT_EQ(Settings::defaultIniPath(), QCoreApplication::applicationDirPath() + "/Quillmar.ini");
 }
