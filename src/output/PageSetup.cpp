@@ -99,7 +99,9 @@ PageSetup SetupPage(Services& services, const QString& printer, int slot)
         paper = StandardPaper(QStringLiteral("A4"));
     }
     if (!setup.binName.isEmpty() && !printer.isEmpty()) {
-        if (const PaperSource* source = FindByName(services.spooler.paperSources(printerName), setup.binName))
+        // The list must outlive the pointer into it.
+        const std::vector<PaperSource> sources = services.spooler.paperSources(printerName);
+        if (const PaperSource* source = FindByName(sources, setup.binName))
             setup.binId = source->id;
     }
 

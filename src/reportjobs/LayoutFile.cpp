@@ -185,7 +185,7 @@ constexpr std::array<std::pair<VerticalAlignment, const char*>, 3> VerticalNames
     { VerticalAlignment::Bottom, "bottom" },
 } };
 
-void readPage(PageSetup& page, Values& values, int lineNo)
+void readPage(LayoutPageSetup& page, Values& values, int lineNo)
 {
     page.paper = values.text(QStringLiteral("paper"), page.paper);
     page.size.setWidth(values.number(QStringLiteral("width"), page.size.width(), 10, MaxLength));
@@ -413,7 +413,7 @@ ReportLayout ParseLayout(const QByteArray& text)
 
 QByteArray FormatLayout(const ReportLayout& layout)
 {
-    const PageSetup& page = layout.page;
+    const LayoutPageSetup& page = layout.page;
     QString text = QStringLiteral("%1 %2\n").arg(Magic).arg(LayoutFormatVersion);
     text += QStringLiteral("page paper=%1 width=%2 height=%3 orientation=%4 margins=%5,%6,%7,%8 printer=%9\n")
                 .arg(quoted(page.paper), mm(page.size.width()), mm(page.size.height()),

@@ -8,7 +8,7 @@ ReportLayout::ReportLayout()
     band(BandKind::PageFooter).height = 12.7;
 }
 
-QRectF PageSetup::printableRect() const
+QRectF LayoutPageSetup::printableRect() const
 {
     const QSizeF oriented = orientedSize();
     return QRectF(margins.left(), margins.top(), oriented.width() - margins.left() - margins.right(),

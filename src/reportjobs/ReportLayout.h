@@ -56,7 +56,7 @@ struct LayoutBand
     bool operator==(const LayoutBand&) const = default;
 };
 
-struct PageSetup
+struct LayoutPageSetup
 {
     QString paper = QStringLiteral("A4");
     QSizeF size { 210, 297 }; // portrait width and height, mm
@@ -69,14 +69,14 @@ struct PageSetup
     // The area inside the margins, in mm from the paper's top-left corner.
     QRectF printableRect() const;
 
-    bool operator==(const PageSetup&) const = default;
+    bool operator==(const LayoutPageSetup&) const = default;
 };
 
 struct ReportLayout
 {
     ReportLayout();
 
-    PageSetup page;
+    LayoutPageSetup page;
     std::array<LayoutBand, BandKindCount> bands;
     // Where relative image files are looked up: the layout file's folder. Not stored.
     QString folder;

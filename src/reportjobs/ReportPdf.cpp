@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-QPageLayout PageLayoutOf(const PageSetup& page)
+QPageLayout PageLayoutOf(const LayoutPageSetup& page)
 {
     const QPageSize size(page.size, QPageSize::Millimeter, page.paper, QPageSize::FuzzyMatch);
     return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),

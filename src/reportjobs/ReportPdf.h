@@ -10,7 +10,7 @@
 
 // The paper of a layout as Qt describes it: its size (a standard one when it matches),
 // orientation and no margins, so that painting starts at the paper's corner.
-QPageLayout PageLayoutOf(const PageSetup& page);
+QPageLayout PageLayoutOf(const LayoutPageSetup& page);
 
 // The whole report as a PDF document (fonts embedded), every page painted by PaintPage.
 QByteArray RenderReportPdf(const ReportLayout& layout, const ReportValues& values, const QString& title,

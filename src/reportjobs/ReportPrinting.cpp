@@ -11,7 +11,7 @@ namespace {
 constexpr double PointsPerMm = 72.0 / 25.4;
 
 // The printer's paper named like the layout's paper, else one of the same size.
-std::string matchingPaperId(PrintSpooler& spooler, const std::string& printer, const PageSetup& page)
+std::string matchingPaperId(PrintSpooler& spooler, const std::string& printer, const LayoutPageSetup& page)
 {
     const std::vector<Paper> papers = spooler.papers(printer);
     for (const Paper& paper : papers) {
@@ -30,7 +30,7 @@ std::string matchingPaperId(PrintSpooler& spooler, const std::string& printer, c
 
 } // namespace
 
-std::string ChooseReportPrinter(PrintSpooler& spooler, const std::string& jobPrinter, const PageSetup& page)
+std::string ChooseReportPrinter(PrintSpooler& spooler, const std::string& jobPrinter, const LayoutPageSetup& page)
 {
     const std::vector<std::string> installed = spooler.printerNames();
     const auto known = [&](const std::string& name) {

@@ -25,7 +25,7 @@ QDoubleSpinBox* mmBox(QWidget* parent, double min, double max, double value)
 
 } // namespace
 
-PageSetupDialog::PageSetupDialog(const PageSetup& page, const QStringList& printers, QWidget* parent)
+PageSetupDialog::PageSetupDialog(const LayoutPageSetup& page, const QStringList& printers, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("pageSetupDialog"));
@@ -98,9 +98,9 @@ void PageSetupDialog::paperChosen(int index)
     m_height->setValue(size.height());
 }
 
-PageSetup PageSetupDialog::pageSetup() const
+LayoutPageSetup PageSetupDialog::pageSetup() const
 {
-    PageSetup page;
+    LayoutPageSetup page;
     page.paper
         = m_paper->currentIndex() == m_paper->count() - 1 ? QStringLiteral("Eigen") : m_paper->currentText();
     page.size = QSizeF(m_width->value(), m_height->value());

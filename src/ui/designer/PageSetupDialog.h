@@ -14,9 +14,9 @@ class PageSetupDialog : public QDialog
 {
     Q_OBJECT
 public:
-    PageSetupDialog(const PageSetup& page, const QStringList& printers, QWidget* parent = nullptr);
+    PageSetupDialog(const LayoutPageSetup& page, const QStringList& printers, QWidget* parent = nullptr);
 
-    PageSetup pageSetup() const;
+    LayoutPageSetup pageSetup() const;
 
 private:
     void paperChosen(int index);
