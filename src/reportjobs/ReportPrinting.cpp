@@ -30,7 +30,8 @@ std::string matchingPaperId(PrintSpooler& spooler, const std::string& printer, c
 
 } // namespace
 
-std::string ChooseReportPrinter(PrintSpooler& spooler, const std::string& jobPrinter, const LayoutPageSetup& page)
+std::string ChooseReportPrinter(
+    PrintSpooler& spooler, const std::string& jobPrinter, const LayoutPageSetup& page)
 {
     const std::vector<std::string> installed = spooler.printerNames();
     const auto known = [&](const std::string& name) {

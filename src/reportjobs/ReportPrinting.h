@@ -10,7 +10,8 @@ class PrintSpooler;
 // The printer a report goes to: the job's printer when the print server has it, else the
 // layout's own printer (when the layout names one), else the job's printer after all, so
 // that the print server's error names what is missing.
-std::string ChooseReportPrinter(PrintSpooler& spooler, const std::string& jobPrinter, const LayoutPageSetup& page);
+std::string ChooseReportPrinter(
+    PrintSpooler& spooler, const std::string& jobPrinter, const LayoutPageSetup& page);
 
 // Prints a report as one PDF job named jobName, asking for the printer's paper that
 // matches the layout's. Throws PrintError when the print server refuses the job.
