@@ -129,5 +129,5 @@ void SpoolerSlot::setRowStatus(int row, const QString& status)
     if (row < 0 || row >= m_statusList.size())
         return;
     m_statusList[row].status = status;
-    Q_EMIT statusListChanged();
+    Q_EMIT rowStatusChanged(row);
 }

@@ -79,7 +79,8 @@ Q_SIGNALS:
     void printerChanged(const QString& printer);
     void outputModeChanged(OutputMode mode);
     void choicesChanged(); // paper or paper-source choices
-    void statusListChanged(); // rows replaced or a row's status changed
+    void statusListChanged(); // rows replaced
+    void rowStatusChanged(int row); // one row's status changed
 
 private:
     template <typename T> bool assign(T& field, const T& value);

@@ -24,7 +24,14 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
     , m_services(services)
     , m_tooltip(TooltipBeforeFirstStart)
     , m_watcher(new QFileSystemWatcher(this))
-    , m_outputPaths { PrintRaw, PrintFormatted }
+    , m_outputPaths {
+        [](Services& s, const QString& printer, const SpoolFile& file, int slot) {
+            return PrintRaw(s, printer, file, slot);
+        },
+        [](Services& s, const QString& printer, const SpoolFile& file, int slot, bool pdf) {
+            return PrintFormatted(s, printer, file, slot, pdf);
+        },
+    }
 {
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SpoolManager::requestCycle);
     connect(&m_timer, &CycleTimer::tick, this, &SpoolManager::StartFadeTimer);
@@ -32,6 +39,27 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
     m_requestedCycle.setInterval(0);
     connect(&m_requestedCycle, &QTimer::timeout, this, &SpoolManager::ProcessSpoolers);
     m_services.settings.setStopHook([this] { SetRunning(false); });
+    bool ok = false;
+    const int settle = qEnvironmentVariableIntValue("QUILLMAR_SETTLE_MS", &ok);
+    if (ok && settle >= 0)
+        m_settleMs = settle;
+    m_clock.start();
+}
+
+int SpoolManager::pollingInterval()
+{
+    const int interval = m_services.settings.FInterval();
+    if (interval > 0)
+        return interval;
+    // An interval of 0 would never end the wait, and polling would stop unseen.
+    if (!m_intervalReported) {
+        m_intervalReported = true;
+        m_services.messages.showMessage(
+            QStringLiteral("Interval %1 is ongeldig; de mappen worden elke %2 ms bekeken")
+                .arg(interval)
+                .arg(DefaultPollingMs));
+    }
+    return DefaultPollingMs;
 }
 
 SpoolManager::~SpoolManager()
@@ -79,6 +107,8 @@ void SpoolManager::acStartExecute()
         if (!watchFolders())
             return;
     }
+    forgetFolders();
+    m_intervalReported = false;
     setRunningState(true);
     ProcessSpoolers();
 }

@@ -3,13 +3,19 @@
 #include "core/Services.h"
 #include "engine/CycleTimer.h"
 #include "engine/UndeletedFiles.h"
+#include "platform/ExclusiveOpen.h"
+#include "platform/SpoolDirectory.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 class QFileSystemWatcher;
 class SpoolerSlot;
@@ -21,8 +27,13 @@ class SpoolManager : public QObject
 {
     Q_OBJECT
 public:
-    // The pause after every cycle before the next one looks again.
+    // The pause after every cycle before the next one looks again; by default SettleMs,
+    // or QUILLMAR_SETTLE_MS milliseconds from the environment (for tests).
     static constexpr int SettleMs = 2000;
+    // The polling wait used when "Interval" is 0 or below.
+    static constexpr int DefaultPollingMs = 5000;
+    int settleDelay() const { return m_settleMs; }
+    void setSettleDelay(int ms) { m_settleMs = ms; }
 
     // Hooks itself into the settings so that every save stops a running manager.
     explicit SpoolManager(Services services, QObject* parent = nullptr);
@@ -41,7 +52,7 @@ public:
     // it, never inside it.
     void ProcessSpoolers();
     void StartFadeTimer();
-    bool PrintSpoolFile(const QString& printer, const QString& path, int slot);
+    bool PrintSpoolFile(const QString& printer, const SpoolFile& file, int slot);
 
     // State of the cycle's timer, for the window and for tests.
     bool timerArmed() const { return m_timer.armed(); }
@@ -53,15 +64,15 @@ public:
     // Report-definition jobs: tried first for every ready file while "UseReport" is on.
     // Answers true when the file was a report job and was printed as one. Until one is
     // set, no file is a report job.
-    using ReportJobPrinter = std::function<bool(const QString& printer, const QString& path, int slot)>;
+    using ReportJobPrinter = std::function<bool(const QString& printer, const SpoolFile& file, int slot)>;
     void setReportJobPrinter(ReportJobPrinter printer);
 
     // The output paths a file is handed to by its slot's output mode; raw and formatted
     // printing unless replaced.
     struct OutputPaths
     {
-        std::function<bool(Services&, const QString& printer, const QString& path, int slot)> raw;
-        std::function<bool(Services&, const QString& printer, const QString& path, int slot, bool pdf)>
+        std::function<bool(Services&, const QString& printer, const SpoolFile& file, int slot)> raw;
+        std::function<bool(Services&, const QString& printer, const SpoolFile& file, int slot, bool pdf)>
             formatted;
     };
     void setOutputPaths(OutputPaths paths);
@@ -86,10 +97,38 @@ private:
     bool watchFolders();
     void unwatchAll();
     void requestCycle();
-    void scanSlot(SpoolerSlot& slot, const SpoolMask& mask);
-    void printFirstReady(SpoolerSlot& slot);
-    bool printRow(SpoolerSlot& slot, const QString& path);
+    // What the cycle keeps about a slot's folder between cycles.
+    struct SlotState
+    {
+        // The folder as the first cycle after the start found it; a later cycle that finds
+        // another folder under the configured path prints nothing from it.
+        std::optional<FileStamp> folder;
+        bool swapReported = false;
+        // Per file name: the file as last seen, and since when it has not changed (for
+        // files whose readiness only time can tell).
+        struct Seen
+        {
+            FileStamp stamp;
+            qint64 sinceMs;
+        };
+        QHash<QByteArray, Seen> seen;
+        // The names of the status list's rows, as bytes, and each row's file.
+        QList<QByteArray> names;
+        QList<FileStamp> stamps;
+    };
+
+    void processSlot(SpoolerSlot& slot, const SpoolMask& mask, ExclusiveOpenTest& openTest);
+    std::optional<SpoolDirectory> openFolder(SpoolerSlot& slot);
+    QString rowStatus(
+        int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest);
+    bool isSettled(int slot, const QByteArray& name, const FileStamp& stamp);
+    // Prints the ready rows in order; false when the slot stopped at a failure.
+    void printReadyRows(SpoolerSlot& slot, const SpoolDirectory& dir, ExclusiveOpenTest& openTest);
+    bool printRow(SpoolerSlot& slot, const SpoolFile& file);
     int activeRowCount() const;
+    void forgetFolders();
+    // The polling wait: "Interval", or the default when it is 0 or below (said once).
+    int pollingInterval();
 
     Services m_services;
     bool m_running = false;
@@ -104,4 +143,8 @@ private:
     ReportJobPrinter m_reportJobPrinter;
     OutputPaths m_outputPaths;
     UndeletedFiles m_undeleted;
+    std::array<SlotState, 5> m_slots;
+    int m_settleMs = SettleMs;
+    bool m_intervalReported = false;
+    QElapsedTimer m_clock;
 };

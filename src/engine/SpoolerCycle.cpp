@@ -1,14 +1,31 @@
 #include "core/Indicators.h"
 #include "core/Settings.h"
-#include "engine/SpoolFolder.h"
 #include "engine/SpoolManager.h"
+#include "engine/SpoolMask.h"
 #include "engine/StatusTexts.h"
-#include "platform/ExclusiveOpen.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSet>
+
+#include <unistd.h>
+
+namespace {
+
+// Running as root, a file is printed only when its owner could have put it into the folder
+// (root, or a user with write and search permission on the folder) and it has no other
+// name: a hard link made by a folder's writer to a file they cannot read (another user's
+// file, a system file) would otherwise make root print it. Other users cannot give a file
+// away to someone else, so the owner is the writer.
+bool trustedAsRoot(const SpoolDirectory& dir, const FileStamp& stamp)
+{
+    if (::geteuid() != 0)
+        return true;
+    return stamp.links <= 1 && dir.ownerCouldWrite(stamp.owner);
+}
+
+} // namespace
 
 void SpoolManager::ProcessSpoolers()
 {
@@ -31,16 +48,14 @@ void SpoolManager::ProcessSpoolers()
 
     Settings& settings = m_services.settings;
     const SpoolMask mask(settings.GetScoop());
+    const std::unique_ptr<ExclusiveOpenTest> openTest = makeExclusiveOpenTest();
     for (int n = 1; n <= Settings::SlotCount; ++n) {
-        if (!settings.SlotActive(n))
-            continue;
-        SpoolerSlot& slot = *settings.slot(n);
-        scanSlot(slot, mask);
-        printFirstReady(slot);
+        if (settings.SlotActive(n))
+            processSlot(*settings.slot(n), mask, *openTest);
     }
 
     const int rows = activeRowCount();
-    m_timer.arm(SettleMs, rows == 0 && settings.GetPolling() ? -1 : rows);
+    m_timer.arm(m_settleMs, rows == 0 && settings.GetPolling() ? -1 : rows);
 
     endOfCycle.dismiss();
     m_inCycle = false;
@@ -59,86 +74,182 @@ void SpoolManager::StartFadeTimer()
     case 0:
         return;
     case -1:
-        m_timer.arm(m_services.settings.FInterval(), 1);
+        m_timer.arm(pollingInterval(), 1);
         return;
     default:
         ProcessSpoolers();
     }
 }
 
-void SpoolManager::scanSlot(SpoolerSlot& slot, const SpoolMask& mask)
+std::optional<SpoolDirectory> SpoolManager::openFolder(SpoolerSlot& slot)
 {
     const int n = slot.number();
-    const std::unique_ptr<ExclusiveOpenTest> openTest = makeExclusiveOpenTest();
-    QList<StatusRow> rows;
-    QList<QFileInfo> present;
-    for (const SpoolEntry& entry : listSpoolFolder(m_services.settings.SlotFolder(n), mask)) {
-        StatusRow row { entry.name, StatusText::BeingAdded };
-        if (m_undeleted.isUnchanged(n, entry.info))
-            row.status = StatusText::PrintedNotRemoved;
-        else if (entry.size32() > 0 && openTest->opensExclusively(entry.info.filesystemFilePath()))
-            row.status = StatusText::Ready;
-        rows.append(row);
-        present.append(entry.info);
+    SlotState& state = m_slots[static_cast<std::size_t>(n - 1)];
+    std::optional<SpoolDirectory> dir = SpoolDirectory::open(m_services.settings.SlotFolder(n));
+    if (!dir)
+        return dir;
+    if (!state.folder) {
+        state.folder = dir->identity();
+    } else if (!state.folder->sameFile(dir->identity())) {
+        // Someone who may write the folder's parent swapped the folder (for a link to
+        // another one, say): nothing is printed or deleted there until the next start.
+        if (!state.swapReported) {
+            state.swapReported = true;
+            Q_EMIT printFailed(n, dir->folder(),
+                QStringLiteral("de map is sinds de start vervangen door een andere; er wordt niets uit "
+                               "afgedrukt tot de printmanager opnieuw start"));
+        }
+        return std::nullopt;
     }
-    m_undeleted.keepOnly(n, present);
-    slot.setStatusList(rows);
+    return dir;
 }
 
-void SpoolManager::printFirstReady(SpoolerSlot& slot)
+void SpoolManager::processSlot(SpoolerSlot& slot, const SpoolMask& mask, ExclusiveOpenTest& openTest)
 {
     const int n = slot.number();
-    const QList<StatusRow>& rows = slot.statusList();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].status != StatusText::Ready)
+    SlotState& state = m_slots[static_cast<std::size_t>(n - 1)];
+    state.names.clear();
+    state.stamps.clear();
+    const std::optional<SpoolDirectory> dir = openFolder(slot);
+    QList<StatusRow> rows;
+    QSet<QByteArray> present;
+    if (dir) {
+        for (const SpoolDirectory::Entry& entry : dir->entries()) {
+            const QString name = QFile::decodeName(entry.name);
+            if (!mask.matches(name))
+                continue;
+            rows.append({ name, rowStatus(n, *dir, entry, openTest) });
+            state.names.append(entry.name);
+            state.stamps.append(entry.stamp);
+            present.insert(entry.name);
+        }
+    }
+    m_undeleted.keepOnly(n, present);
+    state.seen.removeIf([&](const auto& it) { return !present.contains(it.key()); });
+    slot.setStatusList(rows);
+    if (dir)
+        printReadyRows(slot, *dir, openTest);
+}
+
+QString SpoolManager::rowStatus(
+    int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest)
+{
+    const FileStamp& stamp = entry.stamp;
+    switch (stamp.kind) {
+    case FileStamp::Kind::Directory:
+        return StatusText::BeingAdded;
+    case FileStamp::Kind::Other:
+        return StatusText::NotAPlainFile;
+    case FileStamp::Kind::Regular:
+        break;
+    }
+    if (!trustedAsRoot(dir, stamp))
+        return StatusText::NotAPlainFile;
+    if (stamp.size <= 0)
+        return StatusText::BeingAdded;
+    if (m_undeleted.isUnchanged(slot, entry.name, stamp))
+        return StatusText::PrintedNotRemoved;
+    const SpoolFile file = dir.openFile(entry.name);
+    if (!file.isOpen())
+        return file.stamp().kind == FileStamp::Kind::Other ? StatusText::NotAPlainFile
+                                                           : StatusText::BeingAdded;
+    switch (openTest.heldByOthers(file.handle())) {
+    case ExclusiveOpenTest::Answer::Free:
+        return StatusText::Ready;
+    case ExclusiveOpenTest::Answer::Held:
+        return StatusText::BeingAdded;
+    case ExclusiveOpenTest::Answer::Unknown:
+        break;
+    }
+    return isSettled(slot, entry.name, file.stamp()) ? StatusText::Ready : StatusText::BeingAdded;
+}
+
+// Where no test can see the writer (another user's file, when we may neither take a lease
+// on it nor look at that user's processes), a file counts as finished once it has stayed
+// the same file with the same size and times for a whole settle delay.
+bool SpoolManager::isSettled(int slot, const QByteArray& name, const FileStamp& stamp)
+{
+    SlotState& state = m_slots[static_cast<std::size_t>(slot - 1)];
+    const qint64 now = m_clock.elapsed();
+    const auto it = state.seen.find(name);
+    if (it == state.seen.end() || !it->stamp.unchanged(stamp)) {
+        state.seen.insert(name, { stamp, now });
+        return false;
+    }
+    return now - it->sinceMs >= m_settleMs;
+}
+
+void SpoolManager::printReadyRows(SpoolerSlot& slot, const SpoolDirectory& dir, ExclusiveOpenTest& openTest)
+{
+    const int n = slot.number();
+    SlotState& state = m_slots[static_cast<std::size_t>(n - 1)];
+    // Copies: an output path may run the event loop, which may not touch them, but the
+    // list belongs to the slot.
+    const QList<QByteArray> names = state.names;
+    const QList<FileStamp> stamps = state.stamps;
+    for (int i = 0; i < names.size(); ++i) {
+        if (slot.statusList().value(i).status != StatusText::Ready)
             continue;
-        const QString file = rows[i].file;
+        const QString file = slot.statusList().value(i).file;
+        // The very file the row was made for, opened once; everything below reads it
+        // through this handle.
+        const SpoolFile spoolFile = dir.openFile(names[i]);
+        if (!spoolFile.isOpen() || !spoolFile.stamp().unchanged(stamps[i])
+            || openTest.heldByOthers(spoolFile.handle()) == ExclusiveOpenTest::Answer::Held) {
+            slot.setRowStatus(i, StatusText::BeingAdded);
+            continue;
+        }
         slot.setRowStatus(i, StatusText::Printing);
-        const QString path = QDir(m_services.settings.SlotFolder(n)).filePath(file);
         try {
-            if (!printRow(slot, path)) {
+            if (!printRow(slot, spoolFile)) {
                 slot.setRowStatus(i, StatusText::Failed);
                 return;
-            }
-            // The file as it was printed, should it refuse to go.
-            const QFileInfo printed(path);
-            if (QFile::remove(path) || !QFileInfo::exists(path)) {
-                slot.setRowStatus(i, StatusText::Printed);
-            } else {
-                m_undeleted.remember(n, printed);
-                slot.setRowStatus(i, StatusText::PrintedNotRemoved);
             }
         } catch (const std::exception& e) {
             // The row stays "being printed" and the file stays for the next cycle.
             Q_EMIT printFailed(n, file, QString::fromUtf8(e.what()));
+            return;
         } catch (...) {
             Q_EMIT printFailed(n, file, QString());
+            return;
         }
-        return;
+        // Only the file that was printed goes, and only as it was printed: a new file
+        // under the name, or the file rewritten meanwhile, stays and is a new job.
+        switch (dir.removeIfSame(names[i], spoolFile.stamp())) {
+        case SpoolDirectory::Removal::Removed:
+        case SpoolDirectory::Removal::Gone:
+        case SpoolDirectory::Removal::Replaced:
+            slot.setRowStatus(i, StatusText::Printed);
+            break;
+        case SpoolDirectory::Removal::Failed:
+            m_undeleted.remember(n, names[i], spoolFile.stamp());
+            slot.setRowStatus(i, StatusText::PrintedNotRemoved);
+            break;
+        }
     }
 }
 
-bool SpoolManager::printRow(SpoolerSlot& slot, const QString& path)
+bool SpoolManager::printRow(SpoolerSlot& slot, const SpoolFile& file)
 {
     const int n = slot.number();
     const QString printer = m_services.settings.SlotPrinter(n);
-    if (m_services.settings.GetUseReport() && m_reportJobPrinter && m_reportJobPrinter(printer, path, n))
+    if (m_services.settings.GetUseReport() && m_reportJobPrinter && m_reportJobPrinter(printer, file, n))
         return true;
-    return PrintSpoolFile(printer, path, n);
+    return PrintSpoolFile(printer, file, n);
 }
 
-bool SpoolManager::PrintSpoolFile(const QString& printer, const QString& path, int slot)
+bool SpoolManager::PrintSpoolFile(const QString& printer, const SpoolFile& file, int slot)
 {
     const SpoolerSlot* s = m_services.settings.slot(slot);
     if (!s)
         return false;
     switch (s->outputMode()) {
     case OutputMode::Raw:
-        return m_outputPaths.raw(m_services, printer, path, slot);
+        return m_outputPaths.raw(m_services, printer, file, slot);
     case OutputMode::Rtf:
-        return m_outputPaths.formatted(m_services, printer, path, slot, false);
+        return m_outputPaths.formatted(m_services, printer, file, slot, false);
     case OutputMode::Pdf:
-        return m_outputPaths.formatted(m_services, printer, path, slot, true);
+        return m_outputPaths.formatted(m_services, printer, file, slot, true);
     case OutputMode::None:
         break;
     }
@@ -153,4 +264,10 @@ int SpoolManager::activeRowCount() const
             rows += static_cast<int>(m_services.settings.slot(n)->statusList().size());
     }
     return rows;
+}
+
+void SpoolManager::forgetFolders()
+{
+    for (SlotState& state : m_slots)
+        state = SlotState();
 }

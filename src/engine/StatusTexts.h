@@ -12,4 +12,7 @@ inline const QString Failed = QStringLiteral("fout bij afdrukken");
 // Printed, but the file could not be deleted afterwards: it is not printed again while it
 // stays as it is.
 inline const QString PrintedNotRemoved = QStringLiteral("afgedrukt, niet verwijderd");
+// A link, FIFO, socket or device node, or (when running as root) a file that the
+// folder's writers cannot have put there: never opened for printing.
+inline const QString NotAPlainFile = QStringLiteral("geen gewoon bestand");
 } // namespace StatusText

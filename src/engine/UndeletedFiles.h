@@ -1,27 +1,24 @@
 #pragma once
 
-#include <QDateTime>
-#include <QFileInfo>
+#include "platform/SpoolDirectory.h"
+
+#include <QByteArray>
 #include <QHash>
-#include <QList>
-#include <QString>
+#include <QSet>
 
 // Spool files that were printed but could not be deleted afterwards (a read-only folder,
-// an immutable file). Such a file is not printed again while it stays as it was: same
-// size and same modification time. A file that goes away is forgotten.
+// an immutable file). Such a file is not printed again while it stays as it was: the same
+// file (device and inode) with the same size and times. A file that goes away is
+// forgotten.
 class UndeletedFiles
 {
 public:
-    void remember(int slot, const QFileInfo& file);
-    bool isUnchanged(int slot, const QFileInfo& file) const;
+    void remember(int slot, const QByteArray& name, const FileStamp& file);
+    bool isUnchanged(int slot, const QByteArray& name, const FileStamp& file) const;
     // Forgets the slot's files that are not among those still present.
-    void keepOnly(int slot, const QList<QFileInfo>& present);
+    void keepOnly(int slot, const QSet<QByteArray>& present);
+    bool isEmpty() const { return m_files.isEmpty(); }
 
 private:
-    struct Stamp
-    {
-        qint64 size;
-        QDateTime modified;
-    };
-    QHash<int, QHash<QString, Stamp>> m_files;
+    QHash<int, QHash<QByteArray, FileStamp>> m_files;
 };

@@ -8,22 +8,15 @@
 #include "output/PageSetup.h"
 #include "output/PdfWriter.h"
 #include "output/SettingsEscapeTable.h"
+#include "output/TextPages.h"
 #include "platform/PrintSpooler.h"
+#include "platform/SpoolDirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
-
-std::filesystem::path FileSystemPath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 // Lays the pages out straight into a PDF document that goes to the sink.
 void WritePdfDocument(
@@ -99,6 +92,18 @@ QString PdfFileName(Services& services, const QString& path, int slot)
 
 bool PrintFormatted(Services& services, const QString& printer, const QString& path, int slot, bool pdf)
 {
+    // Shown again however the open ends.
+    const ActivityHiddenWhilePrinting activity(services.indicators);
+    QString error;
+    const SpoolFile file = SpoolFile::openPath(path, &error);
+    if (!file.isOpen())
+        throw SpoolReadError(QStringLiteral("Kan %1 niet openen: %2").arg(path, error).toStdString());
+    return PrintFormatted(services, printer, file, slot, pdf);
+}
+
+bool PrintFormatted(Services& services, const QString& printer, const SpoolFile& file, int slot, bool pdf)
+{
+    const QString path = file.path();
     const DebugMessages debug(services);
     debug.show(QStringLiteral("Start printing %1, %2, %3").arg(printer, path).arg(slot));
     // Shows the activity indicator again however the job ends, after the last message.
@@ -110,7 +115,7 @@ bool PrintFormatted(Services& services, const QString& printer, const QString& p
     const PageSetup setup = SetupPage(services, printer, slot);
     {
         TTextLines pages;
-        LoadTextPages(FileSystemPath(path), pages, EscapeTableInSettings(services.settings));
+        LoadTextPages(file, pages, EscapeTableInSettings(services.settings));
         const QString title = QFileInfo(path).fileName();
         if (pdf)
             WritePdfFile(setup, pages, title, pdfFile);

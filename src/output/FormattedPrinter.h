@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+class SpoolFile;
+
 // The PDF file could not be written; the text names the file and the reason.
 class OutputFileError : public std::runtime_error
 {
@@ -16,6 +18,8 @@ public:
 // Lays a spool text out in the slot's font, paper and orientation and prints it on the
 // printer, or (pdf true) writes it as a PDF file into the slot's PDF folder. Answers true
 // when the job was accepted whole or the PDF written whole; throws on failure.
+bool PrintFormatted(Services& services, const QString& printer, const SpoolFile& file, int slot, bool pdf);
+// The same for a file given by its path.
 bool PrintFormatted(Services& services, const QString& printer, const QString& path, int slot, bool pdf);
 
 // The PDF file for a spool file: the slot's PDF folder, a separator, and the spool file's

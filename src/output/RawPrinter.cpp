@@ -3,6 +3,7 @@
 #include "core/Indicators.h"
 #include "output/LineEndRepair.h"
 #include "platform/PrintSpooler.h"
+#include "platform/SpoolDirectory.h"
 
 #include <QFile>
 
@@ -37,14 +38,25 @@ void RawPrinter::CloseRawPrinter(bool complete)
 
 bool PrintRaw(Services& services, const QString& printer, const QString& path, int slot)
 {
+    // Shown again however the open ends.
+    const ActivityHiddenWhilePrinting hidden(services.indicators);
+    QString error;
+    const SpoolFile file = SpoolFile::openPath(path, &error);
+    if (!file.isOpen())
+        throw PrintError(QStringLiteral("%1: %2").arg(path, error).toStdString());
+    return PrintRaw(services, printer, file, slot);
+}
+
+bool PrintRaw(Services& services, const QString& printer, const SpoolFile& spoolFile, int slot)
+{
+    const QString path = spoolFile.path();
     const DebugMessages debug(services);
     debug.show(QStringLiteral("Start printing %1, %2, %3").arg(printer, path).arg(slot));
     const ActivityHiddenWhilePrinting hidden(services.indicators);
 
-    // Opened for reading and writing, as other programs may: a spool file that is
-    // read-only for us is not one we could remove after printing either.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+    // Read through the handle the caller opened and checked; read access is all it needs.
+    QFile file;
+    if (!spoolFile.openReader(file))
         throw PrintError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
 
     debug.show(QStringLiteral("OpenPrinter"));

@@ -9,12 +9,15 @@
 #include <memory>
 
 class PrintJob;
+class SpoolFile;
 
 // Sends a spool file unchanged (but for the CR LF CR repair) to a printer as one raw job
 // named "Quillmar manager spooler <slot>", in blocks of 2048 bytes. Answers true when the
 // server has accepted the whole job; throws otherwise (PrintError with the user's text, or
 // the file's own error when it cannot be read), and then nothing of the job prints. The
 // spool file itself is left where it is: deleting it is the caller's business.
+bool PrintRaw(Services& services, const QString& printer, const SpoolFile& file, int slot);
+// The same for a file given by its path.
 bool PrintRaw(Services& services, const QString& printer, const QString& path, int slot);
 
 // The printer side of one PrintRaw call: one job, written block by block.

@@ -2,10 +2,13 @@
 
 #include "output/ByteText.h"
 #include "output/CommaText.h"
+#include "platform/SpoolDirectory.h"
+
+#include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 void TTextLines::Clear()
 {
@@ -74,18 +77,28 @@ void AddTextBlock(TTextLines& pages, std::string_view block, const EscapeTableSt
 
 void LoadTextPages(const std::filesystem::path& path, TTextLines& pages, const EscapeTableStore& escapeTable)
 {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!file.is_open())
-        throw SpoolReadError("Kan " + path.string() + " niet openen: " + std::strerror(errno));
+    QString error;
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path.string()));
+    const SpoolFile file = SpoolFile::openPath(name, &error);
+    if (!file.isOpen())
+        throw SpoolReadError("Kan " + path.string() + " niet openen: " + error.toStdString());
+    LoadTextPages(file, pages, escapeTable);
+}
+
+void LoadTextPages(const SpoolFile& spoolFile, TTextLines& pages, const EscapeTableStore& escapeTable)
+{
+    const std::string path = QFile::encodeName(spoolFile.path()).toStdString();
+    QFile file;
+    if (!spoolFile.openReader(file))
+        throw SpoolReadError("Kan " + path + " niet openen: " + std::strerror(errno));
     std::string block(TextBlockSize, '\0');
     while (true) {
-        file.read(block.data(), static_cast<std::streamsize>(block.size()));
-        const auto count = static_cast<std::size_t>(file.gcount());
-        if (file.bad())
-            throw SpoolReadError("Fout bij lezen van " + path.string());
+        const qint64 count = file.read(block.data(), static_cast<qint64>(block.size()));
+        if (count < 0)
+            throw SpoolReadError("Fout bij lezen van " + path);
         if (count == 0)
             break;
-        AddTextBlock(pages, std::string_view(block.data(), count), escapeTable);
+        AddTextBlock(pages, std::string_view(block.data(), static_cast<std::size_t>(count)), escapeTable);
     }
 }
 

@@ -11,6 +11,8 @@
 // A spool text cut into pages of lines for formatted output. Form feeds start new pages;
 // escape sequences are translated through the escape-code table on the way.
 
+class SpoolFile;
+
 // The spool file could not be opened or read.
 class SpoolReadError : public std::runtime_error
 {
@@ -60,6 +62,8 @@ void AddTextBlock(TTextLines& pages, std::string_view block, const EscapeTableSt
 // writing, shared with other processes. Throws SpoolReadError when it cannot be opened
 // or read, EscapeCodeError for a bad escape-code table.
 void LoadTextPages(const std::filesystem::path& path, TTextLines& pages, const EscapeTableStore& escapeTable);
+// The same from an open spool file, read through its handle from the start.
+void LoadTextPages(const SpoolFile& file, TTextLines& pages, const EscapeTableStore& escapeTable);
 
 // The RTF body of a page: markers and special characters turned into RTF, "<$RTF>" into
 // the backslash of a control word, line ends into paragraph ends.

@@ -10,9 +10,19 @@
 class ExclusiveOpenTest
 {
 public:
+    enum class Answer {
+        Free, // nobody else holds the file open
+        Held, // some process holds it open
+        Unknown, // this process cannot tell (another owner's file, processes it may not see)
+    };
+
     virtual ~ExclusiveOpenTest() = default;
-    // False also when the file cannot be opened or is no regular file.
+    // False also when the file cannot be opened, is no regular file, or the answer is
+    // unknown.
     virtual bool opensExclusively(const std::filesystem::path& path) = 0;
+    // The same question about a file this process has open once, through fd (opened for
+    // reading only). Other descriptors of this process count as holders.
+    virtual Answer heldByOthers(int fd) = 0;
 };
 
 // The test of this platform.

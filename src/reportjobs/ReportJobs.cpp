@@ -2,6 +2,7 @@
 
 #include "core/Indicators.h"
 #include "platform/PrintSpooler.h"
+#include "platform/SpoolDirectory.h"
 #include "reportjobs/JobReader.h"
 #include "reportjobs/JobText.h"
 #include "reportjobs/LayoutFile.h"
@@ -20,20 +21,31 @@ namespace {
 constexpr qint64 ProbeSize = 2048;
 const QByteArray JobTag = QByteArrayLiteral("{RBUILDER:");
 
-[[noreturn]] void failReading(const QFile& file)
+[[noreturn]] void failReading(const SpoolFile& spoolFile, const QString& reason)
 {
-    throw JobReadError(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()).toStdString());
+    throw JobReadError(QStringLiteral("%1: %2").arg(spoolFile.path(), reason).toStdString());
 }
 
-QByteArray readJobFile(const QString& path)
+// At most limit bytes (all when negative) from the start of the file, read through its
+// handle.
+QByteArray readJobFile(const SpoolFile& spoolFile, qint64 limit = -1)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        failReading(file);
-    QByteArray bytes = file.readAll();
+    QFile file;
+    if (!spoolFile.openReader(file))
+        failReading(spoolFile, file.errorString());
+    QByteArray bytes = limit < 0 ? file.readAll() : file.read(limit);
     if (file.error() != QFileDevice::NoError)
-        failReading(file);
+        failReading(spoolFile, file.errorString());
     return bytes;
+}
+
+SpoolFile openJobFile(const QString& path)
+{
+    QString error;
+    SpoolFile file = SpoolFile::openPath(path, &error);
+    if (!file.isOpen())
+        throw JobReadError(QStringLiteral("%1: %2").arg(path, error).toStdString());
+    return file;
 }
 
 // Deactivates both tables when a job ends, however it ends.
@@ -98,25 +110,34 @@ ReportJobs::ReportJobs(Services services, QString programFolder)
 
 bool ReportJobs::IsReportJob(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        failReading(file);
-    const QByteArray head = file.read(ProbeSize);
-    if (file.error() != QFileDevice::NoError)
-        failReading(file);
-    return head.startsWith(JobTag);
+    return IsReportJob(openJobFile(path));
+}
+
+bool ReportJobs::IsReportJob(const SpoolFile& file)
+{
+    return readJobFile(file, ProbeSize).startsWith(JobTag);
 }
 
 bool ReportJobs::PrintReportJob(const QString& printer, const QString& path, int slot)
 {
-    if (!IsReportJob(path))
+    return PrintReportJob(printer, openJobFile(path), slot);
+}
+
+bool ReportJobs::PrintReportJob(const QString& printer, const SpoolFile& file, int slot)
+{
+    if (!IsReportJob(file))
         return false;
     if (m_busy)
         throw ReportJobsBusy("De rapportontwerper is geopend; de rapportopdracht wacht");
-    return RunReportJob(printer, path, false, slot);
+    return RunReportJob(printer, file, false, slot);
 }
 
 bool ReportJobs::RunReportJob(const QString& printer, const QString& path, bool design, int slot)
+{
+    return RunReportJob(printer, openJobFile(path), design, slot);
+}
+
+bool ReportJobs::RunReportJob(const QString& printer, const SpoolFile& file, bool design, int slot)
 {
     if (m_busy)
         throw ReportJobsBusy("Er loopt al een rapportopdracht");
@@ -127,7 +148,7 @@ bool ReportJobs::RunReportJob(const QString& printer, const QString& path, bool 
     if (!design)
         hidden.emplace(m_services.indicators);
     const TablesDeactivated deactivated(m_master, m_detail);
-    const QByteArray job = readJobFile(path);
+    const QByteArray job = readJobFile(file);
 
     JobReader reader(m_master, m_detail);
     return reader.read(std::string_view(job.constData(), static_cast<std::size_t>(job.size())),
@@ -173,7 +194,7 @@ bool ReportJobs::reportStep(const std::string& layoutName, const QString& printe
 
 SpoolManager::ReportJobPrinter makeReportJobPrinter(ReportJobs& jobs)
 {
-    return [&jobs](const QString& printer, const QString& path, int slot) {
-        return jobs.PrintReportJob(printer, path, slot);
+    return [&jobs](const QString& printer, const SpoolFile& file, int slot) {
+        return jobs.PrintReportJob(printer, file, slot);
     };
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 class PrintSpooler;
+class SpoolFile;
 
 // A report job arrived while the report machinery is in use (the layout designer is open).
 // The spooler cycle treats it like any failure of a slot: the file stays in its folder and
@@ -49,19 +50,22 @@ public:
     // executable's folder.
     explicit ReportJobs(Services services, QString programFolder = {});
 
-    // Whether the file begins with "{RBUILDER:" (read and write access is needed, as for
-    // printing it). Throws JobReadError when the file cannot be opened or read.
+    // Whether the file begins with "{RBUILDER:" (read access is enough). Throws JobReadError when the file
+    // cannot be opened or read.
     static bool IsReportJob(const QString& path);
+    static bool IsReportJob(const SpoolFile& file);
 
     // The spooler cycle's entry: false when the file is no report job or a layout of it
     // could not be loaded (the caller then prints the file its own way); true when every
     // report block was printed. Throws on reading and printing errors, and ReportJobsBusy
     // while the designer is open.
     bool PrintReportJob(const QString& printer, const QString& path, int slot);
+    bool PrintReportJob(const QString& printer, const SpoolFile& file, int slot);
 
     // Reads a job and prints every report block (design false) or opens the designer on
     // it (design true). The slot number names the print jobs.
     bool RunReportJob(const QString& printer, const QString& path, bool design, int slot);
+    bool RunReportJob(const QString& printer, const SpoolFile& file, bool design, int slot);
 
     // What opens the layout designer in design mode; returns when the designer closes.
     using DesignStep = std::function<void(DesignSession&)>;

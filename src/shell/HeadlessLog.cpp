@@ -18,6 +18,8 @@ void HeadlessLog::follow(const Settings& settings)
     for (int n = 1; n <= Settings::SlotCount; ++n) {
         connect(settings.slot(n), &SpoolerSlot::statusListChanged, this,
             [this, n, &settings] { statusListChanged(n, settings); });
+        connect(settings.slot(n), &SpoolerSlot::rowStatusChanged, this,
+            [this, n, &settings](int row) { rowStatusChanged(n, row, settings); });
     }
 }
 
@@ -41,6 +43,16 @@ void HeadlessLog::statusListChanged(int slot, const Settings& settings)
             writeLine(QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(row.file, row.status));
     }
     logged = now;
+}
+
+void HeadlessLog::rowStatusChanged(int slot, int row, const Settings& settings)
+{
+    const StatusRow status = settings.slot(slot)->statusList().value(row);
+    QString& logged = m_logged[static_cast<std::size_t>(slot - 1)][status.file];
+    if (logged == status.status)
+        return;
+    logged = status.status;
+    writeLine(QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(status.file, status.status));
 }
 
 void HeadlessLog::writeLine(const QString& line)

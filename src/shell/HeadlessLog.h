@@ -27,6 +27,7 @@ public:
 
 private:
     void statusListChanged(int slot, const Settings& settings);
+    void rowStatusChanged(int slot, int row, const Settings& settings);
     static void writeLine(const QString& line);
 
     // Per slot: the status last logged for each file of its list.

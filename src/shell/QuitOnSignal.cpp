@@ -40,7 +40,10 @@ QuitOnSignal::QuitOnSignal(QObject* parent)
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // The first signal asks for a clean end, which waits for a job that is being sent; a
+    // second one ends the process at once (the server drops the unfinished job, and the
+    // spool file stays).
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }

@@ -5,7 +5,8 @@
 class QSocketNotifier;
 
 // Ends the event loop cleanly when the process receives SIGINT or SIGTERM: the signal
-// handler only writes a byte into a pipe, and the event loop reads it and quits.
+// handler only writes a byte into a pipe, and the event loop reads it and quits. A second
+// signal while the first waits (a long job is being sent) ends the process at once.
 class QuitOnSignal : public QObject
 {
     Q_OBJECT

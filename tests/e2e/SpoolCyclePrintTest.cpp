@@ -1,4 +1,5 @@
 #include "engine/StatusTexts.h"
+#include "output/RawPrinter.h"
 #include "platform/cups/CupsPrintSpooler.h"
 #include "support/EventLoopWait.h"
 #include "support/HeldOpenFile.h"
@@ -8,6 +9,11 @@
 #include <QDirIterator>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,7 +30,7 @@ protected:
 
 } // namespace
 
-TEST_F(CyclePrints, ThreeReadyFilesPrintInThreeCyclesInFolderOrder)
+TEST_F(CyclePrints, ThreeReadyFilesPrintInOneCycleInFolderOrder)
 {
     for (const char* name : { "SP0002.TXT", "SP0003.TXT", "SP0001.TXT" })
         folder.write(QString::fromLatin1(name), QByteArray("job ") + name + "\r\n\r\f");
@@ -34,10 +40,8 @@ TEST_F(CyclePrints, ThreeReadyFilesPrintInThreeCyclesInFolderOrder)
         expected.append("job " + QFileInfo(it.next()).fileName().toLatin1() + "\r\n\f");
 
     manager.ProcessSpoolers();
-    EXPECT_EQ(harness.statuses(1).first(), StatusText::Printed);
+    EXPECT_EQ(harness.statuses(1), QStringList(3, StatusText::Printed));
     EXPECT_EQ(manager.pendingCount(), 3);
-    manager.StartFadeTimer();
-    manager.StartFadeTimer();
 
     const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 3);
     ASSERT_EQ(jobs.size(), 3u);
@@ -46,7 +50,123 @@ TEST_F(CyclePrints, ThreeReadyFilesPrintInThreeCyclesInFolderOrder)
         EXPECT_EQ(jobs[i].name, "Quillmar manager spooler 1");
     }
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
+}
+
+// A writer that replaces a spool file while it prints: the document that was printed goes,
+// the new one under the same name is a job of its own; one rewritten in place is printed
+// again whole.
+TEST_F(CyclePrints, AFileReplacedWhileItPrintsIsANewJob)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(const QString& path)> replace;
+        const char* firstJob;
+    } cases[] = {
+        { "renamed over the name",
+            [](const QString& path) {
+                QFile next(path + QStringLiteral(".new"));
+                ASSERT_TRUE(next.open(QIODevice::WriteOnly));
+                next.write("second document");
+                next.close();
+                ASSERT_EQ(::rename(QFile::encodeName(next.fileName()).constData(),
+                              QFile::encodeName(path).constData()),
+                    0);
+            },
+            "first document" },
+        { "deleted and written anew",
+            [](const QString& path) {
+                ASSERT_TRUE(QFile::remove(path));
+                QFile next(path);
+                ASSERT_TRUE(next.open(QIODevice::WriteOnly));
+                next.write("second document");
+            },
+            "first document" },
+        { "rewritten in place",
+            [](const QString& path) {
+                QFile same(path);
+                ASSERT_TRUE(same.open(QIODevice::ReadWrite | QIODevice::Truncate));
+                same.write("second document");
+            },
+            "second document" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PrintServer::Mark start = server.mark();
+        const QString path = folder.write(QStringLiteral("SP0001.TXT"), "first document");
+        bool replaced = false;
+        manager.setOutputPaths({
+            [&](Services& s, const QString& printer, const SpoolFile& file, int slot) {
+                if (!std::exchange(replaced, true))
+                    c.replace(path);
+                return PrintRaw(s, printer, file, slot);
+            },
+            nullptr,
+        });
+        manager.ProcessSpoolers();
+        EXPECT_TRUE(QFile::exists(path));
+        manager.StartFadeTimer();
+        const auto jobs = server.waitForJobs(start, PrintServer::RawPrinter, 2);
+        ASSERT_EQ(jobs.size(), 2u);
+        EXPECT_EQ(jobs[0].data, c.firstJob);
+        EXPECT_EQ(jobs[1].data, "second document");
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+// Entries that are no plain file are listed but never opened; the files behind them stay
+// unread and nothing is deleted.
+TEST_F(CyclePrints, EntriesThatAreNoPlainFileAreNeverPrinted)
+{
+    TempDir elsewhere;
+    const QString secret = elsewhere.write(QStringLiteral("secret"), "not for the printer");
+    QFile::setPermissions(secret, QFileDevice::ReadOwner);
+    const QByteArray in = QFile::encodeName(folder.path()) + '/';
+    ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), in + "SP1.TXT"), 0);
+    ASSERT_EQ(::mkfifo(in + "SP2.TXT", 0666), 0);
+    ASSERT_EQ(::mknod(in + "SP3.TXT", S_IFCHR | 0666, makedev(1, 5)), 0); // /dev/zero
+    // As root, a second name of a file counts as a file planted by someone else.
+    ASSERT_EQ(::link(QFile::encodeName(secret).constData(), in + "SP4.TXT"), 0);
+    const QString plain = folder.write(QStringLiteral("SP5.TXT"), "plain");
+
+    manager.ProcessSpoolers();
+    QStringList expected;
+    for (const QString& file : harness.files(1))
+        expected.append(file == QStringLiteral("SP5.TXT") ? StatusText::Printed : StatusText::NotAPlainFile);
+    EXPECT_EQ(harness.statuses(1), expected);
+    EXPECT_EQ(harness.files(1).size(), 5);
+    const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].data, "plain");
+    EXPECT_FALSE(QFile::exists(plain));
+    EXPECT_EQ(
+        QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 4);
+    EXPECT_EQ(elsewhere.read(QStringLiteral("secret")), "not for the printer");
+}
+
+// A spool folder swapped for a link to another folder after the start: nothing in the
+// other folder is printed or deleted.
+TEST_F(CyclePrints, AFolderSwappedForALinkIsNotFollowed)
+{
+    TempDir parent;
+    const QString spool = parent.file(QStringLiteral("spool"));
+    ASSERT_TRUE(QDir().mkdir(spool));
+    harness.useSlot(1, spool, QString::fromLatin1(PrintServer::RawPrinter));
+    QStringList failures;
+    QObject::connect(&manager, &SpoolManager::printFailed,
+        [&](int, const QString&, const QString& message) { failures.append(message); });
+    manager.ProcessSpoolers();
+
+    const QString kept = folder.write(QStringLiteral("SP0001.TXT"), "root only");
+    ASSERT_TRUE(QDir(spool).removeRecursively());
+    ASSERT_TRUE(QFile::link(folder.path(), spool));
+    manager.ProcessSpoolers();
+    manager.ProcessSpoolers();
+    EXPECT_TRUE(harness.files(1).isEmpty());
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_EQ(failures.size(), 1);
+    server.waitUntilIdle(mark);
+    EXPECT_TRUE(server.jobStatesSince(mark, PrintServer::RawPrinter).empty());
 }
 
 TEST_F(CyclePrints, AnEmptyFileStaysBeingAddedAndKeepsTheCyclesGoing)
@@ -117,13 +237,14 @@ TEST_F(CyclePrints, PollingFindsFilesWithoutWatches)
 {
     harness.settings.SetPolling(true);
     harness.settings.SetInterval(100);
+    manager.setSettleDelay(20);
     manager.SetRunning(true);
     ASSERT_TRUE(manager.IsRunning());
     EXPECT_TRUE(manager.watchedFolders().isEmpty());
 
     const QString path = folder.write(QStringLiteral("SP0001.TXT"), "found by polling");
     // The settle tick after the first cycle, the polling wait, then the cycle that prints.
-    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(path); }, 3 * SpoolManager::SettleMs));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(path); }, 5000));
     const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].data, "found by polling");

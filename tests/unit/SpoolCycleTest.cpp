@@ -28,13 +28,13 @@ protected:
     {
         harness.useSlot(1, folder.path());
         harness.manager.setOutputPaths({
-            [this](Services&, const QString& printer, const QString& path, int slot) {
-                printed.append(QFileInfo(path).fileName());
+            [this](Services&, const QString& printer, const SpoolFile& file, int slot) {
+                printed.append(file.fileName());
                 EXPECT_EQ(printer, QStringLiteral("Printer"));
                 EXPECT_EQ(slot, 1);
-                return rawPath ? rawPath(path) : true;
+                return rawPath ? rawPath(file.path()) : true;
             },
-            [](Services&, const QString&, const QString&, int, bool) -> bool {
+            [](Services&, const QString&, const SpoolFile&, int, bool) -> bool {
                 ADD_FAILURE() << "formatted output in RAW mode";
                 return false;
             },
@@ -50,30 +50,31 @@ protected:
 
 } // namespace
 
-TEST_F(SpoolCycle, PrintsOneReadyFilePerCycleInFolderOrder)
+TEST_F(SpoolCycle, PrintsEveryReadyFileInOneCycleInFolderOrder)
 {
     for (const char* name : { "SP0003.TXT", "SP0001.TXT", "SP0002.TXT" })
         folder.write(QString::fromLatin1(name), "data");
     const QStringList order = folderOrder(folder.path());
+    // The list shows each file's end before the next one starts.
+    QList<QStringList> seenWhilePrinting;
+    rawPath = [&](const QString&) {
+        seenWhilePrinting.append(harness.statuses(1));
+        return true;
+    };
 
     manager.ProcessSpoolers();
-    EXPECT_EQ(printed, order.mid(0, 1));
+    EXPECT_EQ(printed, order);
     EXPECT_EQ(harness.files(1), order);
-    EXPECT_EQ(
-        harness.statuses(1), (QStringList { StatusText::Printed, StatusText::Ready, StatusText::Ready }));
-    EXPECT_FALSE(QFile::exists(folder.file(order[0])));
+    EXPECT_EQ(harness.statuses(1), QStringList(3, StatusText::Printed));
+    EXPECT_EQ(seenWhilePrinting.value(1),
+        (QStringList { StatusText::Printed, StatusText::Printing, StatusText::Ready }));
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
     EXPECT_TRUE(manager.timerArmed());
-    EXPECT_EQ(manager.timerInterval(), SpoolManager::SettleMs);
+    EXPECT_EQ(manager.timerInterval(), manager.settleDelay());
     EXPECT_EQ(manager.pendingCount(), 3);
     EXPECT_EQ(harness.indicators.activity(), Indicators::Activity::Active);
 
-    // Each settle tick runs the next cycle while rows remain.
-    manager.StartFadeTimer();
-    EXPECT_EQ(printed, order.mid(0, 2));
-    EXPECT_EQ(manager.pendingCount(), 2);
-    manager.StartFadeTimer();
-    EXPECT_EQ(printed, order);
-    EXPECT_EQ(manager.pendingCount(), 1);
+    // The settle tick runs a cycle that finds nothing left.
     manager.StartFadeTimer();
     EXPECT_EQ(manager.pendingCount(), 0);
     EXPECT_TRUE(harness.files(1).isEmpty());
@@ -82,7 +83,8 @@ TEST_F(SpoolCycle, PrintsOneReadyFilePerCycleInFolderOrder)
     manager.StartFadeTimer();
     EXPECT_FALSE(manager.timerArmed());
     EXPECT_EQ(harness.indicators.activity(), Indicators::Activity::Inactive);
-    EXPECT_EQ(harness.cycles(), 4);
+    EXPECT_EQ(harness.cycles(), 2);
+    EXPECT_EQ(printed.size(), 3);
 }
 
 TEST_F(SpoolCycle, UnfinishedEntriesStayBeingAddedAndKeepTheCyclesGoing)
@@ -108,9 +110,11 @@ TEST_F(SpoolCycle, UnfinishedEntriesStayBeingAddedAndKeepTheCyclesGoing)
 TEST_F(SpoolCycle, TheRealTimerTicksAfterTheSettleDelay)
 {
     folder.write(QStringLiteral("SP0001.TXT"), "");
+    manager.setSettleDelay(20);
     manager.ProcessSpoolers();
     EXPECT_TRUE(manager.timerTickScheduled());
-    EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 2; }, 3 * SpoolManager::SettleMs));
+    EXPECT_EQ(manager.timerInterval(), 20);
+    EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 2; }));
 }
 
 TEST_F(SpoolCycle, PollingWaitsTheIntervalAfterACycleThatFoundNothing)
@@ -119,7 +123,7 @@ TEST_F(SpoolCycle, PollingWaitsTheIntervalAfterACycleThatFoundNothing)
     harness.settings.SetInterval(50);
     manager.ProcessSpoolers();
     EXPECT_EQ(manager.pendingCount(), -1);
-    EXPECT_EQ(manager.timerInterval(), SpoolManager::SettleMs);
+    EXPECT_EQ(manager.timerInterval(), manager.settleDelay());
 
     manager.StartFadeTimer();
     EXPECT_TRUE(manager.timerTickScheduled());
@@ -134,20 +138,27 @@ TEST_F(SpoolCycle, PollingWaitsTheIntervalAfterACycleThatFoundNothing)
     manager.StartFadeTimer();
     EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 3; }));
     EXPECT_EQ(manager.pendingCount(), 1);
-    EXPECT_EQ(manager.timerInterval(), SpoolManager::SettleMs);
+    EXPECT_EQ(manager.timerInterval(), manager.settleDelay());
 }
 
-TEST_F(SpoolCycle, AnIntervalOfZeroEndsPollingAfterOneCycle)
+TEST_F(SpoolCycle, AnIntervalOfZeroOrBelowPollsAtTheDefaultAndSaysSoOnce)
 {
     harness.settings.SetPolling(true);
-    harness.settings.SetInterval(0);
-    manager.ProcessSpoolers();
-    manager.StartFadeTimer();
-    EXPECT_TRUE(manager.timerArmed());
-    EXPECT_EQ(manager.pendingCount(), 1);
-    EXPECT_FALSE(manager.timerTickScheduled());
-    runEventLoopFor(100);
-    EXPECT_EQ(harness.cycles(), 1);
+    for (const int interval : { 0, -5 }) {
+        harness.settings.SetInterval(interval);
+        harness.messages.shown.clear();
+        manager.SetRunning(true);
+        for (int wait = 0; wait < 2; ++wait) {
+            manager.StartFadeTimer();
+            EXPECT_TRUE(manager.timerTickScheduled());
+            EXPECT_EQ(manager.timerInterval(), SpoolManager::DefaultPollingMs);
+            manager.StartFadeTimer();
+        }
+        EXPECT_EQ(harness.messages.shown.filter(QStringLiteral("Interval")),
+            QStringList { QStringLiteral("Interval %1 is ongeldig; de mappen worden elke 5000 ms bekeken")
+                              .arg(interval) });
+        manager.SetRunning(false);
+    }
 }
 
 TEST_F(SpoolCycle, ARequestDuringACycleRunsOnceAfterIt)
@@ -231,11 +242,11 @@ TEST_F(SpoolCycle, APrintedFileThatCannotBeDeletedIsNotPrintedAgainWhileUnchange
 TEST_F(SpoolCycle, ReportJobsAreTriedFirstWhileUseReportIsOn)
 {
     QStringList reportJobs;
-    manager.setReportJobPrinter([&](const QString& printer, const QString& path, int slot) {
+    manager.setReportJobPrinter([&](const QString& printer, const SpoolFile& file, int slot) {
         EXPECT_EQ(printer, QStringLiteral("Printer"));
         EXPECT_EQ(slot, 1);
-        reportJobs.append(QFileInfo(path).fileName());
-        return path.endsWith(QLatin1String(".JOB"));
+        reportJobs.append(file.fileName());
+        return file.fileName().endsWith(QLatin1String(".JOB"));
     });
     folder.write(QStringLiteral("SP0001.JOB"), "job");
     manager.ProcessSpoolers();
@@ -278,11 +289,11 @@ TEST(PrintSpoolFile, FollowsTheSlotsOutputMode)
     ManagerHarness harness;
     QString called;
     harness.manager.setOutputPaths({
-        [&](Services&, const QString&, const QString&, int) {
+        [&](Services&, const QString&, const SpoolFile&, int) {
             called = QStringLiteral("raw");
             return true;
         },
-        [&](Services&, const QString&, const QString&, int, bool pdf) {
+        [&](Services&, const QString&, const SpoolFile&, int, bool pdf) {
             called = pdf ? QStringLiteral("pdf") : QStringLiteral("rtf");
             return true;
         },
@@ -295,13 +306,13 @@ TEST(PrintSpoolFile, FollowsTheSlotsOutputMode)
     for (const auto& c : cases) {
         harness.settings.slot(2)->setOutputMode(c.mode);
         called.clear();
-        EXPECT_TRUE(harness.manager.PrintSpoolFile(QStringLiteral("P"), QStringLiteral("/x"), 2));
+        EXPECT_TRUE(harness.manager.PrintSpoolFile(QStringLiteral("P"), SpoolFile(), 2));
         EXPECT_EQ(called, QString::fromLatin1(c.path));
     }
     called.clear();
     harness.settings.slot(2)->setOutputMode(OutputMode::None);
-    EXPECT_FALSE(harness.manager.PrintSpoolFile(QStringLiteral("P"), QStringLiteral("/x"), 2));
-    EXPECT_FALSE(harness.manager.PrintSpoolFile(QStringLiteral("P"), QStringLiteral("/x"), 0));
-    EXPECT_FALSE(harness.manager.PrintSpoolFile(QStringLiteral("P"), QStringLiteral("/x"), 6));
+    EXPECT_FALSE(harness.manager.PrintSpoolFile(QStringLiteral("P"), SpoolFile(), 2));
+    EXPECT_FALSE(harness.manager.PrintSpoolFile(QStringLiteral("P"), SpoolFile(), 0));
+    EXPECT_FALSE(harness.manager.PrintSpoolFile(QStringLiteral("P"), SpoolFile(), 6));
     EXPECT_TRUE(called.isEmpty());
 }

@@ -15,8 +15,9 @@ class StartStop : public testing::Test
 protected:
     StartStop()
     {
-        harness.manager.setOutputPaths({ [](Services&, const QString&, const QString&, int) { return true; },
-            [](Services&, const QString&, const QString&, int, bool) { return true; } });
+        harness.manager.setOutputPaths(
+            { [](Services&, const QString&, const SpoolFile&, int) { return true; },
+                [](Services&, const QString&, const SpoolFile&, int, bool) { return true; } });
         QObject::connect(
             &harness.manager, &SpoolManager::startRefused, [this](int slot, const QString& message) {
                 refusedSlot = slot;

@@ -17,7 +17,9 @@ namespace {
 // the file is open (for reading or writing), which is exactly the question; it is
 // released at once. Where the kernel refuses a lease for another reason (a file of
 // another owner without CAP_LEASE, a file system without leases) the open descriptors
-// of all processes are looked through instead.
+// of all processes are looked through instead. That look proves a file free only when
+// every process could be looked at (root, or no processes of other users); otherwise
+// the answer is Unknown and the caller decides with a test of its own.
 class LeaseExclusiveOpen : public ExclusiveOpenTest
 {
 public:
@@ -41,19 +43,25 @@ public:
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
             return false;
-        // Leases exist for regular files only. Closing the only descriptor drops the lease
-        // again.
+        const Answer answer = heldByOthers(fd);
+        ::close(fd);
+        return answer == Answer::Free;
+    }
+
+    Answer heldByOthers(int fd) override
+    {
+        // Leases exist for regular files only; F_UNLCK drops ours again.
         if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
-            ::close(fd);
-            return true;
+            fcntl(fd, F_SETLEASE, F_UNLCK);
+            return Answer::Free;
         }
         const int error = errno;
         struct stat st;
-        const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        ::close(fd);
-        if (error == EAGAIN || !regular)
-            return false;
-        return !m_openFiles.isOpen(st.st_dev, st.st_ino);
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || error == EAGAIN)
+            return Answer::Held;
+        if (m_openFiles.isOpen(st.st_dev, st.st_ino))
+            return Answer::Held;
+        return m_openFiles.sawEveryProcess() ? Answer::Free : Answer::Unknown;
     }
 
 private:

@@ -3,6 +3,7 @@
 #ifdef __linux__
 
 #include <cctype>
+#include <cerrno>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -22,16 +23,17 @@ bool isNumber(const char* name)
 
 // Calls f with every entry of a folder whose name is a number (the processes of /proc,
 // the descriptors of /proc/<pid>/fd).
-template <typename F> void forEachNumberedEntry(const std::string& folder, F f)
+template <typename F> bool forEachNumberedEntry(const std::string& folder, F f)
 {
     DIR* dir = opendir(folder.c_str());
     if (!dir)
-        return;
+        return false;
     while (const dirent* entry = readdir(dir)) {
         if (isNumber(entry->d_name))
             f(entry->d_name);
     }
     closedir(dir);
+    return true;
 }
 
 } // namespace
@@ -43,17 +45,27 @@ bool OpenFilesInProc::isOpen(dev_t device, ino_t inode)
     return m_open.count({ device, inode }) > 0;
 }
 
+bool OpenFilesInProc::sawEveryProcess()
+{
+    if (!m_read)
+        read();
+    return m_sawAll;
+}
+
 void OpenFilesInProc::read()
 {
     m_read = true;
-    forEachNumberedEntry("/proc", [this](const char* pid) {
+    m_sawAll = forEachNumberedEntry("/proc", [this](const char* pid) {
         const std::string fds = std::string("/proc/") + pid + "/fd";
-        forEachNumberedEntry(fds, [&](const char* fd) {
+        // A process that ended meanwhile hides nothing; one we may not look into might.
+        const bool seen = forEachNumberedEntry(fds, [&](const char* fd) {
             struct stat st;
             // stat follows the descriptor's link to the open file itself.
             if (stat((fds + '/' + fd).c_str(), &st) == 0 && S_ISREG(st.st_mode))
                 m_open.insert({ st.st_dev, st.st_ino });
         });
+        if (!seen && errno != ENOENT)
+            m_sawAll = false;
     });
 }
 

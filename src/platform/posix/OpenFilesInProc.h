@@ -12,10 +12,14 @@ class OpenFilesInProc
 {
 public:
     bool isOpen(dev_t device, ino_t inode);
+    // Whether the descriptors of every process could be read (false when the list of some
+    // other user's process was refused); asked after isOpen.
+    bool sawEveryProcess();
 
 private:
     void read();
 
     bool m_read = false;
+    bool m_sawAll = true;
     std::set<std::pair<dev_t, ino_t>> m_open;
 };

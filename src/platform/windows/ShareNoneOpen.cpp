@@ -11,6 +11,9 @@ namespace {
 class ShareNoneOpen : public ExclusiveOpenTest
 {
 public:
+    // A descriptor of the C runtime says nothing about the sharing of its handle.
+    Answer heldByOthers(int) override { return Answer::Unknown; }
+
     bool opensExclusively(const std::filesystem::path& path) override
     {
         const HANDLE h = CreateFileW(
