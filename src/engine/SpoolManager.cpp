@@ -96,6 +96,13 @@ void SpoolManager::acStartExecute()
     // Only the Windows NT family watches folders natively there; every platform we run on
     // does, so it counts as that family.
     debugMessage(QStringLiteral("VER_PLATFORM_WIN32_NT"));
+    // Two active slots on one folder would each print its files: one job twice.
+    QString shared;
+    if (const int slot = slotSharingAFolder(&shared)) {
+        Q_EMIT startRefused(slot, shared);
+        m_services.messages.showMessage(shared);
+        return;
+    }
     if (m_services.settings.GetPolling()) {
         debugMessage(QStringLiteral("Start: Polling"));
     } else {
@@ -123,6 +130,30 @@ void SpoolManager::acStopExecute()
     m_services.indicators.setActivity(Indicators::Activity::Inactive);
     setRunningState(false);
     setTooltip(TooltipStopped);
+}
+
+int SpoolManager::slotSharingAFolder(QString* message)
+{
+    Settings& settings = m_services.settings;
+    QHash<QPair<quint64, quint64>, int> folders;
+    for (int n = 1; n <= Settings::SlotCount; ++n) {
+        if (!settings.SlotActive(n))
+            continue;
+        const std::optional<SpoolDirectory> dir = SpoolDirectory::open(settings.SlotFolder(n));
+        if (!dir)
+            continue;
+        const QPair<quint64, quint64> id(dir->identity().device, dir->identity().inode);
+        if (const int first = folders.value(id)) {
+            *message = QStringLiteral("Spooler %1 en spooler %2 gebruiken dezelfde map %3; geef elke "
+                                      "actieve spooler een eigen map")
+                           .arg(first)
+                           .arg(n)
+                           .arg(settings.SlotFolder(n));
+            return n;
+        }
+        folders.insert(id, n);
+    }
+    return 0;
 }
 
 int SpoolManager::firstInvalidSlot()

@@ -94,6 +94,8 @@ private:
     void setTooltip(const QString& text);
     void setRunningState(bool running);
     int firstInvalidSlot();
+    // The second of two active slots whose folders are one, with the message; 0 if none.
+    int slotSharingAFolder(QString* message);
     bool watchFolders();
     void unwatchAll();
     void requestCycle();

@@ -3,6 +3,7 @@
 #include "shell/HeadlessLog.h"
 #include "shell/ProgramServices.h"
 #include "shell/QuitOnSignal.h"
+#include "shell/SettingsLock.h"
 
 #include <QGuiApplication>
 
@@ -16,6 +17,11 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
 
     HeadlessLog log;
     ProgramServices program(commandLine, log);
+    SettingsLock lock(program.settings.iniPath());
+    if (!lock.claim()) {
+        log.showMessage(lock.refusal());
+        return 2;
+    }
     try {
         program.settings.LoadSettings();
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "shell/CommandLine.h"
 #include "shell/ProgramServices.h"
+#include "shell/SettingsLock.h"
 #include "shell/SingleInstance.h"
 #include "ui/AppIdentity.h"
 #include "ui/MainWindow.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 
+#include <cstdio>
+
 int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -20,13 +23,23 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
 
     // A second start shows the running copy's window and ends before it touches anything.
     SingleInstance instance(AppIdentity::instanceKey());
-    if (!instance.claim())
-        return 0;
+    if (!instance.claim()) {
+        std::fprintf(stderr, "quillmar: %s\n",
+            qPrintable(QStringLiteral("Quillmar draait al; het venster van de draaiende printmanager "
+                                      "wordt getoond en deze start stopt")));
+        return 2;
+    }
 
     MessageBoxMessages messages;
     // Report-definition jobs are printed by the cycle while "UseReport" is on and designed
     // from the tray menu.
     ProgramServices program(commandLine, messages);
+    // Nor may a copy under another name, or a headless run, work on the same settings.
+    SettingsLock lock(program.settings.iniPath());
+    if (!lock.claim()) {
+        std::fprintf(stderr, "quillmar: %s\n", qPrintable(lock.refusal()));
+        return 2;
+    }
 
     TrayShell shell(program.settings, program.indicators, program.manager, messages,
         QSystemTrayIcon::isSystemTrayAvailable());

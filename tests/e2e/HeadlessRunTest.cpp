@@ -134,6 +134,20 @@ TEST_F(Headless, ARefusedStartEndsWithItsMessage)
     EXPECT_TRUE(process.readAllStandardError().contains("Geef geldige Mappen en/of Printer op!"));
 }
 
+TEST_F(Headless, ASecondManagerOnTheSameSettingsRefusesToStart)
+{
+    start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder());
+    ASSERT_TRUE(logShows("gestart")) << log.constData();
+    QProcess second;
+    second.start(quillmarProgram(),
+        { QStringLiteral("--headless"), QStringLiteral("--settings"),
+            dir.file(QStringLiteral("Quillmar.ini")) });
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 2);
+    EXPECT_TRUE(second.readAllStandardError().contains("Er draait al een printmanager met de instellingen"));
+    EXPECT_EQ(process.state(), QProcess::Running);
+}
+
 // The example invoice job, with report definitions on, prints through the example layout
 // that lies beside the program.
 TEST_F(Headless, TheExampleInvoiceJobPrintsThroughItsLayout)

@@ -39,16 +39,16 @@ protected:
         return path;
     }
 
-    QProcess& start(const QString& program)
+    QProcess& start(const QString& program, const QString& settings = QStringLiteral("Quillmar.ini"))
     {
+        if (!QFile::exists(dir.file(settings)))
+            dir.write(settings, "[Algemeen]\nContinu=1\n");
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillmar.instance.info=true"));
         p->setProcessEnvironment(env);
-        p->start(program,
-            { QStringLiteral("--settings"), dir.file(QStringLiteral("Quillmar.ini")),
-                QStringLiteral("/AUTOSTART") });
+        p->start(program, { QStringLiteral("--settings"), dir.file(settings), QStringLiteral("/AUTOSTART") });
         EXPECT_TRUE(p->waitForStarted(5000));
         processes.push_back(std::move(p));
         return *processes.back();
@@ -93,7 +93,7 @@ TEST_F(SingleInstance, ASecondStartRaisesTheFirstAndEnds)
     QProcess& second = start(program);
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 2);
     waitForError(second, "asked it to show its window");
     EXPECT_TRUE(errors[&second].contains("asked it to show its window")) << errors[&second].toStdString();
 
@@ -119,7 +119,7 @@ TEST_F(SingleInstance, OfSimultaneousStartsExactlyOneRuns)
     EXPECT_EQ(ended(), 3);
     for (QProcess* p : started) {
         if (p->state() == QProcess::NotRunning) {
-            EXPECT_EQ(p->exitCode(), 0);
+            EXPECT_EQ(p->exitCode(), 2);
         }
     }
     int running = 0;
@@ -132,14 +132,22 @@ TEST_F(SingleInstance, OfSimultaneousStartsExactlyOneRuns)
     EXPECT_EQ(running, 1);
 }
 
-TEST_F(SingleInstance, ACopyUnderAnotherNameIsAnotherProgram)
+// A copy under another name is another program, but never a second manager on the same
+// settings file.
+TEST_F(SingleInstance, ACopyUnderAnotherNameIsAnotherProgramOnItsOwnSettings)
 {
     const QString pid = QString::number(QCoreApplication::applicationPid());
     QProcess& first = start(programNamed(QStringLiteral("quillmar-a") + pid));
     ASSERT_TRUE(waitForError(first, "first copy, listening")) << errors[&first].toStdString();
-    QProcess& other = start(programNamed(QStringLiteral("quillmar-b") + pid));
+    QProcess& other = start(programNamed(QStringLiteral("quillmar-b") + pid), QStringLiteral("Other.ini"));
     EXPECT_TRUE(waitForError(other, "first copy, listening")) << errors[&other].toStdString();
     EXPECT_EQ(other.state(), QProcess::Running);
+
+    QProcess& same = start(programNamed(QStringLiteral("quillmar-c") + pid));
+    ASSERT_TRUE(same.waitForFinished(10000));
+    EXPECT_EQ(same.exitCode(), 2);
+    EXPECT_TRUE(waitForError(same, "Er draait al een printmanager met de instellingen"))
+        << errors[&same].toStdString();
 }
 
 } // namespace

@@ -21,7 +21,9 @@ protected:
         QObject::connect(
             &harness.manager, &SpoolManager::startRefused, [this](int slot, const QString& message) {
                 refusedSlot = slot;
-                EXPECT_EQ(message, Refusal);
+                if (!message.contains(QStringLiteral("dezelfde map"))) {
+                    EXPECT_EQ(message, Refusal);
+                }
             });
     }
 
@@ -135,6 +137,28 @@ TEST_F(StartStop, TooltipNamesTheWatchedSlots)
     EXPECT_EQ(harness.indicators.activity(), Indicators::Activity::Inactive);
     manager.SetRunning(false);
     EXPECT_EQ(running, 2);
+}
+
+TEST_F(StartStop, TwoActiveSlotsOnOneFolderRefuseTheStart)
+{
+    TempDir other;
+    const QString link = other.file(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(folder.path(), link));
+    harness.useSlot(2, folder.path());
+    harness.useSlot(4, link); // the same folder under another name
+    for (const bool polling : { false, true }) {
+        harness.settings.SetPolling(polling);
+        harness.messages.shown.clear();
+        manager.SetRunning(true);
+        EXPECT_FALSE(manager.IsRunning());
+        EXPECT_EQ(refusedSlot, 4);
+        ASSERT_EQ(harness.messages.shown.size(), 1);
+        EXPECT_TRUE(harness.messages.shown[0].startsWith(
+            QStringLiteral("Spooler 2 en spooler 4 gebruiken dezelfde map")));
+    }
+    harness.settings.slot(4)->setActive(false);
+    manager.SetRunning(true);
+    EXPECT_TRUE(manager.IsRunning());
 }
 
 TEST_F(StartStop, AFolderChangeRunsOneCycleButWritesDoNot)
