@@ -7,6 +7,7 @@
 #include "output/FormattedPrinter.h"
 #include "output/RawPrinter.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
@@ -16,6 +17,14 @@ const QString TooltipBeforeFirstStart = QStringLiteral("Quillmar Printmanager\r\
 const QString TooltipRunning = QStringLiteral("Quillmar Printmanager - Actief ");
 const QString TooltipStopped = QStringLiteral("Quillmar Printmanager - Inactief ");
 const QString InvalidSlotMessage = QStringLiteral("Geef geldige Mappen en/of Printer op!");
+
+QString journalPathFor(const QString& settingsFile)
+{
+    if (settingsFile.isEmpty())
+        return {};
+    const QFileInfo settings(settingsFile);
+    return settings.dir().filePath(settings.completeBaseName() + QStringLiteral(".journal"));
+}
 
 } // namespace
 
@@ -32,6 +41,7 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
             return PrintFormatted(s, printer, file, slot, pdf);
         },
     }
+    , m_journal(journalPathFor(services.settings.iniPath()))
 {
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SpoolManager::requestCycle);
     connect(&m_timer, &CycleTimer::tick, this, &SpoolManager::StartFadeTimer);
@@ -44,6 +54,7 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
     if (ok && settle >= 0)
         m_settleMs = settle;
     m_clock.start();
+    m_exitAfterAccept = qEnvironmentVariableIsSet("QUILLMAR_TEST_EXIT_AFTER_ACCEPT");
 }
 
 int SpoolManager::pollingInterval()

@@ -2,7 +2,7 @@
 
 #include "core/Services.h"
 #include "engine/CycleTimer.h"
-#include "engine/UndeletedFiles.h"
+#include "engine/PrintJournal.h"
 #include "platform/ExclusiveOpen.h"
 #include "platform/SpoolDirectory.h"
 
@@ -35,7 +35,8 @@ public:
     int settleDelay() const { return m_settleMs; }
     void setSettleDelay(int ms) { m_settleMs = ms; }
 
-    // Hooks itself into the settings so that every save stops a running manager.
+    // Hooks itself into the settings so that every save stops a running manager. The
+    // journal lies beside the settings file (its name with the extension ".journal").
     explicit SpoolManager(Services services, QObject* parent = nullptr);
     ~SpoolManager() override;
 
@@ -144,7 +145,9 @@ private:
     bool m_cycleAgain = false;
     ReportJobPrinter m_reportJobPrinter;
     OutputPaths m_outputPaths;
-    UndeletedFiles m_undeleted;
+    PrintJournal m_journal;
+    // A test hook: end the process right after a job was accepted, before its file goes.
+    bool m_exitAfterAccept = false;
     std::array<SlotState, 5> m_slots;
     int m_settleMs = SettleMs;
     bool m_intervalReported = false;

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +114,7 @@ void SpoolManager::processSlot(SpoolerSlot& slot, const SpoolMask& mask, Exclusi
     const std::optional<SpoolDirectory> dir = openFolder(slot);
     QList<StatusRow> rows;
     QSet<QByteArray> present;
+    QSet<QPair<quint64, quint64>> files;
     if (dir) {
         for (const SpoolDirectory::Entry& entry : dir->entries()) {
             const QString name = QFile::decodeName(entry.name);
@@ -122,9 +124,10 @@ void SpoolManager::processSlot(SpoolerSlot& slot, const SpoolMask& mask, Exclusi
             state.names.append(entry.name);
             state.stamps.append(entry.stamp);
             present.insert(entry.name);
+            files.insert({ entry.stamp.device, entry.stamp.inode });
         }
+        m_journal.keepOnly(n, files);
     }
-    m_undeleted.keepOnly(n, present);
     state.seen.removeIf([&](const auto& it) { return !present.contains(it.key()); });
     slot.setStatusList(rows);
     if (dir)
@@ -147,8 +150,22 @@ QString SpoolManager::rowStatus(
         return StatusText::NotAPlainFile;
     if (stamp.size <= 0)
         return StatusText::BeingAdded;
-    if (m_undeleted.isUnchanged(slot, entry.name, stamp))
-        return StatusText::PrintedNotRemoved;
+    if (const auto known = m_journal.stateOf(stamp)) {
+        if (*known == PrintJournal::State::Undeleted)
+            return StatusText::PrintedNotRemoved;
+        // Its job was accepted, but the manager ended before the file went: it goes now.
+        switch (dir.removeIfSame(entry.name, stamp)) {
+        case SpoolDirectory::Removal::Removed:
+        case SpoolDirectory::Removal::Gone:
+            m_journal.forget(stamp);
+            return StatusText::Printed;
+        case SpoolDirectory::Removal::Failed:
+            m_journal.record(PrintJournal::State::Undeleted, slot, entry.name, stamp);
+            return StatusText::PrintedNotRemoved;
+        case SpoolDirectory::Removal::Replaced:
+            break; // changed this very moment: a new job
+        }
+    }
     const SpoolFile file = dir.openFile(entry.name);
     if (!file.isOpen())
         return file.stamp().kind == FileStamp::Kind::Other ? StatusText::NotAPlainFile
@@ -213,16 +230,22 @@ void SpoolManager::printReadyRows(SpoolerSlot& slot, const SpoolDirectory& dir, 
             Q_EMIT printFailed(n, file, QString());
             return;
         }
+        // Remembered until the file is gone, so that a crash before that does not print
+        // it twice.
+        m_journal.record(PrintJournal::State::Printed, n, names[i], spoolFile.stamp());
+        if (m_exitAfterAccept)
+            std::_Exit(3);
         // Only the file that was printed goes, and only as it was printed: a new file
         // under the name, or the file rewritten meanwhile, stays and is a new job.
         switch (dir.removeIfSame(names[i], spoolFile.stamp())) {
         case SpoolDirectory::Removal::Removed:
         case SpoolDirectory::Removal::Gone:
         case SpoolDirectory::Removal::Replaced:
+            m_journal.forget(spoolFile.stamp());
             slot.setRowStatus(i, StatusText::Printed);
             break;
         case SpoolDirectory::Removal::Failed:
-            m_undeleted.remember(n, names[i], spoolFile.stamp());
+            m_journal.record(PrintJournal::State::Undeleted, n, names[i], spoolFile.stamp());
             slot.setRowStatus(i, StatusText::PrintedNotRemoved);
             break;
         }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,11 @@ protected:
 
     QString spoolFolder() const { return dir.file(QStringLiteral("spool")); }
 
-    void start(const QString& printer, const QString& folder, const QString& general = {})
+    void start(const QString& printer, const QString& folder, const QString& general = {},
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
+        log.clear();
+        process.setProcessEnvironment(environment);
         dir.write(QStringLiteral("Quillmar.ini"),
             QStringLiteral("[Spooler1]\r\nDirectory=%1\r\nPrinter=%2\r\nActief=1\r\nRAW=1\r\n"
                            "[Algemeen]\r\n%3")
@@ -146,6 +150,48 @@ TEST_F(Headless, ASecondManagerOnTheSameSettingsRefusesToStart)
     EXPECT_EQ(second.exitCode(), 2);
     EXPECT_TRUE(second.readAllStandardError().contains("Er draait al een printmanager met de instellingen"));
     EXPECT_EQ(process.state(), QProcess::Running);
+}
+
+// Ended between the server's acceptance of a job and the deletion of its file, the next
+// start deletes the file instead of printing it again; a printed file that cannot be
+// deleted is not printed again by the next start either.
+TEST_F(Headless, ARestartNeverPrintsAFileTwice)
+{
+    const QString path = spoolFolder() + QStringLiteral("/SP0001.TXT");
+    const QString stuck = spoolFolder() + QStringLiteral("/SP0002.TXT");
+    QProcessEnvironment crash = QProcessEnvironment::systemEnvironment();
+    crash.insert(QStringLiteral("QUILLMAR_TEST_EXIT_AFTER_ACCEPT"), QStringLiteral("1"));
+    dir.write(QStringLiteral("spool/SP0001.TXT"), "only once");
+    start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder(), {}, crash);
+    ASSERT_TRUE(process.waitForFinished(15000));
+    EXPECT_EQ(process.exitCode(), 3);
+    EXPECT_TRUE(QFile::exists(path));
+
+    dir.write(QStringLiteral("spool/SP0002.TXT"), "cannot go");
+    const bool immutable = QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("+i"), stuck }) == 0;
+    auto unlock = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("-i"), stuck });
+    });
+    for (int run = 0; run < 2; ++run) {
+        start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder());
+        if (run == 0) {
+            ASSERT_TRUE(logShows("Spooler 1: SP0001.TXT: afgedrukt")) << log.constData();
+        }
+        if (immutable) {
+            ASSERT_TRUE(logShows("Spooler 1: SP0002.TXT: afgedrukt, niet verwijderd")) << log.constData();
+        }
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        if (!immutable)
+            break;
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    server.waitUntilIdle(mark);
+    const auto jobs = server.jobsSince(mark, PrintServer::RawPrinter);
+    ASSERT_EQ(jobs.size(), immutable ? 2u : 1u);
+    EXPECT_EQ(jobs[0].data, "only once");
+    if (!immutable)
+        GTEST_SKIP() << "chattr +i is not available here";
 }
 
 // The example invoice job, with report definitions on, prints through the example layout
