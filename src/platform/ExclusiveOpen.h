@@ -21,7 +21,7 @@ public:
     // unknown.
     virtual bool opensExclusively(const std::filesystem::path& path) = 0;
     // The same question about a file this process has open once, through fd (opened for
-    // reading only). Other descriptors of this process count as holders.
+    // reading only).
     virtual Answer heldByOthers(int fd) = 0;
 };
 

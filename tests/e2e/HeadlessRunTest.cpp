@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -45,7 +47,8 @@ protected:
     QString spoolFolder() const { return dir.file(QStringLiteral("spool")); }
 
     void start(const QString& printer, const QString& folder, const QString& general = {},
-        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+        const QStringList& runAs = {})
     {
         log.clear();
         process.setProcessEnvironment(environment);
@@ -54,9 +57,14 @@ protected:
                            "[Algemeen]\r\n%3")
                 .arg(folder, printer, general)
                 .toLocal8Bit());
-        process.start(quillmarProgram(),
-            { QStringLiteral("--headless"), QStringLiteral("--settings"),
-                dir.file(QStringLiteral("Quillmar.ini")) });
+        QStringList arguments { QStringLiteral("--headless"), QStringLiteral("--settings"),
+            dir.file(QStringLiteral("Quillmar.ini")) };
+        if (runAs.isEmpty()) {
+            process.start(quillmarProgram(), arguments);
+        } else {
+            // Through a program that changes the user first.
+            process.start(runAs.first(), runAs.mid(1) + QStringList { quillmarProgram() } + arguments);
+        }
         ASSERT_TRUE(process.waitForStarted());
     }
 
@@ -192,6 +200,45 @@ TEST_F(Headless, ARestartNeverPrintsAFileTwice)
     EXPECT_EQ(jobs[0].data, "only once");
     if (!immutable)
         GTEST_SKIP() << "chattr +i is not available here";
+}
+
+// Quillmar running as another user than the spool file's writer can neither take a lease
+// on the file nor see the writer's open descriptors; the file is printed only once it has
+// stayed the same for a whole settle delay, and it is read although only readable.
+TEST_F(Headless, AnotherUsersFileIsPrintedOnlyOnceItsWriterIsDone)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to run the program as another user";
+    for (const QString& folder : { dir.path(), spoolFolder() })
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+    const QString path = spoolFolder() + QStringLiteral("/SP0001.TXT");
+    QFile writer(path);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    writer.write("begin\r\n");
+    writer.flush();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLMAR_SETTLE_MS"), QStringLiteral("1000"));
+    start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder(), {}, environment,
+        { QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+            QStringLiteral("--clear-groups") });
+    ASSERT_TRUE(logShows("Spooler 1: SP0001.TXT: wordt toegevoegd")) << log.constData();
+    // A writer that keeps writing, more often than the settle delay.
+    for (int line = 0; line < 20; ++line) {
+        writer.write("line\r\n");
+        writer.flush();
+        runEventLoopFor(100);
+    }
+    EXPECT_TRUE(server.jobsSince(mark, PrintServer::RawPrinter).empty());
+    writer.write("end\r\n");
+    writer.close();
+
+    const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].data.startsWith("begin\r\nline\r\n"));
+    EXPECT_TRUE(jobs[0].data.endsWith("line\r\nend\r\n"));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(path); })) << log.constData();
 }
 
 // The example invoice job, with report definitions on, prints through the example layout

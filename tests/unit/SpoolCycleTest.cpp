@@ -107,6 +107,24 @@ TEST_F(SpoolCycle, UnfinishedEntriesStayBeingAddedAndKeepTheCyclesGoing)
     EXPECT_EQ(printed, QStringList { "SP0002.TXT" });
 }
 
+// The readiness test takes the whole size: files of 2 GiB and more are ready like any
+// other (sparse, so they cost no disk space).
+TEST_F(SpoolCycle, LargeFilesAreReadyWhateverTheirSize)
+{
+    const qint64 GiB = qint64(1) << 30;
+    for (const qint64 size : { 2 * GiB + GiB / 2, 4 * GiB, 4 * GiB + 100 }) {
+        SCOPED_TRACE(size);
+        QFile big(folder.file(QStringLiteral("SP0001.TXT")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(size));
+        big.close();
+        printed.clear();
+        manager.ProcessSpoolers();
+        EXPECT_EQ(printed, QStringList { "SP0001.TXT" });
+        EXPECT_FALSE(big.exists());
+    }
+}
+
 TEST_F(SpoolCycle, TheRealTimerTicksAfterTheSettleDelay)
 {
     folder.write(QStringLiteral("SP0001.TXT"), "");

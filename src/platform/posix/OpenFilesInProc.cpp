@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,7 +56,12 @@ bool OpenFilesInProc::sawEveryProcess()
 void OpenFilesInProc::read()
 {
     m_read = true;
-    m_sawAll = forEachNumberedEntry("/proc", [this](const char* pid) {
+    const std::string self = std::to_string(::getpid());
+    m_sawAll = true;
+    const bool listed = forEachNumberedEntry("/proc", [&](const char* pid) {
+        // This process holds the very descriptor being asked about.
+        if (self == pid)
+            return;
         const std::string fds = std::string("/proc/") + pid + "/fd";
         // A process that ended meanwhile hides nothing; one we may not look into might.
         const bool seen = forEachNumberedEntry(fds, [&](const char* fd) {
@@ -67,6 +73,7 @@ void OpenFilesInProc::read()
         if (!seen && errno != ENOENT)
             m_sawAll = false;
     });
+    m_sawAll = m_sawAll && listed;
 }
 
 #endif

@@ -7,7 +7,8 @@
 // The files that processes hold open, as listed under /proc/<pid>/fd. Used where a lease
 // cannot tell (another owner's file, a file system without leases). The list is read once,
 // at the first question, so that a pass over a large folder reads /proc only once.
-// Processes whose descriptors this process may not read are not seen.
+// Processes whose descriptors this process may not read are not seen, and this process
+// itself is left out (it asks about files it has open).
 class OpenFilesInProc
 {
 public:
