@@ -50,19 +50,6 @@ bool SameFile(const QString& a, const QString& b)
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
-// The file appears under its name only when it is complete; an existing file is replaced.
-void WritePdfFile(
-    const PageSetup& setup, const TTextLines& pages, const QString& title, const QString& fileName)
-{
-    WholeFileWriter file(fileName);
-    if (!file.open())
-        throw PdfFileError(fileName, file.errorString());
-    WritePdfDocument(setup, pages, title,
-        [&file](const char* data, std::size_t size) { file.write(data, static_cast<qint64>(size)); });
-    if (!file.commit())
-        throw PdfFileError(fileName, file.errorString());
-}
-
 // One job with the pages as a PDF document; the server applies paper, paper source and
 // orientation. A failure on the way cancels the job.
 void PrintPdfJob(PrintSpooler& spooler, const PageSetup& setup, const TTextLines& pages, const QString& title)
@@ -80,6 +67,17 @@ void PrintPdfJob(PrintSpooler& spooler, const PageSetup& setup, const TTextLines
 }
 
 } // namespace
+
+QString WriteNewPdfFile(const QString& fileName, const std::function<void(const PdfWriter::Sink&)>& produce)
+{
+    WholeFileWriter file(fileName);
+    if (!file.open())
+        throw PdfFileError(fileName, file.errorString());
+    produce([&file](const char* data, std::size_t size) { file.write(data, static_cast<qint64>(size)); });
+    if (!file.commitAsNew())
+        throw PdfFileError(fileName, file.errorString());
+    return file.fileName();
+}
 
 QString PdfFileName(Services& services, const QString& path, int slot)
 {
@@ -112,9 +110,10 @@ bool PrintFormatted(Services& services, const QString& printer, const QString& p
         TTextLines pages;
         LoadTextPages(FileSystemPath(path), pages, EscapeTableInSettings(services.settings));
         const QString title = QFileInfo(path).fileName();
-        if (pdf)
-            WritePdfFile(setup, pages, title, pdfFile);
-        else
+        if (pdf) {
+            WriteNewPdfFile(
+                pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(setup, pages, title, sink); });
+        } else
             PrintPdfJob(services.spooler, setup, pages, title);
     }
     debug.show(QStringLiteral("Exit PrintFile"));

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/Services.h"
+#include "output/PdfWriter.h"
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 // The PDF file could not be written; the text names the file and the reason.
@@ -21,3 +23,9 @@ bool PrintFormatted(Services& services, const QString& printer, const QString& p
 // The PDF file for a spool file: the slot's PDF folder, a separator, and the spool file's
 // name with the extension ".PDF".
 QString PdfFileName(Services& services, const QString& path, int slot);
+
+// Writes a PDF document (produce hands its bytes to the sink) into a new file: under
+// fileName when no file of that name is there, else under the first free "name (2).PDF",
+// "name (3).PDF", ...; an existing file, or a link there, is never replaced or followed.
+// Answers the name written. Throws OutputFileError; no file is left then.
+QString WriteNewPdfFile(const QString& fileName, const std::function<void(const PdfWriter::Sink&)>& produce);

@@ -3,8 +3,11 @@
 #include "support/PdfTools.h"
 #include "support/PrintServer.h"
 #include "support/QtPrinters.h"
+#include "support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -81,4 +84,26 @@ TEST_F(FormattedCycle, AJobInAnRtfSlotReachesThePrinterWithTheSlotsOptions)
     EXPECT_TRUE(PdfTools::text(pdf, 1, 1).contains("Total due"));
     EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("SP000124.TXT"))));
+}
+
+// What is in the PDF folder already stays as it is, a planted link and the file it points to
+// included: the new PDF takes the next free name.
+TEST_F(FormattedCycle, APdfNeverReplacesNorFollowsWhatIsInTheFolder)
+{
+    useSlot(OutputMode::Pdf, QStringLiteral("A4"), QString(), QStringLiteral("Staand"));
+    TempDir elsewhere;
+    const QString victim = elsewhere.write(QStringLiteral("some.conf"), "setting=1\n");
+    ASSERT_TRUE(QFile::link(victim, pdfFolder.file(QStringLiteral("SP7.PDF"))));
+    pdfFolder.write(QStringLiteral("SP8.PDF"), "an earlier PDF");
+    folder.write(QStringLiteral("SP7.TXT"), HpJob);
+    folder.write(QStringLiteral("SP8.TXT"), HpJob);
+    harness.manager.ProcessSpoolers();
+    harness.manager.ProcessSpoolers();
+
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_EQ(elsewhere.read(QStringLiteral("some.conf")), "setting=1\n");
+    EXPECT_EQ(pdfFolder.read(QStringLiteral("SP8.PDF")), "an earlier PDF");
+    EXPECT_TRUE(QFileInfo(pdfFolder.file(QStringLiteral("SP7.PDF"))).isSymLink());
+    for (const char* name : { "SP7 (2).PDF", "SP8 (2).PDF" })
+        EXPECT_EQ(PdfTools::infoValue(pdfFolder.file(QLatin1String(name)), "Pages"), "2") << name;
 }
