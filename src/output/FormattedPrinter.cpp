@@ -1,6 +1,7 @@
 #include "output/FormattedPrinter.h"
 
 #include "core/Indicators.h"
+#include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "core/WholeFileWriter.h"
 #include "output/DebugMessages.h"
@@ -79,6 +80,16 @@ QString WriteNewPdfFile(const QString& fileName, const std::function<void(const 
     return file.fileName();
 }
 
+void RequirePdfPrinter(PrintSpooler& spooler, const QString& printer)
+{
+    if (!printer.isEmpty() && !spooler.printsPdf(printer.toStdString()))
+        throw PrintError(QStringLiteral("printer %1 drukt geen PDF af (een raw-wachtrij zonder "
+                                        "stuurprogramma); kies een printer met stuurprogramma of "
+                                        "\"Direct afdrukken\"")
+                             .arg(printer)
+                             .toStdString());
+}
+
 QString PdfFileName(Services& services, const QString& path, int slot)
 {
 #ifdef Q_OS_WIN
@@ -105,6 +116,8 @@ bool PrintFormatted(Services& services, const QString& printer, const QString& p
     const QString pdfFile = pdf ? PdfFileName(services, path, slot) : QString();
     if (pdf && SameFile(path, pdfFile))
         throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"));
+    if (!pdf)
+        RequirePdfPrinter(services.spooler, printer);
     const PageSetup setup = SetupPage(services, printer, slot);
     {
         TTextLines pages;
@@ -113,8 +126,11 @@ bool PrintFormatted(Services& services, const QString& printer, const QString& p
         if (pdf) {
             WriteNewPdfFile(
                 pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(setup, pages, title, sink); });
-        } else
+        } else {
             PrintPdfJob(services.spooler, setup, pages, title);
+            for (const QString& note : setup.notes)
+                NoteOutput(title + QStringLiteral(": ") + note);
+        }
     }
     debug.show(QStringLiteral("Exit PrintFile"));
     return true;

@@ -20,6 +20,12 @@ public:
 // when the job was accepted whole or the PDF written whole; throws on failure.
 bool PrintFormatted(Services& services, const QString& printer, const QString& path, int slot, bool pdf);
 
+class PrintSpooler;
+
+// Refuses (PrintError, with the reason in words) a printer that would not lay a PDF document
+// onto paper but pass its source on to the printer as it is.
+void RequirePdfPrinter(PrintSpooler& spooler, const QString& printer);
+
 // The PDF file for a spool file: the slot's PDF folder, a separator, and the spool file's
 // name with the extension ".PDF".
 QString PdfFileName(Services& services, const QString& path, int slot);
