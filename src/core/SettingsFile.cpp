@@ -3,10 +3,13 @@
 #include "core/IniValues.h"
 #include "core/Settings.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <ctime>
+#include <sys/stat.h>
 
 // Loading and saving the settings file. Loading reads the file once and sets every value
 // with the settings lock raised; saving reads the file, sets every key in a fixed order and
@@ -191,10 +194,26 @@ void Settings::SaveSpoolerSettings(const SpoolerSlot& slot, IniFile& ini) const
     ini.setValue(section, "Font", toIni(ini, slot.fontName()));
 }
 
+// Asked at every step of an output path, so the file is read again only when it changed: a
+// look at its identity, size and times costs far less than a read. A file changed in the last
+// seconds is read all the same, since two edits within one tick of the file system's clock
+// leave the same times.
 bool Settings::IsDebug()
 {
+    struct stat now
+    {
+    };
+    const bool known = ::stat(QFile::encodeName(m_iniPath).constData(), &now) == 0;
+    const DebugStamp stamp = known ? DebugStamp { true, now.st_dev, now.st_ino, now.st_size,
+        now.st_mtim.tv_sec, now.st_mtim.tv_nsec, now.st_ctim.tv_sec, now.st_ctim.tv_nsec }
+                                   : DebugStamp {};
+    const bool settled = known && std::time(nullptr) - now.st_mtim.tv_sec > 2;
+    if (settled && m_debugStamp && *m_debugStamp == stamp)
+        return m_debug;
     IniLockRaised lock(*this);
-    return readFlag(readIniFile(m_iniPath), General, "Debug", false);
+    m_debug = readFlag(readIniFile(m_iniPath), General, "Debug", false);
+    m_debugStamp = stamp;
+    return m_debug;
 }
 
 std::string Settings::readValue(
