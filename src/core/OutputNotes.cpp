@@ -1,5 +1,7 @@
 #include "core/OutputNotes.h"
 
+#include "core/LogText.h"
+
 #include <cstdio>
 
 namespace {
@@ -18,7 +20,7 @@ void NoteOutput(const QString& text)
         Sink()(text);
         return;
     }
-    std::fprintf(stderr, "quillmar: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "quillmar: %s\n", EscapedForLog(text).toLocal8Bit().constData());
     std::fflush(stderr);
 }
 

@@ -92,7 +92,7 @@ private:
     void setGeneralFlag(bool& flag, bool on);
     void LoadSpoolerSettings(SpoolerSlot& slot, const IniFile& ini);
     void SaveSpoolerSettings(const SpoolerSlot& slot, IniFile& ini) const;
-    QString matchPrinter(const QString& stored) const;
+    QString matchPrinter(const QString& stored);
 
     QString m_iniPath;
     std::array<SpoolerSlot*, SlotCount> m_slots {};
@@ -116,4 +116,5 @@ private:
     };
     std::optional<DebugStamp> m_debugStamp;
     bool m_debug = false;
+    bool m_keptPrinters = false; // the last load kept stored printers the server did not list
 };

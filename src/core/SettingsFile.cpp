@@ -1,6 +1,7 @@
 #include "core/CodePage1252.h"
 #include "core/IniFileStorage.h"
 #include "core/IniValues.h"
+#include "core/OutputNotes.h"
 #include "core/Settings.h"
 
 #include <QFile>
@@ -115,6 +116,7 @@ void Settings::LoadSettings()
     if (m_printerReader)
         setPrinterList(m_printerReader());
     const IniFile ini = readIniFile(m_iniPath);
+    m_keptPrinters = false;
     IniLockRaised lock(*this);
     try {
         for (SpoolerSlot* s : m_slots)
@@ -124,6 +126,12 @@ void Settings::LoadSettings()
         SetInterval(readInteger(ini, General, "Interval", 5000));
         SetAutoStart(readFlag(ini, General, "AutoStart", false));
         SetUseReport(readFlag(ini, General, "UseReport", false));
+        if (m_keptPrinters) {
+            NoteOutput(
+                QStringLiteral("geen printers gevonden: de printserver is niet bereikbaar; de printers "
+                               "van de spoolers blijven zoals ze waren en wat te printen is wacht tot "
+                               "de printserver antwoordt"));
+        }
     } catch (...) {
         // The tabs are laid out for whatever did load, still without saving.
         Q_EMIT loaded();
@@ -150,12 +158,18 @@ void Settings::LoadSpoolerSettings(SpoolerSlot& slot, const IniFile& ini)
 }
 
 // The printer list's entry of that name in any case, else the first entry (the empty one):
-// a printer that is no longer installed leaves the slot without a printer.
-QString Settings::matchPrinter(const QString& stored) const
+// a printer that is no longer installed leaves the slot without a printer. With no printers
+// at all the print server did not answer (or has none yet): what it would say about the name
+// is unknown, so the name stays; a failed look-up never takes a slot's printer away.
+QString Settings::matchPrinter(const QString& stored)
 {
     for (const QString& entry : m_printerList) {
         if (entry.compare(stored, Qt::CaseInsensitive) == 0)
             return entry;
+    }
+    if (m_printerList.size() <= 1 && !stored.isEmpty()) {
+        m_keptPrinters = true;
+        return stored;
     }
     return m_printerList.value(0);
 }
