@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class IniFile;
@@ -71,7 +72,7 @@ public:
     // Writes everything in one replacement of the file; does nothing while FIniLock is
     // above 0. Throws SettingsWriteError; the file then stays as it was.
     void SaveSettings();
-    // The "Debug" flag, read afresh from the file at every call.
+    // The "Debug" flag as the file says it now: read again whenever the file changed.
     bool IsDebug();
 
     // One value of the settings file, read or written on its own (the file is opened anew
@@ -91,7 +92,7 @@ private:
     void setGeneralFlag(bool& flag, bool on);
     void LoadSpoolerSettings(SpoolerSlot& slot, const IniFile& ini);
     void SaveSpoolerSettings(const SpoolerSlot& slot, IniFile& ini) const;
-    QString matchPrinter(const QString& stored) const;
+    QString matchPrinter(const QString& stored);
 
     QString m_iniPath;
     std::array<SpoolerSlot*, SlotCount> m_slots {};
@@ -104,4 +105,16 @@ private:
     QStringList m_printerList { QString() };
     std::function<QStringList()> m_printerReader;
     std::function<void()> m_stopHook;
+
+    // What the file looked like when "Debug" was last read.
+    struct DebugStamp
+    {
+        bool exists = false;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modifiedS = 0, modifiedNs = 0, changedS = 0, changedNs = 0;
+        bool operator==(const DebugStamp&) const = default;
+    };
+    std::optional<DebugStamp> m_debugStamp;
+    bool m_debug = false;
+    bool m_keptPrinters = false; // the last load kept stored printers the server did not list
 };

@@ -1,8 +1,16 @@
+#include "core/CodePage1252.h"
 #include "core/IniFileStorage.h"
 #include "core/IniValues.h"
+#include "core/OutputNotes.h"
 #include "core/Settings.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <ctime>
+#include <sys/stat.h>
 
 // Loading and saving the settings file. Loading reads the file once and sets every value
 // with the settings lock raised; saving reads the file, sets every key in a fixed order and
@@ -12,13 +20,38 @@ namespace {
 
 const std::string General = "Algemeen";
 
-std::string toIni(const QString& text)
+// The text of a settings file: single-byte windows-1252 as Windows writes it, read and
+// written so that every byte stays as it was; or UTF-8 for a file that is valid UTF-8 with
+// characters beyond ASCII (or begins with its byte order mark), as editors here write it. A
+// value that windows-1252 cannot hold turns the file into UTF-8 whole, losing nothing.
+bool IsUtf8Text(const std::string& bytes)
 {
-    return text.toLocal8Bit().toStdString();
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return true;
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii)
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !decoder.hasError();
 }
-QString fromIni(const std::string& text)
+
+QString fromIni(const IniFile& ini, const std::string& text)
 {
-    return QString::fromLocal8Bit(QByteArray::fromStdString(text));
+    if (IsUtf8Text(ini.bytes()))
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return FromWindows1252(text);
+}
+
+std::string toIni(IniFile& ini, const QString& text)
+{
+    const std::string bytes = ini.bytes();
+    if (!IsUtf8Text(bytes)) {
+        if (const auto single = ToWindows1252(text))
+            return *single;
+        ini = IniFile(FromWindows1252(bytes).toUtf8().toStdString());
+    }
+    return text.toUtf8().toStdString();
 }
 
 // The user's decimal separator for numbers in the file. One that has no single byte of its
@@ -38,7 +71,7 @@ std::string sectionOf(const SpoolerSlot& slot)
 QString readText(const IniFile& ini, const std::string& section, const char* key, const QString& def)
 {
     const auto value = ini.value(section, key);
-    return value ? fromIni(*value) : def;
+    return value ? fromIni(ini, *value) : def;
 }
 
 bool readFlag(const IniFile& ini, const std::string& section, const char* key, bool def)
@@ -83,6 +116,7 @@ void Settings::LoadSettings()
     if (m_printerReader)
         setPrinterList(m_printerReader());
     const IniFile ini = readIniFile(m_iniPath);
+    m_keptPrinters = false;
     IniLockRaised lock(*this);
     try {
         for (SpoolerSlot* s : m_slots)
@@ -92,6 +126,12 @@ void Settings::LoadSettings()
         SetInterval(readInteger(ini, General, "Interval", 5000));
         SetAutoStart(readFlag(ini, General, "AutoStart", false));
         SetUseReport(readFlag(ini, General, "UseReport", false));
+        if (m_keptPrinters) {
+            NoteOutput(
+                QStringLiteral("geen printers gevonden: de printserver is niet bereikbaar; de printers "
+                               "van de spoolers blijven zoals ze waren en wat te printen is wacht tot "
+                               "de printserver antwoordt"));
+        }
     } catch (...) {
         // The tabs are laid out for whatever did load, still without saving.
         Q_EMIT loaded();
@@ -118,12 +158,18 @@ void Settings::LoadSpoolerSettings(SpoolerSlot& slot, const IniFile& ini)
 }
 
 // The printer list's entry of that name in any case, else the first entry (the empty one):
-// a printer that is no longer installed leaves the slot without a printer.
-QString Settings::matchPrinter(const QString& stored) const
+// a printer that is no longer installed leaves the slot without a printer. With no printers
+// at all the print server did not answer (or has none yet): what it would say about the name
+// is unknown, so the name stays; a failed look-up never takes a slot's printer away.
+QString Settings::matchPrinter(const QString& stored)
 {
     for (const QString& entry : m_printerList) {
         if (entry.compare(stored, Qt::CaseInsensitive) == 0)
             return entry;
+    }
+    if (m_printerList.size() <= 1 && !stored.isEmpty()) {
+        m_keptPrinters = true;
+        return stored;
     }
     return m_printerList.value(0);
 }
@@ -137,7 +183,7 @@ void Settings::SaveSettings()
     IniFile ini = readIniFileForUpdate(m_iniPath);
     for (const SpoolerSlot* s : m_slots)
         SaveSpoolerSettings(*s, ini);
-    ini.setValue(General, "Scoop", toIni(GetScoop()));
+    ini.setValue(General, "Scoop", toIni(ini, GetScoop()));
     ini.setValue(General, "Continu", formatIniFlag(GetPolling()));
     ini.setValue(General, "AutoStart", formatIniFlag(GetAutoStart()));
     ini.setValue(General, "Interval", std::to_string(m_interval));
@@ -148,24 +194,40 @@ void Settings::SaveSettings()
 void Settings::SaveSpoolerSettings(const SpoolerSlot& slot, IniFile& ini) const
 {
     const std::string section = sectionOf(slot);
-    ini.setValue(section, "Directory", toIni(slot.folder()));
-    ini.setValue(section, "DirectoryPDF", toIni(slot.pdfFolder()));
-    ini.setValue(section, "Printer", toIni(slot.printer()));
+    ini.setValue(section, "Directory", toIni(ini, slot.folder()));
+    ini.setValue(section, "DirectoryPDF", toIni(ini, slot.pdfFolder()));
+    ini.setValue(section, "Printer", toIni(ini, slot.printer()));
     ini.setValue(section, "Actief", formatIniFlag(slot.active()));
     ini.setValue(section, "RAW", formatIniFlag(slot.outputMode() == OutputMode::Raw));
     ini.setValue(section, "RTF", formatIniFlag(slot.outputMode() == OutputMode::Rtf));
     ini.setValue(section, "PDF", formatIniFlag(slot.outputMode() == OutputMode::Pdf));
-    ini.setValue(section, "Papier", toIni(slot.paper()));
-    ini.setValue(section, "Invoer", toIni(slot.bin()));
-    ini.setValue(section, "Afdrukstand", toIni(slot.orientation()));
+    ini.setValue(section, "Papier", toIni(ini, slot.paper()));
+    ini.setValue(section, "Invoer", toIni(ini, slot.bin()));
+    ini.setValue(section, "Afdrukstand", toIni(ini, slot.orientation()));
     ini.setValue(section, "Tekengrootte", formatIniNumber(slot.fontSize(), decimalSeparator()));
-    ini.setValue(section, "Font", toIni(slot.fontName()));
+    ini.setValue(section, "Font", toIni(ini, slot.fontName()));
 }
 
+// Asked at every step of an output path, so the file is read again only when it changed: a
+// look at its identity, size and times costs far less than a read. A file changed in the last
+// seconds is read all the same, since two edits within one tick of the file system's clock
+// leave the same times.
 bool Settings::IsDebug()
 {
+    struct stat now
+    {
+    };
+    const bool known = ::stat(QFile::encodeName(m_iniPath).constData(), &now) == 0;
+    const DebugStamp stamp = known ? DebugStamp { true, now.st_dev, now.st_ino, now.st_size,
+        now.st_mtim.tv_sec, now.st_mtim.tv_nsec, now.st_ctim.tv_sec, now.st_ctim.tv_nsec }
+                                   : DebugStamp {};
+    const bool settled = known && std::time(nullptr) - now.st_mtim.tv_sec > 2;
+    if (settled && m_debugStamp && *m_debugStamp == stamp)
+        return m_debug;
     IniLockRaised lock(*this);
-    return readFlag(readIniFile(m_iniPath), General, "Debug", false);
+    m_debug = readFlag(readIniFile(m_iniPath), General, "Debug", false);
+    m_debugStamp = stamp;
+    return m_debug;
 }
 
 std::string Settings::readValue(

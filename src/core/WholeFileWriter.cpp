@@ -1,51 +1,281 @@
 #include "core/WholeFileWriter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The reason in the user's words for the errors that writing a file commonly meets.
+QString ReasonOf(int errorNumber)
+{
+    switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("toegang geweigerd");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("de map bestaat niet");
+    case ENOSPC:
+        return QStringLiteral("de schijf is vol");
+    case EDQUOT:
+        return QStringLiteral("het schijfquotum is bereikt");
+    case EROFS:
+        return QStringLiteral("het bestandssysteem is alleen-lezen");
+    default:
+        return QString::fromLocal8Bit(std::strerror(errorNumber));
+    }
+}
+
+bool InGroup(uid_t uid, gid_t gid)
+{
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return false;
+    if (found->pw_gid == gid)
+        return true;
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    if (getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<std::size_t>(count));
+        if (getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
+            return false;
+    }
+    groups.resize(static_cast<std::size_t>(count));
+    return std::find(groups.begin(), groups.end(), gid) != groups.end();
+}
+
+// Whether the user may create files in the folder, by its permission bits.
+bool UserCanWrite(uid_t uid, const struct stat& folder)
+{
+    if (uid == 0)
+        return true;
+    if (folder.st_uid == uid)
+        return (folder.st_mode & S_IWUSR) != 0;
+    if (InGroup(uid, folder.st_gid))
+        return (folder.st_mode & S_IWGRP) != 0;
+    return (folder.st_mode & S_IWOTH) != 0;
+}
+
+// "name (n).ext" for n above 1.
+QByteArray NumberedName(const QByteArray& name, int n)
+{
+    if (n <= 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray stem = dot > 0 ? name.left(dot) : name;
+    const QByteArray ext = dot > 0 ? name.mid(dot) : QByteArray();
+    return stem + " (" + QByteArray::number(n) + ")" + ext;
+}
+
+// Gives the file at from the name to, unless something has that name already (EEXIST).
+int RenameWithoutReplacing(int dir, const char* from, const char* to)
+{
+    if (::linkat(dir, from, dir, to, 0) == 0) {
+        ::unlinkat(dir, from, 0);
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+#ifdef SYS_renameat2
+    // File systems without hard links.
+    constexpr unsigned NoReplace = 1; // RENAME_NOREPLACE
+    if (::syscall(SYS_renameat2, dir, from, dir, to, NoReplace) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+#endif
+    struct stat there
+    {
+    };
+    if (::fstatat(dir, to, &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(dir, from, dir, to) == 0 ? 0 : errno;
+}
+
+} // namespace
+
 WholeFileWriter::WholeFileWriter(const QString& path)
-    : m_file(path)
+    : m_path(QFileInfo(path).absoluteFilePath())
+    , m_finalPath(path)
 { }
+
+WholeFileWriter::~WholeFileWriter()
+{
+    discard();
+    if (m_dir >= 0)
+        ::close(m_dir);
+}
+
+void WholeFileWriter::fail(int errorNumber)
+{
+    fail(ReasonOf(errorNumber));
+}
+
+void WholeFileWriter::fail(const QString& reason)
+{
+    if (!m_failed)
+        m_error = reason;
+    m_failed = true;
+}
+
+void WholeFileWriter::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempName.isEmpty() && m_dir >= 0)
+        ::unlinkat(m_dir, m_tempName.constData(), 0);
+    m_tempName.clear();
+}
 
 bool WholeFileWriter::open()
 {
-    if (m_file.open(QIODevice::WriteOnly))
-        return true;
-    m_failed = true;
-    m_error = m_file.errorString();
-    return false;
+    const QFileInfo info(m_path);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    m_name = QFile::encodeName(info.fileName());
+    if (m_name.isEmpty()) {
+        fail(QStringLiteral("geen bestandsnaam"));
+        return false;
+    }
+    m_dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (m_dir < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+        struct stat link
+        {
+        };
+        if (::lstat(folder.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            m_dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            struct stat target
+            {
+            };
+            if (m_dir >= 0 && ::fstat(m_dir, &target) == 0 && link.st_uid != 0 && link.st_uid != ::geteuid()
+                && !UserCanWrite(link.st_uid, target)) {
+                fail(QStringLiteral("de map is een koppeling naar een map waarin de eigenaar van de "
+                                    "koppeling niet mag schrijven"));
+                return false;
+            }
+        } else {
+            errno = ENOTDIR;
+        }
+    }
+    if (m_dir < 0) {
+        fail(errno);
+        return false;
+    }
+
+    // A file there keeps its permissions; one that may not be written is not replaced.
+    mode_t mode = 0666;
+    bool keepMode = false;
+    struct stat existing
+    {
+    };
+    if (::fstatat(m_dir, m_name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(existing.st_mode)) {
+        if (::faccessat(m_dir, m_name.constData(), W_OK, AT_EACCESS) != 0) {
+            fail(errno);
+            return false;
+        }
+        mode = existing.st_mode & 07777;
+        keepMode = true;
+    }
+
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_tempName = ".qm" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+        m_fd = ::openat(
+            m_dir, m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        m_tempName.clear();
+        fail(errno);
+        return false;
+    }
+    if (keepMode)
+        ::fchmod(m_fd, mode);
+    return true;
 }
 
 void WholeFileWriter::write(const char* data, qint64 size)
 {
-    if (m_failed)
+    if (m_failed || m_fd < 0)
         return;
-    if (m_file.write(data, size) != size) {
-        m_failed = true;
-        m_error = m_file.errorString();
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, data, static_cast<std::size_t>(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            fail(written < 0 ? errno : ENOSPC);
+            return;
+        }
+        data += written;
+        size -= written;
     }
+}
+
+// The new file complete and on disk, closed; false when any step failed.
+bool WholeFileWriter::finishWriting()
+{
+    if (!m_failed && m_fd < 0)
+        fail(QStringLiteral("het bestand is niet geopend"));
+    if (!m_failed && ::fsync(m_fd) != 0)
+        fail(errno);
+    if (m_fd >= 0) {
+        const int closed = ::close(m_fd);
+        m_fd = -1;
+        if (closed != 0)
+            fail(errno);
+    }
+    if (m_failed)
+        discard();
+    return !m_failed;
 }
 
 bool WholeFileWriter::commit()
 {
-    if (!m_failed && !m_file.flush()) {
-        m_failed = true;
-        m_error = m_file.errorString();
-    }
-    if (m_failed) {
-        if (m_file.isOpen()) {
-            m_file.cancelWriting();
-            m_file.commit(); // removes the new file, keeps the old one
-        }
+    if (!finishWriting())
+        return false;
+    if (::renameat(m_dir, m_tempName.constData(), m_dir, m_name.constData()) != 0) {
+        fail(errno);
+        discard();
         return false;
     }
-    if (!m_file.commit()) {
-        m_error = m_file.errorString();
-        return false;
-    }
+    m_tempName.clear();
     return true;
 }
 
-QString WholeFileWriter::errorString() const
+bool WholeFileWriter::commitAsNew()
 {
-    return m_error.isEmpty() ? m_file.errorString() : m_error;
+    if (!finishWriting())
+        return false;
+    int result = EEXIST;
+    for (int n = 1; n < 10000 && result == EEXIST; ++n) {
+        const QByteArray name = NumberedName(m_name, n);
+        result = RenameWithoutReplacing(m_dir, m_tempName.constData(), name.constData());
+        if (result == 0) {
+            m_tempName.clear();
+            m_finalPath = QFileInfo(m_finalPath).dir().filePath(QFile::decodeName(name));
+            return true;
+        }
+    }
+    fail(result);
+    discard();
+    return false;
 }
 
 bool WholeFileWriter::writeAll(const QString& path, const QByteArray& bytes, QString* error)

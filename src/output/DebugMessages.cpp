@@ -5,11 +5,15 @@
 
 DebugMessages::DebugMessages(Services& services)
     : m_services(services)
-    , m_enabled(services.settings.IsDebug())
 { }
+
+bool DebugMessages::enabled() const
+{
+    return m_services.settings.IsDebug();
+}
 
 void DebugMessages::show(const QString& text) const
 {
-    if (m_enabled)
+    if (enabled())
         m_services.messages.showMessage(text);
 }

@@ -1,6 +1,7 @@
 #include "output/FormattedPrinter.h"
 
 #include "core/Indicators.h"
+#include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "core/WholeFileWriter.h"
 #include "output/DebugMessages.h"
@@ -43,19 +44,6 @@ bool SameFile(const QString& a, const QString& b)
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
-// The file appears under its name only when it is complete; an existing file is replaced.
-void WritePdfFile(
-    const PageSetup& setup, const TTextLines& pages, const QString& title, const QString& fileName)
-{
-    WholeFileWriter file(fileName);
-    if (!file.open())
-        throw PdfFileError(fileName, file.errorString());
-    WritePdfDocument(setup, pages, title,
-        [&file](const char* data, std::size_t size) { file.write(data, static_cast<qint64>(size)); });
-    if (!file.commit())
-        throw PdfFileError(fileName, file.errorString());
-}
-
 // One job with the pages as a PDF document; the server applies paper, paper source and
 // orientation. A failure on the way cancels the job.
 void PrintPdfJob(PrintSpooler& spooler, const PageSetup& setup, const TTextLines& pages, const QString& title)
@@ -73,6 +61,27 @@ void PrintPdfJob(PrintSpooler& spooler, const PageSetup& setup, const TTextLines
 }
 
 } // namespace
+
+QString WriteNewPdfFile(const QString& fileName, const std::function<void(const PdfWriter::Sink&)>& produce)
+{
+    WholeFileWriter file(fileName);
+    if (!file.open())
+        throw PdfFileError(fileName, file.errorString());
+    produce([&file](const char* data, std::size_t size) { file.write(data, static_cast<qint64>(size)); });
+    if (!file.commitAsNew())
+        throw PdfFileError(fileName, file.errorString());
+    return file.fileName();
+}
+
+void RequirePdfPrinter(PrintSpooler& spooler, const QString& printer)
+{
+    if (!printer.isEmpty() && !spooler.printsPdf(printer.toStdString()))
+        throw PrintError(QStringLiteral("printer %1 drukt geen PDF af (een raw-wachtrij zonder "
+                                        "stuurprogramma); kies een printer met stuurprogramma of "
+                                        "\"Direct afdrukken\"")
+                             .arg(printer)
+                             .toStdString());
+}
 
 QString PdfFileName(Services& services, const QString& path, int slot)
 {
@@ -112,15 +121,21 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
     const QString pdfFile = pdf ? PdfFileName(services, path, slot) : QString();
     if (pdf && SameFile(path, pdfFile))
         throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"));
+    if (!pdf)
+        RequirePdfPrinter(services.spooler, printer);
     const PageSetup setup = SetupPage(services, printer, slot);
     {
         TTextLines pages;
         LoadTextPages(file, pages, EscapeTableInSettings(services.settings));
         const QString title = QFileInfo(path).fileName();
-        if (pdf)
-            WritePdfFile(setup, pages, title, pdfFile);
-        else
+        if (pdf) {
+            WriteNewPdfFile(
+                pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(setup, pages, title, sink); });
+        } else {
             PrintPdfJob(services.spooler, setup, pages, title);
+            for (const QString& note : setup.notes)
+                NoteOutput(title + QStringLiteral(": ") + note);
+        }
     }
     debug.show(QStringLiteral("Exit PrintFile"));
     return true;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/Services.h"
+#include "output/PdfWriter.h"
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 class SpoolFile;
@@ -22,6 +24,18 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
 // The same for a file given by its path.
 bool PrintFormatted(Services& services, const QString& printer, const QString& path, int slot, bool pdf);
 
+class PrintSpooler;
+
+// Refuses (PrintError, with the reason in words) a printer that would not lay a PDF document
+// onto paper but pass its source on to the printer as it is.
+void RequirePdfPrinter(PrintSpooler& spooler, const QString& printer);
+
 // The PDF file for a spool file: the slot's PDF folder, a separator, and the spool file's
 // name with the extension ".PDF".
 QString PdfFileName(Services& services, const QString& path, int slot);
+
+// Writes a PDF document (produce hands its bytes to the sink) into a new file: under
+// fileName when no file of that name is there, else under the first free "name (2).PDF",
+// "name (3).PDF", ...; an existing file, or a link there, is never replaced or followed.
+// Answers the name written. Throws OutputFileError; no file is left then.
+QString WriteNewPdfFile(const QString& fileName, const std::function<void(const PdfWriter::Sink&)>& produce);

@@ -4,6 +4,7 @@
 #include "output/PageRtf.h"
 #include "platform/PrintSpooler.h"
 
+#include <QHash>
 #include <QPageSize>
 
 #include <optional>
@@ -45,6 +46,45 @@ std::optional<Paper> StandardPaper(const QString& name)
     return std::nullopt;
 }
 
+// What a paper or tray name means, without regard to case, blanks, punctuation and the
+// words that servers and drivers add or translate: "Manual Feed", "manual" and "Handinvoer"
+// all give "manual"; "Tray 2", "tray-2" and "Lade 2" give "tray2".
+QString NameKey(const QString& name)
+{
+    static const QHash<QString, QString> words {
+        { QStringLiteral("lade"), QStringLiteral("tray") },
+        { QStringLiteral("bak"), QStringLiteral("tray") },
+        { QStringLiteral("cassette"), QStringLiteral("tray") },
+        { QStringLiteral("handinvoer"), QStringLiteral("manual") },
+        { QStringLiteral("handmatig"), QStringLiteral("manual") },
+        { QStringLiteral("handmatige"), QStringLiteral("manual") },
+        { QStringLiteral("automatic"), QStringLiteral("auto") },
+        { QStringLiteral("automatically"), QStringLiteral("auto") },
+        { QStringLiteral("automatisch"), QStringLiteral("auto") },
+        { QStringLiteral("feed"), QString() },
+        { QStringLiteral("invoer"), QString() },
+        { QStringLiteral("select"), QString() },
+        { QStringLiteral("selecteren"), QString() },
+        { QStringLiteral("selection"), QString() },
+    };
+    // Words: runs of letters or of digits ("Tray2" is "tray" and "2").
+    QString key;
+    QString word;
+    const auto endWord = [&] {
+        key += words.value(word, word);
+        word.clear();
+    };
+    for (const QChar c : name.toLower()) {
+        const bool sameKind = !word.isEmpty() && word.back().isDigit() == c.isDigit();
+        if (!c.isLetterOrNumber() || !sameKind)
+            endWord();
+        if (c.isLetterOrNumber())
+            word += c;
+    }
+    endWord();
+    return key;
+}
+
 template <typename T> const T* FindByName(const std::vector<T>& choices, const QString& name)
 {
     const std::string wanted = name.toStdString();
@@ -57,7 +97,22 @@ template <typename T> const T* FindByName(const std::vector<T>& choices, const Q
             || choice.id == wanted)
             return &choice;
     }
+    const QString key = NameKey(name);
+    for (const T& choice : choices) {
+        if (!key.isEmpty()
+            && (NameKey(QString::fromStdString(choice.name)) == key
+                || NameKey(QString::fromStdString(choice.id)) == key))
+            return &choice;
+    }
     return nullptr;
+}
+
+// Bin names that ask for the printer's own choice.
+bool NamesDefaultBin(const QString& name)
+{
+    const QString key = NameKey(name);
+    return key.isEmpty() || key == QLatin1String("default") || key == QLatin1String("standaard")
+        || key == QLatin1String("auto");
 }
 
 // Margins of a landscape page: the portrait page turned a quarter anticlockwise, so that
@@ -90,19 +145,30 @@ PageSetup SetupPage(Services& services, const QString& printer, int slot)
     // knows (or none) gives A4, the printer's own when it offers one.
     std::optional<Paper> paper = StandardPaper(setup.paperName);
     const Paper* offered = FindByName(papers, setup.paperName);
+    const bool notOffered = !offered && !papers.empty() && !setup.paperName.isEmpty();
     if (!offered && !paper)
         offered = FindByName(papers, QStringLiteral("A4"));
+    if (notOffered) {
+        const QString instead = offered ? QString::fromStdString(offered->name)
+                                        : QStringLiteral("het standaardpapier van de printer");
+        setup.notes.append(QStringLiteral("printer %1 biedt geen papier \"%2\"; afgedrukt op %3")
+                               .arg(printer, setup.paperName, instead));
+    }
     if (offered) {
         paper = *offered;
         setup.paperId = offered->id;
     } else if (!paper) {
         paper = StandardPaper(QStringLiteral("A4"));
     }
-    if (!setup.binName.isEmpty() && !printer.isEmpty()) {
+    if (!NamesDefaultBin(setup.binName) && !printer.isEmpty()) {
         // The list must outlive the pointer into it.
         const std::vector<PaperSource> sources = services.spooler.paperSources(printerName);
         if (const PaperSource* source = FindByName(sources, setup.binName))
             setup.binId = source->id;
+        else if (!sources.empty())
+            setup.notes.append(QStringLiteral("printer %1 heeft geen papierlade \"%2\"; afgedrukt uit de "
+                                              "standaardlade van de printer")
+                                   .arg(printer, setup.binName));
     }
 
     PageGeometry& geometry = setup.geometry;

@@ -4,6 +4,7 @@
 #include "output/PageLayout.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -21,6 +22,8 @@ struct PageSetup
     QString fontName = QStringLiteral("Courier New");
     int fontSize = 11;
     PageGeometry geometry; // paper size and unprintable borders, turned for the orientation
+    // Why the printer's default paper or tray serves in place of the slot's, in words.
+    QStringList notes;
 };
 
 // The unprintable border assumed when the printer reports none for the paper (no printer,

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/CodePage1252.h"
+
 #include <string>
 #include <string_view>
 
 // Conversions between code points and the single-byte and UTF-8 texts of formatted output.
-
-// The character of a Windows-1252 byte; 0 for the five bytes the code page leaves unset.
-char32_t Cp1252ToUnicode(unsigned char byte);
 
 // Appends a code point as UTF-8 (surrogates and values beyond U+10FFFF as U+FFFD).
 void AppendUtf8(std::string& text, char32_t codePoint);

@@ -90,10 +90,24 @@ public:
     // the server is unreachable.
     virtual std::vector<std::string> printerNames() = 0;
 
+    // The server's default destination (as the user's own default, where one is set,
+    // overrides it); empty when there is none or the server is unreachable.
+    virtual std::string defaultPrinterName() { return {}; }
+
     // Papers and paper sources of a printer, in the server's order; empty for an unknown
     // printer, an unreachable server or a printer that reports none (a raw queue).
     virtual std::vector<Paper> papers(const std::string& printer) = 0;
     virtual std::vector<PaperSource> paperSources(const std::string& printer) = 0;
+
+    // Whether the printer lays PDF documents onto paper. False for a queue that passes
+    // documents on unchanged (a raw queue in front of a PCL or ESC/P printer) or that does
+    // not take PDF; true when that cannot be told (unknown printer, unreachable server), so
+    // that starting the job reports what is wrong.
+    virtual bool printsPdf(const std::string& printer)
+    {
+        (void)printer;
+        return true;
+    }
 
     // Starts a job named jobName on the printer. Throws PrintError with the user's text:
     // PrintErrorText::PrinterGone for a printer the server does not know, refused(code) for

@@ -1,11 +1,15 @@
 #include "reportjobs/ReportJobs.h"
 
 #include "core/Indicators.h"
+#include "core/OutputNotes.h"
+#include "core/Settings.h"
+#include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SpoolDirectory.h"
 #include "reportjobs/JobReader.h"
 #include "reportjobs/JobText.h"
 #include "reportjobs/LayoutFile.h"
+#include "reportjobs/ReportPdf.h"
 #include "reportjobs/ReportPrinting.h"
 #include "reportjobs/ReportValues.h"
 
@@ -149,10 +153,21 @@ bool ReportJobs::RunReportJob(const QString& printer, const SpoolFile& file, boo
         hidden.emplace(m_services.indicators);
     const TablesDeactivated deactivated(m_master, m_detail);
     const QByteArray job = readJobFile(file);
+    m_jobPath = file.path();
+    m_reports = 0;
 
     JobReader reader(m_master, m_detail);
-    return reader.read(std::string_view(job.constData(), static_cast<std::size_t>(job.size())),
+    const bool done = reader.read(std::string_view(job.constData(), static_cast<std::size_t>(job.size())),
         [&](const std::string& layoutName) { return reportStep(layoutName, printer, design, slot); });
+    // A job that made no report is no finished job: the slot prints the file its own way,
+    // so that nothing of it is lost.
+    if (done && !design && m_reports == 0) {
+        NoteOutput(QStringLiteral("%1: de rapportopdracht bevat geen {EINDERAPPORT} en maakt geen rapport; "
+                                  "het bestand wordt afgedrukt zoals de spooler het zonder rapport afdrukt")
+                       .arg(file.fileName()));
+        return false;
+    }
+    return done;
 }
 
 bool ReportJobs::reportStep(const std::string& layoutName, const QString& printer, bool design, int slot)
@@ -172,17 +187,26 @@ bool ReportJobs::reportStep(const std::string& layoutName, const QString& printe
     }
 
     m_printer = m_layout.page.printer;
-    if (!printer.isEmpty()) {
+    if (!design) {
         const std::string chosen
             = ChooseReportPrinter(m_services.spooler, printer.toStdString(), m_layout.page);
         m_printer = QString::fromStdString(chosen);
     }
     m_documentName = QStringLiteral("Quillmar manager spooler %1").arg(slot);
+    ++m_reports;
 
     if (!design) {
         const TableReportValues values(m_master, m_detail);
-        PrintReport(
-            m_services.spooler, m_layout, values, m_printer.toStdString(), m_documentName.toStdString());
+        const SpoolerSlot* s = m_services.settings.slot(slot);
+        if (s && s->outputMode() == OutputMode::Pdf) {
+            const QByteArray pdf = RenderReportPdf(m_layout, values, QFileInfo(m_jobPath).fileName());
+            WriteNewPdfFile(PdfFileName(m_services, m_jobPath, slot), [&pdf](const PdfWriter::Sink& sink) {
+                sink(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+            });
+        } else {
+            PrintReport(
+                m_services.spooler, m_layout, values, m_printer.toStdString(), m_documentName.toStdString());
+        }
     } else if (m_designStep) {
         const FlagRaised open(m_designerOpen);
         DesignSession session { m_layout, m_layoutFile, loadError, m_master, m_detail, m_documentName,

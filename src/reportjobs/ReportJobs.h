@@ -55,10 +55,11 @@ public:
     static bool IsReportJob(const QString& path);
     static bool IsReportJob(const SpoolFile& file);
 
-    // The spooler cycle's entry: false when the file is no report job or a layout of it
-    // could not be loaded (the caller then prints the file its own way); true when every
-    // report block was printed. Throws on reading and printing errors, and ReportJobsBusy
-    // while the designer is open.
+    // The spooler cycle's entry: false when the file is no report job, holds no report
+    // block, or a layout of it could not be loaded (the caller then prints the file its own
+    // way); true when every report block was printed, or written as a PDF file into the
+    // slot's PDF folder when the slot's output mode is "PDF-bestand". Throws on reading and printing errors,
+    // and ReportJobsBusy while the designer is open.
     bool PrintReportJob(const QString& printer, const QString& path, int slot);
     bool PrintReportJob(const QString& printer, const SpoolFile& file, int slot);
 
@@ -93,6 +94,8 @@ private:
     MemTable m_detail;
     ReportLayout m_layout;
     QString m_layoutFile;
+    QString m_jobPath;
+    int m_reports = 0; // report blocks of the job in hand that reached their report step
     QString m_printer;
     QString m_documentName = QStringLiteral("Quillmar manager spooler 0");
     DesignStep m_designStep;

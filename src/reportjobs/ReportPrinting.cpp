@@ -1,5 +1,6 @@
 #include "reportjobs/ReportPrinting.h"
 
+#include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
 #include "reportjobs/ReportPdf.h"
 
@@ -41,12 +42,14 @@ std::string ChooseReportPrinter(
         return jobPrinter;
     if (!page.printer.isEmpty())
         return page.printer.toStdString();
-    return jobPrinter;
+    const std::string fallback = spooler.defaultPrinterName();
+    return fallback.empty() ? jobPrinter : fallback;
 }
 
 void PrintReport(PrintSpooler& spooler, const ReportLayout& layout, const ReportValues& values,
     const std::string& printer, const std::string& jobName)
 {
+    RequirePdfPrinter(spooler, QString::fromStdString(printer));
     const QByteArray pdf = RenderReportPdf(layout, values, QString::fromStdString(jobName));
     JobOptions options;
     options.documentFormat = "application/pdf";

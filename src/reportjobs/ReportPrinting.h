@@ -8,8 +8,9 @@
 class PrintSpooler;
 
 // The printer a report goes to: the job's printer when the print server has it, else the
-// layout's own printer (when the layout names one), else the job's printer after all, so
-// that the print server's error names what is missing.
+// layout's own printer (when the layout names one), else the print server's default
+// destination; with none of these the job's printer after all, so that the print server's
+// error names what is missing.
 std::string ChooseReportPrinter(
     PrintSpooler& spooler, const std::string& jobPrinter, const LayoutPageSetup& page);
 

@@ -2,13 +2,6 @@
 
 #include "output/Utf8.h"
 
-char16_t Windows1252ToUnicode(unsigned char byte)
-{
-    // The bytes the code page leaves unassigned stand for themselves here.
-    const char32_t character = Cp1252ToUnicode(byte);
-    return character == 0 ? char16_t { byte } : static_cast<char16_t>(character);
-}
-
 std::string Windows1252ToUtf8(std::string_view bytes)
 {
     std::string text;

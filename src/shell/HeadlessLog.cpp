@@ -1,5 +1,6 @@
 #include "shell/HeadlessLog.h"
 
+#include "core/LogText.h"
 #include "core/Settings.h"
 
 #include <cstdio>
@@ -25,7 +26,7 @@ void HeadlessLog::follow(const Settings& settings)
 
 void HeadlessLog::printFailed(int slot, const QString& file, const QString& message)
 {
-    writeLine(QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(file, message));
+    writeLine(QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(EscapedForLog(file), message));
 }
 
 void HeadlessLog::slotMessage(int slot, const QString& message)
@@ -40,7 +41,8 @@ void HeadlessLog::statusListChanged(int slot, const Settings& settings)
     for (const StatusRow& row : settings.slot(slot)->statusList()) {
         now.insert(row.file, row.status);
         if (logged.value(row.file) != row.status)
-            writeLine(QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(row.file, row.status));
+            writeLine(
+                QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(EscapedForLog(row.file), row.status));
     }
     logged = now;
 }
@@ -61,6 +63,6 @@ void HeadlessLog::writeLine(const QString& line)
     oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "));
     oneLine.replace(u'\n', u' ');
     oneLine.replace(u'\r', u' ');
-    std::fprintf(stderr, "%s\n", oneLine.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", EscapedForLog(oneLine).toLocal8Bit().constData());
     std::fflush(stderr);
 }

@@ -1,10 +1,15 @@
+#include "core/OutputNotes.h"
 #include "engine/StatusTexts.h"
+#include "output/PageSetup.h"
 #include "support/ManagerHarness.h"
 #include "support/PdfTools.h"
 #include "support/PrintServer.h"
 #include "support/QtPrinters.h"
+#include "support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -81,4 +86,92 @@ TEST_F(FormattedCycle, AJobInAnRtfSlotReachesThePrinterWithTheSlotsOptions)
     EXPECT_TRUE(PdfTools::text(pdf, 1, 1).contains("Total due"));
     EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("SP000124.TXT"))));
+}
+
+// What is in the PDF folder already stays as it is, a planted link and the file it points to
+// included: the new PDF takes the next free name.
+TEST_F(FormattedCycle, APdfNeverReplacesNorFollowsWhatIsInTheFolder)
+{
+    useSlot(OutputMode::Pdf, QStringLiteral("A4"), QString(), QStringLiteral("Staand"));
+    TempDir elsewhere;
+    const QString victim = elsewhere.write(QStringLiteral("some.conf"), "setting=1\n");
+    ASSERT_TRUE(QFile::link(victim, pdfFolder.file(QStringLiteral("SP7.PDF"))));
+    pdfFolder.write(QStringLiteral("SP8.PDF"), "an earlier PDF");
+    folder.write(QStringLiteral("SP7.TXT"), HpJob);
+    folder.write(QStringLiteral("SP8.TXT"), HpJob);
+    harness.manager.ProcessSpoolers();
+    harness.manager.ProcessSpoolers();
+
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_EQ(elsewhere.read(QStringLiteral("some.conf")), "setting=1\n");
+    EXPECT_EQ(pdfFolder.read(QStringLiteral("SP8.PDF")), "an earlier PDF");
+    EXPECT_TRUE(QFileInfo(pdfFolder.file(QStringLiteral("SP7.PDF"))).isSymLink());
+    for (const char* name : { "SP7 (2).PDF", "SP8 (2).PDF" })
+        EXPECT_EQ(PdfTools::infoValue(pdfFolder.file(QLatin1String(name)), "Pages"), "2") << name;
+}
+
+// A raw queue passes a PDF document to the printer as it is, which would print its source
+// (or nothing) on a PCL or ESC/P printer; the private raw queue even lists PDF among its
+// formats. The job is refused with the reason and the file stays.
+TEST_F(FormattedCycle, AnRtfSlotOnARawQueueRefusesTheJobAndKeepsTheFile)
+{
+    harness.useSlot(2, folder.path(), QString::fromLatin1(PrintServer::RawPrinter), OutputMode::Rtf);
+    folder.write(QStringLiteral("SP000126.TXT"), HpJob);
+    QStringList failures;
+    QObject::connect(&harness.manager, &SpoolManager::printFailed,
+        [&](int, const QString&, const QString& message) { failures.append(message); });
+    harness.manager.ProcessSpoolers();
+
+    EXPECT_EQ(folder.read(QStringLiteral("SP000126.TXT")), HpJob);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QLatin1String("quillmar-raw drukt geen PDF af")))
+        << failures[0].toStdString();
+    server.waitUntilIdle(mark);
+    EXPECT_TRUE(server.jobStatesSince(mark, PrintServer::RawPrinter).empty());
+}
+
+// Paper and tray names written elsewhere find the printer's own under its names; a name
+// the printer does not know is said, and the printer's default serves.
+TEST_F(FormattedCycle, PaperAndTrayNamesMatchAcrossCaseAndWording)
+{
+    const struct
+    {
+        const char* paper;
+        const char* bin;
+        const char* paperId;
+        const char* binId;
+        int notes;
+    } cases[] = {
+        { "a4", "Manual", "iso_a4_210x297mm", "manual", 0 },
+        { "LETTER", "handinvoer", "na_letter_8.5x11in", "manual", 0 },
+        { "A5", "Lade 2", "iso_a5_148x210mm", "tray-2", 0 },
+        { "A4", "tray2", "iso_a4_210x297mm", "tray-2", 0 },
+        { "A4", "Standaard", "iso_a4_210x297mm", "", 0 },
+        { "Legal", "Lade 9", "", "", 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bin);
+        useSlot(OutputMode::Rtf, QLatin1String(c.paper), QLatin1String(c.bin), QStringLiteral("Staand"));
+        Services services = harness.services();
+        const PageSetup setup = SetupPage(services, QString::fromLatin1(PrintServer::PaperPrinter), 2);
+        EXPECT_EQ(setup.paperId, c.paperId);
+        EXPECT_EQ(setup.binId, c.binId);
+        EXPECT_EQ(setup.notes.size(), c.notes) << setup.notes.join(u'\n').toStdString();
+    }
+
+    // The job prints on the printer's defaults, and the reason is told.
+    QStringList notes;
+    setOutputNoteSink([&](const QString& note) { notes.append(note); });
+    folder.write(QStringLiteral("SP000127.TXT"), HpJob);
+    harness.manager.ProcessSpoolers();
+    setOutputNoteSink({});
+    const auto jobs = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(
+        jobs[0].driverOptions.count("InputSlot") ? jobs[0].driverOptions.at("InputSlot") : "Tray1", "Tray1");
+    EXPECT_EQ(notes,
+        (QStringList { "SP000127.TXT: printer quillmar-ppd biedt geen papier \"Legal\"; afgedrukt op het "
+                       "standaardpapier van de printer",
+            "SP000127.TXT: printer quillmar-ppd heeft geen papierlade \"Lade 9\"; afgedrukt uit de "
+            "standaardlade van de printer" }));
 }

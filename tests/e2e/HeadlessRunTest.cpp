@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -265,4 +266,48 @@ TEST_F(Headless, TheExampleInvoiceJobPrintsThroughItsLayout)
     for (const QString& value : JobValues(job))
         EXPECT_TRUE(text.contains(value.simplified())) << value.toStdString();
     EXPECT_TRUE(waitUntil([&] { return !file.exists(); }));
+}
+
+// The print server is away when the manager starts: the slot keeps its printer, the manager
+// starts and says why nothing prints, and prints once the server answers.
+TEST_F(Headless, AStartWithoutThePrintServerWaitsForIt)
+{
+    const QString socket = dir.file(QStringLiteral("cups.sock"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), socket);
+    start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder(), {}, environment);
+    ASSERT_TRUE(logShows("gestart")) << log.constData();
+    EXPECT_TRUE(log.contains("de printserver is niet bereikbaar")) << log.constData();
+    const QString path = spoolFolder() + QStringLiteral("/SP0001.TXT");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("printed once the server is back");
+    }
+    ASSERT_TRUE(logShows("Spooler 1: SP0001.TXT: bezig met afdrukken")) << log.constData();
+    EXPECT_TRUE(QFile::exists(path));
+
+    ASSERT_TRUE(QFile::link(qEnvironmentVariable("CUPS_SERVER"), socket));
+    const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].data, "printed once the server is back");
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(path); }));
+    // The settings file still names the printer.
+    EXPECT_TRUE(dir.read(QStringLiteral("Quillmar.ini")).contains("Printer=quillmar-raw"));
+}
+
+// A file name cannot write control sequences into the log.
+TEST_F(Headless, FileNamesReachTheLogEscaped)
+{
+    start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder());
+    ASSERT_TRUE(logShows("gestart")) << log.constData();
+    const QString name = QString::fromUtf8("SP\x1b[2J\rX\u202E.TXT");
+    {
+        QFile file(spoolFolder() + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("escaped");
+    }
+    ASSERT_TRUE(logShows("Spooler 1: SP\\x1b[2J\\x0dX\\u{202e}.TXT: afgedrukt")) << log.constData();
+    EXPECT_FALSE(log.contains('\x1b'));
+    EXPECT_FALSE(log.contains('\r'));
 }

@@ -82,6 +82,25 @@ TEST_F(RawPrint, DebugModeShowsEveryStep)
     EXPECT_EQ(server.waitForJobs(mark, PrintServer::RawPrinter, 1).size(), 1u);
 }
 
+// Debug mode switched off in the file while a step message is shown: the steps after it
+// show nothing more. (Switching it on mid-job is the same question asked at every step.)
+TEST_F(RawPrint, DebugSwitchedDuringAJobTakesEffectAtTheNextStep)
+{
+    TestServices t;
+    t.dir.write(QStringLiteral("Quillmar.ini"), "[Algemeen]\r\nDebug=1\r\n");
+    const QString path = t.dir.write(QStringLiteral("SP0005.TXT"), "one block\r\n");
+    t.messages.onShow = [&](const QString& text) {
+        if (text == QLatin1String("BlockRead"))
+            t.dir.write(QStringLiteral("Quillmar.ini"), "[Algemeen]\r\nDebug=0\r\n");
+    };
+    Services services = t.services();
+    EXPECT_TRUE(PrintRaw(services, PrintServer::RawPrinter, path, 4));
+
+    EXPECT_EQ(t.messages.shown,
+        (QStringList { "Start printing quillmar-raw, " + path + ", 4", "OpenPrinter", "BlockRead" }));
+    EXPECT_EQ(server.waitForJobs(mark, PrintServer::RawPrinter, 1).size(), 1u);
+}
+
 struct Refusal
 {
     const char* name;

@@ -64,6 +64,20 @@ TEST_F(ReportJobCycle, AMissingLayoutSendsTheFileThroughTheSlotsOwnMode)
     EXPECT_EQ(received[0].data, job);
 }
 
+// A job that never ends a report block makes no report: its text prints the slot's way
+// instead of the file being deleted unprinted.
+TEST_F(ReportJobCycle, AJobWithoutReportEndPrintsTheSlotsWay)
+{
+    installLayout();
+    const QByteArray open = job.left(job.indexOf("{EINDERAPPORT}"));
+    folder.write(QStringLiteral("SPOPEN.TXT"), open);
+    harness.manager.ProcessSpoolers();
+    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].data, open);
+}
+
 TEST_F(ReportJobCycle, WithReportDefinitionsOffTheJobIsPlainText)
 {
     installLayout();
@@ -99,3 +113,20 @@ TEST_F(ReportJobCycle, WhileTheDesignerIsOpenReportJobsWaitForALaterCycle)
 }
 
 } // namespace
+
+TEST_F(ReportJobCycle, InAPdfSlotTheReportBecomesAPdfFile)
+{
+    TempDir pdfFolder;
+    harness.settings.slot(2)->setOutputMode(OutputMode::Pdf);
+    harness.settings.slot(2)->setPdfFolder(pdfFolder.path());
+    installLayout();
+    dropJob();
+    harness.manager.ProcessSpoolers();
+
+    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    const QString text = PdfPageTexts(pdfFolder.read(QStringLiteral("SPFACT01.PDF"))).join(u' ').simplified();
+    for (const QString& value : JobValues(job))
+        EXPECT_TRUE(text.contains(value.simplified())) << value.toStdString();
+    server.waitUntilIdle(mark);
+    EXPECT_TRUE(server.jobsSince(mark, PrintServer::PaperPrinter).empty());
+}

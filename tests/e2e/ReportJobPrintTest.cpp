@@ -72,6 +72,18 @@ TEST_F(ReportJobPrint, AnUnknownSlotPrinterLeavesTheLayoutsOwn)
     EXPECT_EQ(jobs.printer(), QString::fromLatin1(PrintServer::PaperPrinter));
 }
 
+// The slot's printer has gone and the layout names none: the report goes to the default
+// destination (the user's own default here, as the server's default is a raw queue).
+TEST_F(ReportJobPrint, AGoneSlotPrinterLeavesTheDefaultDestination)
+{
+    qputenv("LPDEST", PrintServer::PaperPrinter);
+    const bool printed = jobs.PrintReportJob(QStringLiteral("gone"), exampleJob(), 3);
+    qunsetenv("LPDEST");
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(jobs.printer(), QString::fromLatin1(PrintServer::PaperPrinter));
+    EXPECT_EQ(server.waitForJobs(mark, PrintServer::PaperPrinter, 1).size(), 1u);
+}
+
 TEST_F(ReportJobPrint, EachBlockIsAJobUntilALayoutIsMissing)
 {
     const QByteArray job = ExampleFile(QStringLiteral("SPFACT01.TXT")).replace('\x1a', "");

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class PrintSpooler;
@@ -16,8 +17,15 @@ class PrintSpooler;
 class RecordingMessages : public UserMessages
 {
 public:
-    void showMessage(const QString& text) override { shown << text; }
+    void showMessage(const QString& text) override
+    {
+        shown << text;
+        if (onShow)
+            onShow(text);
+    }
     QStringList shown;
+    // Called with each message while it is "on screen", as a user acting meanwhile.
+    std::function<void(const QString&)> onShow;
 };
 
 // Everything an output path or the engine needs, for one test: settings in a temporary

@@ -34,6 +34,8 @@ protected:
     QString print(const QByteArray& bytes, const QString& name = QStringLiteral("SP000123.TXT"))
     {
         spoolFile = t.dir.write(name, bytes);
+        // Each print makes a new file: the one of an earlier print would keep the name.
+        QFile::remove(PdfFileName(services, spoolFile, 2));
         EXPECT_TRUE(PrintFormatted(services, QString(), spoolFile, 2, true));
         return PdfFileName(services, spoolFile, 2);
     }
@@ -127,13 +129,16 @@ TEST_F(FormattedPdf, EveryPageOfTextStartsAPrintedPageAndLongOnesContinue)
     EXPECT_EQ(PdfTools::drawingErrors(between).toStdString(), "");
 }
 
-TEST_F(FormattedPdf, AnExistingFileIsReplacedWhole)
+TEST_F(FormattedPdf, AnExistingFileStaysAndTheNewOneTakesAFreeName)
 {
     pdfDir.write("SP000123.PDF", "old contents");
-    const QString pdf = print("new\r\n");
-    EXPECT_TRUE(PdfTools::text(pdf).contains("new"));
-    EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files), QStringList { "SP000123.PDF" })
-        << "no temporary file is left beside it";
+    spoolFile = t.dir.write(QStringLiteral("SP000123.TXT"), "new\r\n");
+    EXPECT_TRUE(PrintFormatted(services, QString(), spoolFile, 2, true));
+    EXPECT_EQ(pdfDir.read("SP000123.PDF"), "old contents");
+    EXPECT_TRUE(PdfTools::text(pdfDir.file("SP000123 (2).PDF")).contains("new"));
+    EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList { "SP000123 (2).PDF", "SP000123.PDF" }))
+        << "no temporary file is left beside them";
 }
 
 TEST_F(FormattedPdf, AFolderThatCannotTakeTheFileFailsTheJob)

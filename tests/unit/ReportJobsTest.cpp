@@ -1,5 +1,6 @@
 #include "reportjobs/ReportJobs.h"
 
+#include "core/OutputNotes.h"
 #include "reportjobs/JobReader.h"
 #include "reportjobs/LayoutFile.h"
 #include "support/NoPrintServer.h"
@@ -74,10 +75,19 @@ TEST_F(ReportJobsTest, MissingLayoutLetsTheSlotPrintTheFileItsOwnWay)
     EXPECT_FALSE(jobs.detail().active());
 }
 
-TEST_F(ReportJobsTest, AJobWithoutReportEndIsDoneWithoutPrinting)
+// A job that makes no report is left to the slot's own mode (and so printed, not deleted
+// unprinted), and the reason is told.
+TEST_F(ReportJobsTest, AJobWithoutReportEndIsLeftToTheSlotWithAReason)
 {
-    EXPECT_TRUE(jobs.PrintReportJob(QStringLiteral("p"), job("{RBUILDER:factuur.qrl}\r\nfree text\r\n"), 2));
+    QStringList notes;
+    setOutputNoteSink([&](const QString& note) { notes.append(note); });
+    EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job("{RBUILDER:factuur.qrl}\r\nfree text\r\n"), 2));
+    setOutputNoteSink({});
     EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(
+        notes[0].startsWith(QLatin1String("SP0001.TXT: de rapportopdracht bevat geen {EINDERAPPORT}")))
+        << notes[0].toStdString();
 }
 
 TEST_F(ReportJobsTest, AReadingErrorCleansUpAndReachesTheCaller)
@@ -91,7 +101,7 @@ TEST_F(ReportJobsTest, AReadingErrorCleansUpAndReachesTheCaller)
     EXPECT_FALSE(jobs.master().active());
     EXPECT_FALSE(jobs.busy());
     // The set is free again for the next job.
-    EXPECT_TRUE(jobs.PrintReportJob(QStringLiteral("p"), job("{RBUILDER:x}\n"), 1));
+    EXPECT_NO_THROW(jobs.PrintReportJob(QStringLiteral("p"), job("{RBUILDER:x}\n"), 1));
 }
 
 TEST_F(ReportJobsTest, DesignModeOpensTheDesignerPerBlockOnTheJobsData)

@@ -30,3 +30,13 @@ TEST(SettingsEscapeTable, TheDefaultTableIsWrittenBackToTheSettingsFile)
     EXPECT_EQ(TranslateEscapeCodes("\x1b(s3BX\x1b&d0D", table), "<$RTF>b X<$RTF>u ");
     EXPECT_EQ(dir.read("Quillmar.ini"), file);
 }
+
+// A settings file that cannot be written gets no table, yet formatted text is translated
+// by the default one.
+TEST(SettingsEscapeTable, AFileThatCannotBeWrittenUsesTheDefaultsInMemory)
+{
+    TempDir dir;
+    const QString blocked = dir.write("plain", "x") + "/Quillmar.ini";
+    Settings settings(blocked);
+    EXPECT_EQ(TranslateEscapeCodes("\x1b(s3BX", EscapeTableInSettings(settings)), "<$RTF>b X");
+}

@@ -213,6 +213,26 @@ TEST_F(SettingsFile, SingleValuesAreReadAndWrittenInPlace)
     EXPECT_EQ(file(), "[HP]\nEscapecodes='\"E\",\"\"'\n");
 }
 
+// The file is single-byte text as Windows writes it: a save keeps every byte of values
+// beyond ASCII. A character that windows-1252 cannot hold turns the file into UTF-8 whole.
+TEST_F(SettingsFile, BytesBeyondAsciiSurviveASave)
+{
+    const QByteArray paper = "Papier=Enveloppe C5 (caf\xE9)\r\n";
+    const QByteArray font = "Font=\x80uro \x81\r\n";
+    const auto settings = load("[Spooler1]\r\n" + paper + font);
+    EXPECT_EQ(settings->slot(1)->paper(), QString::fromUtf8("Enveloppe C5 (café)"));
+    EXPECT_EQ(settings->slot(1)->fontName(), QString::fromUtf8("€uro \u0081"));
+    settings->slot(1)->setActive(false);
+    EXPECT_NE(file().find(paper.toStdString()), std::string::npos) << file();
+    EXPECT_NE(file().find(font.toStdString()), std::string::npos) << file();
+
+    settings->slot(2)->setFolder(QString::fromUtf8("/srv/łódź"));
+    EXPECT_NE(file().find("Papier=Enveloppe C5 (café)\r\n"), std::string::npos) << file();
+    const auto again = load();
+    EXPECT_EQ(again->slot(2)->folder(), QString::fromUtf8("/srv/łódź"));
+    EXPECT_EQ(again->slot(1)->fontName(), QString::fromUtf8("€uro \u0081"));
+}
+
 // The file system refuses the new file after its first bytes (as a full disk would), also
 // for root: the old file stays whole and the edit reports the path.
 TEST_F(SettingsFile, RefusedWriteKeepsTheOldFileAndNamesIt)

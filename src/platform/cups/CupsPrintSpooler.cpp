@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -88,6 +89,22 @@ std::vector<std::string> CupsPrintSpooler::printerNames()
     return names;
 }
 
+std::string CupsPrintSpooler::defaultPrinterName()
+{
+    const HttpPtr http = m_server.connect();
+    if (!http)
+        return {};
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(http.get(), &dests);
+    std::string name;
+    for (int i = 0; i < count; ++i) {
+        if (dests[i].is_default && !dests[i].instance)
+            name = dests[i].name;
+    }
+    cupsFreeDests(count, dests);
+    return name;
+}
+
 std::vector<Paper> CupsPrintSpooler::papers(const std::string& printer)
 {
     const auto d = queryDestination(m_server, printer);
@@ -119,6 +136,28 @@ std::vector<Paper> CupsPrintSpooler::papers(const std::string& printer)
         papers.push_back(std::move(paper));
     }
     return papers;
+}
+
+// A raw queue (no driver) lists every format it lets through, PDF included, yet sends the
+// bytes to the printer as they are; CUPS names its model "Local Raw Printer".
+bool CupsPrintSpooler::printsPdf(const std::string& printer)
+{
+    const auto d = queryDestination(m_server, printer);
+    if (!d)
+        return true;
+    const cups_dest_t* dest = d->dest.get();
+    const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
+    if (model && std::string_view(model) == "Local Raw Printer")
+        return false;
+    ipp_attribute_t* formats
+        = cupsFindDestSupported(d->http.get(), d->dest.get(), d->info.get(), "document-format");
+    if (!formats)
+        return true;
+    for (int i = 0; i < ippGetCount(formats); ++i) {
+        if (std::string_view(ippGetString(formats, i, nullptr)) == "application/pdf")
+            return true;
+    }
+    return false;
 }
 
 std::vector<PaperSource> CupsPrintSpooler::paperSources(const std::string& printer)

@@ -12,8 +12,10 @@ public:
     explicit CupsPrintSpooler(std::string server = {});
 
     std::vector<std::string> printerNames() override;
+    std::string defaultPrinterName() override;
     std::vector<Paper> papers(const std::string& printer) override;
     std::vector<PaperSource> paperSources(const std::string& printer) override;
+    bool printsPdf(const std::string& printer) override;
     std::unique_ptr<PrintJob> startJob(
         const std::string& printer, const std::string& jobName, const JobOptions& options) override;
 
