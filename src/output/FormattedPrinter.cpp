@@ -72,6 +72,7 @@ void PrintPdfJob(PrintSpooler& spooler, const PageSetup& setup, const TTextLines
     options.paperId = setup.paperId;
     options.paperSourceId = setup.binId;
     options.landscape = setup.landscape;
+    options.copies = setup.copies;
     const std::unique_ptr<PrintJob> job
         = spooler.startJob(setup.printer.toStdString(), setup.documentName.toStdString(), options);
     WritePdfDocument(
@@ -107,10 +108,11 @@ bool PrintFormatted(Services& services, const QString& printer, const QString& p
     const QString pdfFile = pdf ? PdfFileName(services, path, slot) : QString();
     if (pdf && SameFile(path, pdfFile))
         throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"));
-    const PageSetup setup = SetupPage(services, printer, slot);
+    PageSetup setup = SetupPage(services, printer, slot);
     {
         TTextLines pages;
-        LoadTextPages(FileSystemPath(path), pages, EscapeTableInSettings(services.settings));
+        LoadTextPages(FileSystemPath(path), pages, EscapeTableInSettings(services.settings), setup.text);
+        ApplyJobSettings(services, setup, pages.job);
         const QString title = QFileInfo(path).fileName();
         if (pdf)
             WritePdfFile(setup, pages, title, pdfFile);

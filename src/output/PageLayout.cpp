@@ -20,6 +20,7 @@ struct PageLayout::Style
 {
     const FontFace* face = nullptr;
     double size = 0;
+    double scaleX = 1;
     double rise = 0; // baseline shift upwards (superscript) or downwards (negative, subscript)
     double ascent = 0;
     double descent = 0;
@@ -57,14 +58,20 @@ PageLayout::PageLayout(
     , m_fonts(fonts)
     , m_defaultFamily(std::move(defaultFamily))
     , m_sink(std::move(sink))
-{ }
+{
+    const double printable = geometry.height - geometry.margins.top - geometry.margins.bottom;
+    if (geometry.formLines > 0 && printable > 0)
+        m_lineScale = printable / (geometry.formLines * 12);
+}
 
 PageLayout::~PageLayout() = default;
 
 bool PageLayout::FormatOrder::operator()(const RtfCharFormat& a, const RtfCharFormat& b) const
 {
-    return std::tie(a.font, a.halfPoints, a.bold, a.italic, a.underline, a.strike, a.script, a.color)
-        < std::tie(b.font, b.halfPoints, b.bold, b.italic, b.underline, b.strike, b.script, b.color);
+    return std::tie(
+               a.font, a.halfPoints, a.bold, a.italic, a.underline, a.strike, a.script, a.color, a.scaleX)
+        < std::tie(
+            b.font, b.halfPoints, b.bold, b.italic, b.underline, b.strike, b.script, b.color, b.scaleX);
 }
 
 void PageLayout::newPage()
@@ -84,11 +91,29 @@ void PageLayout::newPage()
     m_y = m_geometry.margins.top;
 }
 
+namespace {
+
+bool HasContent(const RtfParagraph& paragraph)
+{
+    return std::any_of(paragraph.runs.begin(), paragraph.runs.end(),
+        [](const RtfRun& run) { return run.text.find_first_not_of(" \t") != std::string::npos; });
+}
+
+} // namespace
+
 void PageLayout::addDocument(const RtfDocument& document)
 {
     newPage();
-    for (const RtfParagraph& paragraph : document.paragraphs)
-        addParagraph(paragraph, document.defaultTab);
+    const auto& paragraphs = document.paragraphs;
+    const auto lastContent = std::find_if(paragraphs.rbegin(), paragraphs.rend(), HasContent);
+    const std::size_t tail = static_cast<std::size_t>(paragraphs.rend() - lastContent);
+    m_blankTail = false;
+    m_documentDone = false;
+    for (std::size_t i = 0; i < paragraphs.size() && !m_documentDone; ++i) {
+        m_blankTail = i >= tail;
+        addParagraph(paragraphs[i], document.defaultTab);
+    }
+    m_blankTail = false;
 }
 
 void PageLayout::finish()
@@ -120,6 +145,7 @@ const PageLayout::Style& PageLayout::styleOf(const RtfCharFormat& format)
     style->ascent = std::max(0.0, style->face->ascent() * style->size + style->rise);
     style->descent = std::max(0.0, style->face->descent() * style->size - style->rise);
     style->color = format.color;
+    style->scaleX = std::clamp(format.scaleX, 1, 600) / 100.0;
     style->underline = format.underline;
     style->strike = format.strike;
     const TrueTypeMetrics& metrics = style->face->metrics();
@@ -158,7 +184,7 @@ void PageLayout::addParagraph(const RtfParagraph& paragraph, int defaultTab)
             default:
                 item.kind = item.character == ' ' || item.character == 0xA0 ? Item::Space : Item::Glyph;
                 item.glyph = style.face->glyph(item.character);
-                item.width = style.face->advance(item.glyph) * style.size;
+                item.width = style.face->advance(item.glyph) * style.size * style.scaleX;
             }
             items.push_back(item);
         }
@@ -210,6 +236,8 @@ void PageLayout::addParagraph(const RtfParagraph& paragraph, int defaultTab)
             && items[i].kind != Item::Tab;
         Line line { begin, i, !forced && i < items.size(), first };
         placeLine(line, format, markStyle);
+        if (m_documentDone)
+            break;
         first = false;
         begin = i;
         if (forced) {
@@ -248,13 +276,18 @@ void PageLayout::placeLine(const Line& line, const RtfParagraphFormat& format, c
             height = least;
         }
     } else if (format.lineSpacing < 0) {
-        const double exact = -format.lineSpacing * PointsPerTwip;
+        const double exact = -format.lineSpacing * PointsPerTwip * m_lineScale;
         ascent = height > 0 ? exact * ascent / height : exact;
         height = exact;
     }
     // The first line on a page always stays, however tall, so that layout moves on.
-    if (!m_pageEmpty && m_y + height > m_geometry.height - m_geometry.margins.bottom + 1e-6)
+    if (!m_pageEmpty && m_y + height > m_geometry.height - m_geometry.margins.bottom + 1e-6) {
+        if (m_blankTail) {
+            m_documentDone = true;
+            return;
+        }
         newPage();
+    }
     const double baseline = m_y + ascent;
     m_y += height;
     m_pageEmpty = false;
@@ -324,6 +357,7 @@ void PageLayout::placeLine(const Line& line, const RtfParagraphFormat& format, c
             text.face = style.face;
             text.size = style.size;
             text.color = style.color;
+            text.scaleX = style.scaleX;
             text.first = m_page.glyphs.size();
             runStyle = item.style;
             underline = strike = None;

@@ -22,6 +22,9 @@ struct PageGeometry
     double width = 595.276; // A4
     double height = 841.89;
     PageMargins margins; // the area outside them is not printed on
+    // The page length in lines of a sixth of an inch: exact line spacings are scaled so
+    // that this many lines fill the printable height. 0 keeps them as they are.
+    double formLines = 0;
 };
 
 // A run of glyphs in one face, size and colour, drawn from its baseline start point. Its
@@ -35,6 +38,7 @@ struct PlacedText
     std::uint32_t color = 0;
     std::size_t first = 0;
     std::size_t count = 0;
+    double scaleX = 1; // glyphs drawn this much wider (condensed below 1)
 };
 
 // A filled bar: underline or strike-through. y is its top edge.
@@ -92,6 +96,11 @@ private:
     bool m_hasPage = false;
     bool m_pageEmpty = true;
     double m_y = 0;
+    double m_lineScale = 1; // of exact line spacings
+    // Set while the document has only blank lines left: they end it where the page ends,
+    // rather than start a page of their own.
+    bool m_blankTail = false;
+    bool m_documentDone = false;
     int m_pagesDone = 0;
     // Kept between paragraphs so that their storage is reused.
     std::vector<Item> m_items;

@@ -27,12 +27,17 @@ void PaintPage(QPainter& painter, const LaidOutPage& page)
             positions.append(QPointF(x, 0));
             x += text.face->advance(glyph) * text.size;
         }
+        // Condensed and wide glyphs: the run is drawn narrower or wider from its start.
+        painter.save();
+        painter.translate(text.x, text.y);
+        painter.scale(text.scaleX, 1);
         QGlyphRun run;
         run.setRawFont(font);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         painter.setPen(ColorOf(text.color));
-        painter.drawGlyphRun(QPointF(text.x, text.y), run);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        painter.restore();
     }
     for (const PlacedRule& rule : page.rules)
         painter.fillRect(QRectF(rule.x, rule.y, rule.width, rule.thickness), ColorOf(rule.color));

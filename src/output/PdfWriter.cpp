@@ -206,6 +206,7 @@ void PdfWriter::addPage(const LaidOutPage& page)
         content += "BT\n";
     const FontFace* face = nullptr;
     double size = -1;
+    double scaleX = 1;
     std::uint32_t color = 0;
     for (const PlacedText& text : page.texts) {
         FontUse& use = fontUse(text.face);
@@ -221,6 +222,11 @@ void PdfWriter::addPage(const LaidOutPage& page)
         if (text.color != color) {
             color = text.color;
             AppendColor(content, color, "rg");
+        }
+        if (text.scaleX != scaleX) {
+            scaleX = text.scaleX;
+            AppendNumber(content, scaleX * 100);
+            content += " Tz\n";
         }
         content += "1 0 0 1 ";
         AppendNumber(content, text.x);
