@@ -1,5 +1,6 @@
 #include "output/PageLayout.h"
 
+#include "output/BoxDrawing.h"
 #include "output/Utf8.h"
 
 #include <algorithm>
@@ -32,6 +33,15 @@ struct PageLayout::Style
     double underlineThickness = 0;
     double strikeTop = 0;
     double strikeThickness = 0;
+    bool invisible = false;
+    bool syntheticBold = false;
+    bool syntheticItalic = false;
+    // Derived styles, made when first needed: other faces for characters this face lacks,
+    // and the invisible text of box drawing.
+    bool bold = false;
+    bool italic = false;
+    mutable std::map<const FontFace*, const Style*> fallbacks;
+    mutable const Style* box = nullptr;
 };
 
 struct PageLayout::Item
@@ -41,6 +51,7 @@ struct PageLayout::Item
     std::uint16_t glyph = 0;
     std::uint32_t style = 0;
     char32_t character = 0;
+    bool box = false; // drawn by lines and blocks
     double width = 0; // the advance; for a tab, set while the line is broken
 };
 
@@ -136,6 +147,12 @@ const PageLayout::Style& PageLayout::styleOf(const RtfCharFormat& format)
     const QString family = format.font.empty() ? m_defaultFamily : QString::fromStdString(format.font);
     auto style = std::make_unique<Style>();
     style->face = &m_fonts.face(family, format.bold, format.italic);
+    style->bold = format.bold;
+    style->italic = format.italic;
+    // Bold and italic show also where the family has no such face.
+    style->syntheticBold = format.bold && style->face->metrics().weightClass < 600;
+    style->syntheticItalic
+        = format.italic && !style->face->metrics().italic && style->face->metrics().italicAngle == 0;
     const double size = std::clamp(format.halfPoints / 2.0, MinFontSize, MaxFontSize);
     style->size = size;
     if (format.script != RtfScript::Normal) {
@@ -155,6 +172,53 @@ const PageLayout::Style& PageLayout::styleOf(const RtfCharFormat& format)
     style->strikeThickness = metrics.strikeoutSize * unit;
     style->strikeTop = -metrics.strikeoutPosition * unit - style->rise;
     return *m_knownStyles.emplace(format, std::move(style)).first->second;
+}
+
+const PageLayout::Style* PageLayout::fallbackOf(const Style& style, char32_t character)
+{
+    const FontFace* face = m_fonts.fallbackFace(style.bold, style.italic, character);
+    if (!face)
+        return nullptr;
+    const Style*& known = style.fallbacks[face];
+    if (known)
+        return known;
+    auto derived = std::make_unique<Style>(style);
+    derived->fallbacks.clear();
+    derived->box = nullptr;
+    derived->face = face;
+    derived->syntheticBold = style.bold && face->metrics().weightClass < 600;
+    derived->syntheticItalic = style.italic && !face->metrics().italic && face->metrics().italicAngle == 0;
+    // In a fixed-pitch face, characters of another fixed-pitch face keep to its columns.
+    const std::uint16_t zero = style.face->glyph('0');
+    const std::uint16_t otherZero = face->glyph('0');
+    if (style.face->metrics().fixedPitch && face->metrics().fixedPitch && zero != 0 && otherZero != 0)
+        derived->scaleX = style.scaleX * style.face->advance(zero) / face->advance(otherZero);
+    known = derived.get();
+    m_derivedStyles.push_back(std::move(derived));
+    return known;
+}
+
+const PageLayout::Style& PageLayout::boxStyleOf(const Style& style)
+{
+    if (!style.box) {
+        auto derived = std::make_unique<Style>(style);
+        derived->fallbacks.clear();
+        derived->invisible = true;
+        derived->underline = derived->strike = false;
+        style.box = derived.get();
+        m_derivedStyles.push_back(std::move(derived));
+    }
+    return *style.box;
+}
+
+std::uint32_t PageLayout::indexOf(const Style& style)
+{
+    for (std::size_t i = m_styles.size(); i-- > 0;) {
+        if (m_styles[i] == &style)
+            return static_cast<std::uint32_t>(i);
+    }
+    m_styles.push_back(&style);
+    return static_cast<std::uint32_t>(m_styles.size() - 1);
 }
 
 void PageLayout::addParagraph(const RtfParagraph& paragraph, int defaultTab)
@@ -181,10 +245,25 @@ void PageLayout::addParagraph(const RtfParagraph& paragraph, int defaultTab)
             case '\f':
                 item.kind = Item::PageBreak;
                 break;
-            default:
+            default: {
                 item.kind = item.character == ' ' || item.character == 0xA0 ? Item::Space : Item::Glyph;
+                const Style* used = &style;
                 item.glyph = style.face->glyph(item.character);
-                item.width = style.face->advance(item.glyph) * style.size * style.scaleX;
+                // No character silently disappears: another face draws what this one lacks.
+                if (item.glyph == 0 && item.kind == Item::Glyph) {
+                    if (const Style* fallback = fallbackOf(style, item.character)) {
+                        used = fallback;
+                        item.glyph = fallback->face->glyph(item.character);
+                    }
+                }
+                item.width = used->face->advance(item.glyph) * used->size * used->scaleX;
+                if (IsDrawnBoxCharacter(item.character)) {
+                    item.box = true;
+                    used = &boxStyleOf(*used);
+                }
+                if (used != &style)
+                    item.style = indexOf(*used);
+            }
             }
             items.push_back(item);
         }
@@ -288,6 +367,7 @@ void PageLayout::placeLine(const Line& line, const RtfParagraphFormat& format, c
         }
         newPage();
     }
+    const double lineTop = m_y;
     const double baseline = m_y + ascent;
     m_y += height;
     m_pageEmpty = false;
@@ -358,10 +438,15 @@ void PageLayout::placeLine(const Line& line, const RtfParagraphFormat& format, c
             text.size = style.size;
             text.color = style.color;
             text.scaleX = style.scaleX;
+            text.invisible = style.invisible;
+            text.syntheticBold = style.syntheticBold;
+            text.syntheticItalic = style.syntheticItalic;
             text.first = m_page.glyphs.size();
             runStyle = item.style;
             underline = strike = None;
         }
+        if (item.box)
+            DrawBoxCharacter(item.character, x, lineTop, advance, height, style.color, rules);
         ++texts[run].count;
         m_page.glyphs.push_back(item.glyph);
         m_page.characters.push_back(item.character);

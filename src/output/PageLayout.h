@@ -39,6 +39,9 @@ struct PlacedText
     std::size_t first = 0;
     std::size_t count = 0;
     double scaleX = 1; // glyphs drawn this much wider (condensed below 1)
+    bool invisible = false; // searchable text whose picture is drawn otherwise (box drawing)
+    bool syntheticBold = false; // the face lacks the weight: outlines are drawn thicker
+    bool syntheticItalic = false; // the face lacks the slant: glyphs are sheared
 };
 
 // A filled bar: underline or strike-through. y is its top edge.
@@ -84,6 +87,9 @@ private:
     struct Line;
 
     const Style& styleOf(const RtfCharFormat& format);
+    const Style* fallbackOf(const Style& style, char32_t character);
+    const Style& boxStyleOf(const Style& style);
+    std::uint32_t indexOf(const Style& style);
     void addParagraph(const RtfParagraph& paragraph, int defaultTab);
     void placeLine(const Line& line, const RtfParagraphFormat& format, const Style& markStyle);
     void newPage();
@@ -110,4 +116,5 @@ private:
         bool operator()(const RtfCharFormat& a, const RtfCharFormat& b) const;
     };
     std::map<RtfCharFormat, std::unique_ptr<Style>, FormatOrder> m_knownStyles;
+    std::vector<std::unique_ptr<Style>> m_derivedStyles; // fallback faces, box drawing
 };

@@ -170,3 +170,16 @@ TEST(TextPages, PageToRtfEscapesTheTextAndTurnsMarkersIntoControlWords)
     for (const auto& [text, rtf] : cases)
         EXPECT_EQ(PageToRtf(TTextLine { text }), rtf) << text;
 }
+
+TEST(TextPages, DefaultSettingsKeepTheTableTranslationAndMendOnlyTheFaults)
+{
+    MemoryEscapeTable table;
+    // As always: the table's sequences, tabs and quotes; and, mended: a lone LF ends a line,
+    // a line across the block boundary stays whole, and an unknown sequence is dropped.
+    const std::string crossing = std::string(TextBlockSize - 3, 'x') + "yyyyyy";
+    const std::string bytes
+        = "\x1b(s3BTotal\x1b(s0B\t\"42\"\r\nnext\nline\x1b*c10A\x1b&l1X\r\n" + crossing + "\r\n";
+    EXPECT_EQ(LoadBytes(bytes, table.store()),
+        (Pages {
+            "<$RTF>b Total<$RTF>b0 <$RTF>tab {DOUBLEQUOTE}42{DOUBLEQUOTE}\r\nnext\r\nline\r\n" + crossing }));
+}
