@@ -155,6 +155,9 @@ void Settings::LoadSpoolerSettings(SpoolerSlot& slot, const IniFile& ini)
     slot.setOrientation(readText(ini, section, "Afdrukstand", SpoolerSlot::defaultOrientation()));
     slot.setFontSize(readNumber(ini, section, "Tekengrootte", SpoolerSlot::DefaultFontSize));
     slot.setFontName(readText(ini, section, "Font", SpoolerSlot::defaultFontName()));
+    slot.setCodePage(readInteger(ini, section, "Codetabel", SpoolerSlot::DefaultCodePage));
+    slot.setEmulation(readText(ini, section, "Emulatie", SpoolerSlot::defaultEmulation()));
+    slot.setLinesPerPage(readInteger(ini, section, "RegelsPerPagina", 0));
 }
 
 // The printer list's entry of that name in any case, else the first entry (the empty one):
@@ -206,6 +209,15 @@ void Settings::SaveSpoolerSettings(const SpoolerSlot& slot, IniFile& ini) const
     ini.setValue(section, "Afdrukstand", toIni(ini, slot.orientation()));
     ini.setValue(section, "Tekengrootte", formatIniNumber(slot.fontSize(), decimalSeparator()));
     ini.setValue(section, "Font", toIni(ini, slot.fontName()));
+    // A file that never had these keys gets them only when they leave their defaults.
+    auto setUnlessDefault = [&](const char* key, const std::string& value, const std::string& def) {
+        if (value != def || ini.value(section, key))
+            ini.setValue(section, key, value);
+    };
+    setUnlessDefault(
+        "Codetabel", std::to_string(slot.codePage()), std::to_string(SpoolerSlot::DefaultCodePage));
+    setUnlessDefault("Emulatie", toIni(ini, slot.emulation()), toIni(ini, SpoolerSlot::defaultEmulation()));
+    setUnlessDefault("RegelsPerPagina", std::to_string(slot.linesPerPage()), "0");
 }
 
 // Asked at every step of an output path, so the file is read again only when it changed: a

@@ -8,7 +8,40 @@ SpoolerSlot::SpoolerSlot(int number, QObject* parent)
     , m_active(defaultActive(number))
     , m_orientation(defaultOrientation())
     , m_fontName(defaultFontName())
+    , m_emulation(defaultEmulation())
 { }
+
+QStringList SpoolerSlot::codePageChoices()
+{
+    return { QStringLiteral("1252"), QStringLiteral("437"), QStringLiteral("850"), QStringLiteral("852"),
+        QStringLiteral("858"), QStringLiteral("866"), QStringLiteral("865"), QStringLiteral("737"),
+        QStringLiteral("857"), QStringLiteral("862"), QStringLiteral("1250"), QStringLiteral("1251") };
+}
+
+QStringList SpoolerSlot::emulationChoices()
+{
+    return { QStringLiteral("PCL"), QStringLiteral("ESCP"), QStringLiteral("Tekst") };
+}
+
+void SpoolerSlot::setCodePage(int codePage)
+{
+    assign(m_codePage, codePageChoices().contains(QString::number(codePage)) ? codePage : DefaultCodePage);
+}
+
+void SpoolerSlot::setEmulation(const QString& emulation)
+{
+    QString value = defaultEmulation();
+    for (const QString& choice : emulationChoices()) {
+        if (choice.compare(emulation.trimmed(), Qt::CaseInsensitive) == 0)
+            value = choice;
+    }
+    assign(m_emulation, value);
+}
+
+void SpoolerSlot::setLinesPerPage(int lines)
+{
+    assign(m_linesPerPage, lines >= 0 && lines <= MaxLinesPerPage ? lines : 0);
+}
 
 namespace {
 QString byPlatform([[maybe_unused]] const char* windows, [[maybe_unused]] const char* others)

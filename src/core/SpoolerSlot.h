@@ -34,6 +34,14 @@ public:
     static constexpr double DefaultFontSize = 11.0;
     static QString defaultOrientation() { return QStringLiteral("Staand"); }
     static QString defaultFontName() { return QStringLiteral("Courier New"); }
+    // How the spool text is read in the formatted modes: its code page, how its control
+    // codes are read ("PCL", "ESCP" or "Tekst"), and the lines that fill a sheet (0: the
+    // font's own line height).
+    static constexpr int DefaultCodePage = 1252;
+    static QStringList codePageChoices();
+    static QStringList emulationChoices();
+    static QString defaultEmulation() { return QStringLiteral("PCL"); }
+    static constexpr int MaxLinesPerPage = 500;
 
     int number() const { return m_number; }
 
@@ -48,6 +56,9 @@ public:
     QString orientation() const { return m_orientation; }
     double fontSize() const { return m_fontSize; }
     QString fontName() const { return m_fontName; }
+    int codePage() const { return m_codePage; }
+    QString emulation() const { return m_emulation; }
+    int linesPerPage() const { return m_linesPerPage; }
 
     void setFolder(const QString& folder);
     void setPdfFolder(const QString& folder);
@@ -62,6 +73,11 @@ public:
     void setOrientation(const QString& orientation);
     void setFontSize(double size);
     void setFontName(const QString& name);
+    // A code page or emulation not among the choices, and a number of lines outside 0 to
+    // MaxLinesPerPage, give the default.
+    void setCodePage(int codePage);
+    void setEmulation(const QString& emulation);
+    void setLinesPerPage(int lines);
 
     // Choices offered for paper and paper source; they follow the slot's printer.
     QStringList paperChoices() const { return m_paperChoices; }
@@ -96,6 +112,9 @@ private:
     QString m_orientation;
     double m_fontSize = DefaultFontSize;
     QString m_fontName;
+    int m_codePage = DefaultCodePage;
+    QString m_emulation;
+    int m_linesPerPage = 0;
     QStringList m_paperChoices;
     QStringList m_binChoices;
     QList<StatusRow> m_statusList;

@@ -89,3 +89,18 @@ const FontFace& FontCollection::face(const QString& family, bool bold, bool ital
     }
     throw FontFormatError("no TrueType font for " + family.toStdString());
 }
+
+const FontFace* FontCollection::fallbackFace(bool bold, bool italic, char32_t character)
+{
+    for (const QString& family : { QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans"),
+             QStringLiteral("Noto Sans Mono"), QStringLiteral("FreeMono") }) {
+        try {
+            const FontFace& candidate = face(family, bold, italic);
+            if (candidate.glyph(character) != 0)
+                return &candidate;
+        } catch (const FontFormatError&) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}

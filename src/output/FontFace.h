@@ -51,6 +51,10 @@ class FontCollection
 public:
     // Throws FontFormatError when the system has no TrueType face at all.
     const FontFace& face(const QString& family, bool bold, bool italic);
+    // A face that has the character, for text whose own face lacks it: DejaVu Sans Mono
+    // first, then other families the system's font configuration offers; nullptr when none
+    // has it.
+    const FontFace* fallbackFace(bool bold, bool italic, char32_t character);
 
 private:
     std::map<std::tuple<QString, bool, bool>, const FontFace*> m_byRequest;

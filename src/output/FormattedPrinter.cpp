@@ -53,6 +53,7 @@ void PrintPdfJob(PrintSpooler& spooler, const PageSetup& setup, const TTextLines
     options.paperId = setup.paperId;
     options.paperSourceId = setup.binId;
     options.landscape = setup.landscape;
+    options.copies = setup.copies;
     const std::unique_ptr<PrintJob> job
         = spooler.startJob(setup.printer.toStdString(), setup.documentName.toStdString(), options);
     WritePdfDocument(
@@ -123,10 +124,11 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
         throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"));
     if (!pdf)
         RequirePdfPrinter(services.spooler, printer);
-    const PageSetup setup = SetupPage(services, printer, slot);
+    PageSetup setup = SetupPage(services, printer, slot);
     {
         TTextLines pages;
-        LoadTextPages(file, pages, EscapeTableInSettings(services.settings));
+        LoadTextPages(file, pages, EscapeTableInSettings(services.settings), setup.text);
+        ApplyJobSettings(services, setup, pages.job);
         const QString title = QFileInfo(path).fileName();
         if (pdf) {
             WriteNewPdfFile(

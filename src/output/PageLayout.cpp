@@ -1,5 +1,6 @@
 #include "output/PageLayout.h"
 
+#include "output/BoxDrawing.h"
 #include "output/Utf8.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ struct PageLayout::Style
 {
     const FontFace* face = nullptr;
     double size = 0;
+    double scaleX = 1;
     double rise = 0; // baseline shift upwards (superscript) or downwards (negative, subscript)
     double ascent = 0;
     double descent = 0;
@@ -31,6 +33,15 @@ struct PageLayout::Style
     double underlineThickness = 0;
     double strikeTop = 0;
     double strikeThickness = 0;
+    bool invisible = false;
+    bool syntheticBold = false;
+    bool syntheticItalic = false;
+    // Derived styles, made when first needed: other faces for characters this face lacks,
+    // and the invisible text of box drawing.
+    bool bold = false;
+    bool italic = false;
+    mutable std::map<const FontFace*, const Style*> fallbacks;
+    mutable const Style* box = nullptr;
 };
 
 struct PageLayout::Item
@@ -40,6 +51,7 @@ struct PageLayout::Item
     std::uint16_t glyph = 0;
     std::uint32_t style = 0;
     char32_t character = 0;
+    bool box = false; // drawn by lines and blocks
     double width = 0; // the advance; for a tab, set while the line is broken
 };
 
@@ -57,14 +69,20 @@ PageLayout::PageLayout(
     , m_fonts(fonts)
     , m_defaultFamily(std::move(defaultFamily))
     , m_sink(std::move(sink))
-{ }
+{
+    const double printable = geometry.height - geometry.margins.top - geometry.margins.bottom;
+    if (geometry.formLines > 0 && printable > 0)
+        m_lineScale = printable / (geometry.formLines * 12);
+}
 
 PageLayout::~PageLayout() = default;
 
 bool PageLayout::FormatOrder::operator()(const RtfCharFormat& a, const RtfCharFormat& b) const
 {
-    return std::tie(a.font, a.halfPoints, a.bold, a.italic, a.underline, a.strike, a.script, a.color)
-        < std::tie(b.font, b.halfPoints, b.bold, b.italic, b.underline, b.strike, b.script, b.color);
+    return std::tie(
+               a.font, a.halfPoints, a.bold, a.italic, a.underline, a.strike, a.script, a.color, a.scaleX)
+        < std::tie(
+            b.font, b.halfPoints, b.bold, b.italic, b.underline, b.strike, b.script, b.color, b.scaleX);
 }
 
 void PageLayout::newPage()
@@ -84,11 +102,29 @@ void PageLayout::newPage()
     m_y = m_geometry.margins.top;
 }
 
+namespace {
+
+bool HasContent(const RtfParagraph& paragraph)
+{
+    return std::any_of(paragraph.runs.begin(), paragraph.runs.end(),
+        [](const RtfRun& run) { return run.text.find_first_not_of(" \t") != std::string::npos; });
+}
+
+} // namespace
+
 void PageLayout::addDocument(const RtfDocument& document)
 {
     newPage();
-    for (const RtfParagraph& paragraph : document.paragraphs)
-        addParagraph(paragraph, document.defaultTab);
+    const auto& paragraphs = document.paragraphs;
+    const auto lastContent = std::find_if(paragraphs.rbegin(), paragraphs.rend(), HasContent);
+    const std::size_t tail = static_cast<std::size_t>(paragraphs.rend() - lastContent);
+    m_blankTail = false;
+    m_documentDone = false;
+    for (std::size_t i = 0; i < paragraphs.size() && !m_documentDone; ++i) {
+        m_blankTail = i >= tail;
+        addParagraph(paragraphs[i], document.defaultTab);
+    }
+    m_blankTail = false;
 }
 
 void PageLayout::finish()
@@ -111,6 +147,12 @@ const PageLayout::Style& PageLayout::styleOf(const RtfCharFormat& format)
     const QString family = format.font.empty() ? m_defaultFamily : QString::fromStdString(format.font);
     auto style = std::make_unique<Style>();
     style->face = &m_fonts.face(family, format.bold, format.italic);
+    style->bold = format.bold;
+    style->italic = format.italic;
+    // Bold and italic show also where the family has no such face.
+    style->syntheticBold = format.bold && style->face->metrics().weightClass < 600;
+    style->syntheticItalic
+        = format.italic && !style->face->metrics().italic && style->face->metrics().italicAngle == 0;
     const double size = std::clamp(format.halfPoints / 2.0, MinFontSize, MaxFontSize);
     style->size = size;
     if (format.script != RtfScript::Normal) {
@@ -120,6 +162,7 @@ const PageLayout::Style& PageLayout::styleOf(const RtfCharFormat& format)
     style->ascent = std::max(0.0, style->face->ascent() * style->size + style->rise);
     style->descent = std::max(0.0, style->face->descent() * style->size - style->rise);
     style->color = format.color;
+    style->scaleX = std::clamp(format.scaleX, 1, 600) / 100.0;
     style->underline = format.underline;
     style->strike = format.strike;
     const TrueTypeMetrics& metrics = style->face->metrics();
@@ -129,6 +172,53 @@ const PageLayout::Style& PageLayout::styleOf(const RtfCharFormat& format)
     style->strikeThickness = metrics.strikeoutSize * unit;
     style->strikeTop = -metrics.strikeoutPosition * unit - style->rise;
     return *m_knownStyles.emplace(format, std::move(style)).first->second;
+}
+
+const PageLayout::Style* PageLayout::fallbackOf(const Style& style, char32_t character)
+{
+    const FontFace* face = m_fonts.fallbackFace(style.bold, style.italic, character);
+    if (!face)
+        return nullptr;
+    const Style*& known = style.fallbacks[face];
+    if (known)
+        return known;
+    auto derived = std::make_unique<Style>(style);
+    derived->fallbacks.clear();
+    derived->box = nullptr;
+    derived->face = face;
+    derived->syntheticBold = style.bold && face->metrics().weightClass < 600;
+    derived->syntheticItalic = style.italic && !face->metrics().italic && face->metrics().italicAngle == 0;
+    // In a fixed-pitch face, characters of another fixed-pitch face keep to its columns.
+    const std::uint16_t zero = style.face->glyph('0');
+    const std::uint16_t otherZero = face->glyph('0');
+    if (style.face->metrics().fixedPitch && face->metrics().fixedPitch && zero != 0 && otherZero != 0)
+        derived->scaleX = style.scaleX * style.face->advance(zero) / face->advance(otherZero);
+    known = derived.get();
+    m_derivedStyles.push_back(std::move(derived));
+    return known;
+}
+
+const PageLayout::Style& PageLayout::boxStyleOf(const Style& style)
+{
+    if (!style.box) {
+        auto derived = std::make_unique<Style>(style);
+        derived->fallbacks.clear();
+        derived->invisible = true;
+        derived->underline = derived->strike = false;
+        style.box = derived.get();
+        m_derivedStyles.push_back(std::move(derived));
+    }
+    return *style.box;
+}
+
+std::uint32_t PageLayout::indexOf(const Style& style)
+{
+    for (std::size_t i = m_styles.size(); i-- > 0;) {
+        if (m_styles[i] == &style)
+            return static_cast<std::uint32_t>(i);
+    }
+    m_styles.push_back(&style);
+    return static_cast<std::uint32_t>(m_styles.size() - 1);
 }
 
 void PageLayout::addParagraph(const RtfParagraph& paragraph, int defaultTab)
@@ -155,10 +245,25 @@ void PageLayout::addParagraph(const RtfParagraph& paragraph, int defaultTab)
             case '\f':
                 item.kind = Item::PageBreak;
                 break;
-            default:
+            default: {
                 item.kind = item.character == ' ' || item.character == 0xA0 ? Item::Space : Item::Glyph;
+                const Style* used = &style;
                 item.glyph = style.face->glyph(item.character);
-                item.width = style.face->advance(item.glyph) * style.size;
+                // No character silently disappears: another face draws what this one lacks.
+                if (item.glyph == 0 && item.kind == Item::Glyph) {
+                    if (const Style* fallback = fallbackOf(style, item.character)) {
+                        used = fallback;
+                        item.glyph = fallback->face->glyph(item.character);
+                    }
+                }
+                item.width = used->face->advance(item.glyph) * used->size * used->scaleX;
+                if (IsDrawnBoxCharacter(item.character)) {
+                    item.box = true;
+                    used = &boxStyleOf(*used);
+                }
+                if (used != &style)
+                    item.style = indexOf(*used);
+            }
             }
             items.push_back(item);
         }
@@ -210,6 +315,8 @@ void PageLayout::addParagraph(const RtfParagraph& paragraph, int defaultTab)
             && items[i].kind != Item::Tab;
         Line line { begin, i, !forced && i < items.size(), first };
         placeLine(line, format, markStyle);
+        if (m_documentDone)
+            break;
         first = false;
         begin = i;
         if (forced) {
@@ -248,13 +355,19 @@ void PageLayout::placeLine(const Line& line, const RtfParagraphFormat& format, c
             height = least;
         }
     } else if (format.lineSpacing < 0) {
-        const double exact = -format.lineSpacing * PointsPerTwip;
+        const double exact = -format.lineSpacing * PointsPerTwip * m_lineScale;
         ascent = height > 0 ? exact * ascent / height : exact;
         height = exact;
     }
     // The first line on a page always stays, however tall, so that layout moves on.
-    if (!m_pageEmpty && m_y + height > m_geometry.height - m_geometry.margins.bottom + 1e-6)
+    if (!m_pageEmpty && m_y + height > m_geometry.height - m_geometry.margins.bottom + 1e-6) {
+        if (m_blankTail) {
+            m_documentDone = true;
+            return;
+        }
         newPage();
+    }
+    const double lineTop = m_y;
     const double baseline = m_y + ascent;
     m_y += height;
     m_pageEmpty = false;
@@ -324,10 +437,16 @@ void PageLayout::placeLine(const Line& line, const RtfParagraphFormat& format, c
             text.face = style.face;
             text.size = style.size;
             text.color = style.color;
+            text.scaleX = style.scaleX;
+            text.invisible = style.invisible;
+            text.syntheticBold = style.syntheticBold;
+            text.syntheticItalic = style.syntheticItalic;
             text.first = m_page.glyphs.size();
             runStyle = item.style;
             underline = strike = None;
         }
+        if (item.box)
+            DrawBoxCharacter(item.character, x, lineTop, advance, height, style.color, rules);
         ++texts[run].count;
         m_page.glyphs.push_back(item.glyph);
         m_page.characters.push_back(item.character);

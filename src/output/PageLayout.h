@@ -22,6 +22,9 @@ struct PageGeometry
     double width = 595.276; // A4
     double height = 841.89;
     PageMargins margins; // the area outside them is not printed on
+    // The page length in lines of a sixth of an inch: exact line spacings are scaled so
+    // that this many lines fill the printable height. 0 keeps them as they are.
+    double formLines = 0;
 };
 
 // A run of glyphs in one face, size and colour, drawn from its baseline start point. Its
@@ -35,6 +38,10 @@ struct PlacedText
     std::uint32_t color = 0;
     std::size_t first = 0;
     std::size_t count = 0;
+    double scaleX = 1; // glyphs drawn this much wider (condensed below 1)
+    bool invisible = false; // searchable text whose picture is drawn otherwise (box drawing)
+    bool syntheticBold = false; // the face lacks the weight: outlines are drawn thicker
+    bool syntheticItalic = false; // the face lacks the slant: glyphs are sheared
 };
 
 // A filled bar: underline or strike-through. y is its top edge.
@@ -80,6 +87,9 @@ private:
     struct Line;
 
     const Style& styleOf(const RtfCharFormat& format);
+    const Style* fallbackOf(const Style& style, char32_t character);
+    const Style& boxStyleOf(const Style& style);
+    std::uint32_t indexOf(const Style& style);
     void addParagraph(const RtfParagraph& paragraph, int defaultTab);
     void placeLine(const Line& line, const RtfParagraphFormat& format, const Style& markStyle);
     void newPage();
@@ -92,6 +102,11 @@ private:
     bool m_hasPage = false;
     bool m_pageEmpty = true;
     double m_y = 0;
+    double m_lineScale = 1; // of exact line spacings
+    // Set while the document has only blank lines left: they end it where the page ends,
+    // rather than start a page of their own.
+    bool m_blankTail = false;
+    bool m_documentDone = false;
     int m_pagesDone = 0;
     // Kept between paragraphs so that their storage is reused.
     std::vector<Item> m_items;
@@ -101,4 +116,5 @@ private:
         bool operator()(const RtfCharFormat& a, const RtfCharFormat& b) const;
     };
     std::map<RtfCharFormat, std::unique_ptr<Style>, FormatOrder> m_knownStyles;
+    std::vector<std::unique_ptr<Style>> m_derivedStyles; // fallback faces, box drawing
 };

@@ -16,6 +16,8 @@ QColor ColorOf(std::uint32_t rgb)
 void PaintPage(QPainter& painter, const LaidOutPage& page)
 {
     for (const PlacedText& text : page.texts) {
+        if (text.invisible)
+            continue;
         QRawFont font = text.face->rawFont();
         font.setPixelSize(text.size);
         QList<quint32> glyphs;
@@ -27,12 +29,21 @@ void PaintPage(QPainter& painter, const LaidOutPage& page)
             positions.append(QPointF(x, 0));
             x += text.face->advance(glyph) * text.size;
         }
+        // Condensed and wide glyphs: the run is drawn narrower or wider from its start.
+        painter.save();
+        painter.translate(text.x, text.y);
+        painter.scale(text.scaleX, 1);
+        if (text.syntheticItalic)
+            painter.shear(-0.21, 0);
         QGlyphRun run;
         run.setRawFont(font);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         painter.setPen(ColorOf(text.color));
-        painter.drawGlyphRun(QPointF(text.x, text.y), run);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        if (text.syntheticBold)
+            painter.drawGlyphRun(QPointF(text.size * 0.035, 0), run);
+        painter.restore();
     }
     for (const PlacedRule& rule : page.rules)
         painter.fillRect(QRectF(rule.x, rule.y, rule.width, rule.thickness), ColorOf(rule.color));

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QPageSize>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 
 namespace {
@@ -122,6 +124,38 @@ PageMargins Turned(const PageMargins& portrait)
     return { portrait.bottom, portrait.left, portrait.top, portrait.right };
 }
 
+// The slot's paper as the printer offers it, else as a standard size; a paper nobody
+// knows (or none) gives A4, the printer's own when it offers one. A paper the printer does
+// not offer is noted, so that the user learns why the page came out on another.
+void ResolvePaper(Services& services, PageSetup& setup)
+{
+    const std::string printerName = setup.printer.toStdString();
+    const std::vector<Paper> papers
+        = setup.printer.isEmpty() ? std::vector<Paper>() : services.spooler.papers(printerName);
+    std::optional<Paper> paper = StandardPaper(setup.paperName);
+    const Paper* offered = FindByName(papers, setup.paperName);
+    const bool notOffered = !offered && !papers.empty() && !setup.paperName.isEmpty();
+    if (!offered && !paper)
+        offered = FindByName(papers, QStringLiteral("A4"));
+    if (notOffered) {
+        const QString instead = offered ? QString::fromStdString(offered->name)
+                                        : QStringLiteral("het standaardpapier van de printer");
+        setup.notes.append(QStringLiteral("printer %1 biedt geen papier \"%2\"; afgedrukt op %3")
+                               .arg(setup.printer, setup.paperName, instead));
+    }
+    setup.paperId.clear();
+    if (offered) {
+        paper = *offered;
+        setup.paperId = offered->id;
+    } else if (!paper) {
+        paper = StandardPaper(QStringLiteral("A4"));
+    }
+    PageGeometry& geometry = setup.geometry;
+    geometry.width = setup.landscape ? paper->heightPt : paper->widthPt;
+    geometry.height = setup.landscape ? paper->widthPt : paper->heightPt;
+    geometry.margins = setup.landscape ? Turned(paper->margins) : paper->margins;
+}
+
 } // namespace
 
 PageSetup SetupPage(Services& services, const QString& printer, int slot)
@@ -138,31 +172,10 @@ PageSetup SetupPage(Services& services, const QString& printer, int slot)
         setup.fontSize = RoundHalfToEven(s->fontSize());
     }
 
-    const std::string printerName = printer.toStdString();
-    const std::vector<Paper> papers
-        = printer.isEmpty() ? std::vector<Paper>() : services.spooler.papers(printerName);
-    // The slot's paper as the printer offers it, else as a standard size; a paper nobody
-    // knows (or none) gives A4, the printer's own when it offers one.
-    std::optional<Paper> paper = StandardPaper(setup.paperName);
-    const Paper* offered = FindByName(papers, setup.paperName);
-    const bool notOffered = !offered && !papers.empty() && !setup.paperName.isEmpty();
-    if (!offered && !paper)
-        offered = FindByName(papers, QStringLiteral("A4"));
-    if (notOffered) {
-        const QString instead = offered ? QString::fromStdString(offered->name)
-                                        : QStringLiteral("het standaardpapier van de printer");
-        setup.notes.append(QStringLiteral("printer %1 biedt geen papier \"%2\"; afgedrukt op %3")
-                               .arg(printer, setup.paperName, instead));
-    }
-    if (offered) {
-        paper = *offered;
-        setup.paperId = offered->id;
-    } else if (!paper) {
-        paper = StandardPaper(QStringLiteral("A4"));
-    }
+    ResolvePaper(services, setup);
     if (!NamesDefaultBin(setup.binName) && !printer.isEmpty()) {
         // The list must outlive the pointer into it.
-        const std::vector<PaperSource> sources = services.spooler.paperSources(printerName);
+        const std::vector<PaperSource> sources = services.spooler.paperSources(printer.toStdString());
         if (const PaperSource* source = FindByName(sources, setup.binName))
             setup.binId = source->id;
         else if (!sources.empty())
@@ -170,10 +183,48 @@ PageSetup SetupPage(Services& services, const QString& printer, int slot)
                                               "standaardlade van de printer")
                                    .arg(printer, setup.binName));
     }
-
-    PageGeometry& geometry = setup.geometry;
-    geometry.width = setup.landscape ? paper->heightPt : paper->widthPt;
-    geometry.height = setup.landscape ? paper->widthPt : paper->heightPt;
-    geometry.margins = setup.landscape ? Turned(paper->margins) : paper->margins;
+    if (const SpoolerSlot* s = services.settings.slot(slot)) {
+        setup.text.codePage = s->codePage();
+        setup.text.emulation = s->emulation() == QLatin1String("ESCP") ? Emulation::EscP
+            : s->emulation() == QLatin1String("Tekst")                 ? Emulation::Text
+                                                                       : Emulation::Pcl;
+        setup.text.linesPerPage = s->linesPerPage();
+    }
+    setup.text.fontHalfPoints = 2 * setup.fontSize;
+    setup.geometry.formLines = setup.text.linesPerPage;
     return setup;
+}
+
+void ApplyJobSettings(Services& services, PageSetup& setup, const JobSettings& job)
+{
+    if (job.landscape || job.paper) {
+        setup.landscape = job.landscape.value_or(setup.landscape);
+        if (job.paper)
+            setup.paperName = QString::fromStdString(*job.paper);
+        ResolvePaper(services, setup);
+    }
+    if (job.paperSource && !setup.printer.isEmpty()) {
+        // PCL's paper sources by number, as the print server names them.
+        static const std::map<int, std::string> sources = { { 1, "main" }, { 2, "manual" }, { 3, "envelope" },
+            { 4, "top" }, { 5, "bottom" }, { 6, "envelope" } };
+        const auto known = sources.find(*job.paperSource);
+        const std::vector<PaperSource> offered = services.spooler.paperSources(setup.printer.toStdString());
+        for (const PaperSource& source : offered) {
+            if (known != sources.end() && source.id == known->second)
+                setup.binId = source.id;
+        }
+    }
+    if (job.copies)
+        setup.copies = *job.copies;
+    PageGeometry& geometry = setup.geometry;
+    const double printableLeft = geometry.margins.left;
+    if (job.leftMargin)
+        geometry.margins.left = std::max(printableLeft, printableLeft + *job.leftMargin);
+    if (job.lineEnd)
+        geometry.margins.right
+            = std::max(geometry.margins.right, geometry.width - printableLeft - *job.lineEnd);
+    if (job.topMargin)
+        geometry.margins.top = std::max(geometry.margins.top, *job.topMargin);
+    if (job.formLines)
+        geometry.formLines = *job.formLines;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Services.h"
 #include "output/PageLayout.h"
+#include "output/PrinterLanguage.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,8 @@ struct PageSetup
     bool landscape = false;
     QString fontName = QStringLiteral("Courier New");
     int fontSize = 11;
+    DosTextOptions text; // how the spool text is read
+    int copies = 1;
     PageGeometry geometry; // paper size and unprintable borders, turned for the orientation
     // Why the printer's default paper or tray serves in place of the slot's, in words.
     QStringList notes;
@@ -33,3 +36,7 @@ inline constexpr double AssumedBorder = 18;
 // Page setup for a job of the slot on the printer. Slots outside 1 to 5 get A4 portrait
 // in Courier New 11.
 PageSetup SetupPage(Services& services, const QString& printer, int slot);
+
+// Settings the job gave for itself take the place of the slot's: orientation, paper,
+// paper source, copies, margins and page length.
+void ApplyJobSettings(Services& services, PageSetup& setup, const JobSettings& job);

@@ -206,6 +206,8 @@ void PdfWriter::addPage(const LaidOutPage& page)
         content += "BT\n";
     const FontFace* face = nullptr;
     double size = -1;
+    double scaleX = 1;
+    int renderMode = 0;
     std::uint32_t color = 0;
     for (const PlacedText& text : page.texts) {
         FontUse& use = fontUse(text.face);
@@ -221,8 +223,26 @@ void PdfWriter::addPage(const LaidOutPage& page)
         if (text.color != color) {
             color = text.color;
             AppendColor(content, color, "rg");
+            AppendColor(content, color, "RG");
         }
-        content += "1 0 0 1 ";
+        // Invisible text (box drawing is drawn by rectangles), or outlines filled and
+        // stroked for a bold the face lacks.
+        const int mode = text.invisible ? 3 : text.syntheticBold ? 2 : 0;
+        if (mode != renderMode) {
+            renderMode = mode;
+            AppendInt(content, mode);
+            content += " Tr\n";
+        }
+        if (mode == 2) {
+            AppendNumber(content, text.size * 0.035);
+            content += " w\n";
+        }
+        if (text.scaleX != scaleX) {
+            scaleX = text.scaleX;
+            AppendNumber(content, scaleX * 100);
+            content += " Tz\n";
+        }
+        content += text.syntheticItalic ? "1 0 0.21 1 " : "1 0 0 1 ";
         AppendNumber(content, text.x);
         content += ' ';
         AppendNumber(content, page.height - text.y);

@@ -21,6 +21,7 @@ struct RtfCharFormat
     bool strike = false;
     RtfScript script = RtfScript::Normal;
     std::uint32_t color = 0; // 0xRRGGBB; black for the automatic colour
+    int scaleX = 100; // character width in percent of the font's
 
     bool operator==(const RtfCharFormat&) const = default;
 };

@@ -30,6 +30,7 @@ struct GroupState
     bool hidden = false;
     RtfScript script = RtfScript::Normal;
     int color = 0;
+    int scaleX = 100;
     int unicodeSkip = 1;
     RtfParagraphFormat paragraph;
 };
@@ -56,6 +57,7 @@ enum class Word {
     Plain,
     Font,
     FontSize,
+    CharacterScale,
     Flag, // on, or off with a parameter of 0
     FlagOff,
     Script,
@@ -122,6 +124,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             { "plain", { Word::Plain } },
             { "f", { Word::Font } },
             { "fs", { Word::FontSize } },
+            { "charscalex", { Word::CharacterScale } },
             { "b", Flag(&GroupState::bold) },
             { "i", Flag(&GroupState::italic) },
             { "ulnone", Flag(&GroupState::underline, Word::FlagOff) },
@@ -462,6 +465,7 @@ private:
             s.bold = s.italic = s.underline = s.strike = s.hidden = false;
             s.script = RtfScript::Normal;
             s.color = 0;
+            s.scaleX = 100;
             break;
         case Word::Font:
             if (s.destination == Destination::FontTable) {
@@ -473,6 +477,9 @@ private:
             break;
         case Word::FontSize:
             s.halfPoints = value > 0 ? value : 24;
+            break;
+        case Word::CharacterScale:
+            s.scaleX = hasParameter ? std::clamp(value, 1, 600) : 100;
             break;
         case Word::Flag:
             s.*info.flag = on;
@@ -599,6 +606,7 @@ private:
         f.underline = s.underline;
         f.strike = s.strike;
         f.script = s.script;
+        f.scaleX = s.scaleX;
         if (s.color > 0 && static_cast<std::size_t>(s.color) < m_colors.size())
             f.color = m_colors[static_cast<std::size_t>(s.color)];
         return f;

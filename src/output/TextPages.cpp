@@ -48,49 +48,108 @@ bool IsBlank(const std::string& item)
     return std::all_of(item.begin(), item.end(), IsBlankOrControl);
 }
 
-// Writes the block's lines and form feeds as comma text: every line a quoted item, every
-// form feed an item of its own.
-std::string EncodeLinesAndPages(std::string_view block)
+// A line longer than this is cut there, so that memory stays bounded.
+constexpr std::size_t LongestLine = 1 << 20;
+
+// Writes the lines and form feeds as comma text: every line a quoted item, every form
+// feed an item of its own.
+std::string EncodeLinesAndPages(std::string_view text)
 {
-    std::string text = ReplaceAll(block, "\"", "{DOUBLEQUOTE}");
-    text = '"' + text + '"';
-    text = ReplaceAll(text, "\r\n", "\",\"");
-    text = ReplaceAll(text, "\r", "");
-    return ReplaceAll(text, "\f", "\",\"{/FF}\",\"");
+    std::string encoded = ReplaceAll(text, "\"", "{DOUBLEQUOTE}");
+    encoded = '"' + encoded + '"';
+    encoded = ReplaceAll(encoded, "\r\n", "\",\"");
+    encoded = ReplaceAll(encoded, "\n", "\",\"");
+    encoded = ReplaceAll(encoded, "\r", "");
+    return ReplaceAll(encoded, "\f", "\",\"{/FF}\",\"");
 }
 
 } // namespace
 
-void AddTextBlock(TTextLines& pages, std::string_view block, const EscapeTableStore& escapeTable)
+SpoolTextReader::SpoolTextReader(
+    TTextLines& pages, const EscapeTableStore& escapeTable, const DosTextOptions& options)
+    : m_pages(pages)
+    , m_escapeTable(escapeTable)
+    , m_language(MakePrinterLanguage(options))
+{ }
+
+SpoolTextReader::~SpoolTextReader() = default;
+
+void SpoolTextReader::add(std::string_view bytes)
 {
-    std::vector<std::string> items
-        = SplitCommaText(TranslateEscapeCodes(EncodeLinesAndPages(block), escapeTable));
-    while (!items.empty() && (IsBlank(items.back()) || items.back() == PageBreakItem))
+    m_language->raw(bytes, m_text, false);
+    const std::size_t lastEnd = m_text.find_last_of("\n\f");
+    if (lastEnd == std::string::npos) {
+        if (m_text.size() > LongestLine) {
+            addLines(m_text, true);
+            m_text.clear();
+        }
+        return;
+    }
+    addLines(std::string_view(m_text).substr(0, lastEnd + 1), false);
+    m_text.erase(0, lastEnd + 1);
+}
+
+void SpoolTextReader::finish()
+{
+    m_language->raw({}, m_text, true);
+    if (!m_text.empty())
+        addLines(m_text, true);
+    m_text.clear();
+    m_held.clear();
+    m_pages.job = m_language->job();
+}
+
+// `text` ends with a line end unless it is `whole`: its last item is then a line of its
+// own, not the start of the next one.
+void SpoolTextReader::addLines(std::string_view text, bool whole)
+{
+    std::string encoded = EncodeLinesAndPages(text);
+    if (m_language->usesEscapeTable())
+        encoded = TranslateEscapeCodes(encoded, m_escapeTable);
+    std::vector<std::string> items = SplitCommaText(encoded);
+    if (!whole && !items.empty())
         items.pop_back();
-    for (const std::string& item : items) {
-        if (item == PageBreakItem)
-            pages.NewPage();
-        else
-            pages.AddLine(item);
+    for (std::string& item : items) {
+        if (item == PageBreakItem) {
+            m_language->pageBreak();
+            m_held.push_back(std::move(item));
+            continue;
+        }
+        std::string line = m_language->line(item);
+        if (IsBlank(line)) {
+            m_held.push_back(std::move(line));
+            continue;
+        }
+        for (const std::string& held : m_held) {
+            if (held == PageBreakItem)
+                m_pages.NewPage();
+            else
+                m_pages.AddLine(held);
+        }
+        m_held.clear();
+        m_pages.AddLine(line);
     }
 }
 
-void LoadTextPages(const std::filesystem::path& path, TTextLines& pages, const EscapeTableStore& escapeTable)
+void LoadTextPages(const std::filesystem::path& path, TTextLines& pages, const EscapeTableStore& escapeTable,
+    const DosTextOptions& options)
 {
     QString error;
     const QString name = QFile::decodeName(QByteArray::fromStdString(path.string()));
     const SpoolFile file = SpoolFile::openPath(name, &error);
     if (!file.isOpen())
         throw SpoolReadError("Kan " + path.string() + " niet openen: " + error.toStdString());
-    LoadTextPages(file, pages, escapeTable);
+    LoadTextPages(file, pages, escapeTable, options);
 }
 
-void LoadTextPages(const SpoolFile& spoolFile, TTextLines& pages, const EscapeTableStore& escapeTable)
+void LoadTextPages(const SpoolFile& spoolFile, TTextLines& pages, const EscapeTableStore& escapeTable,
+    const DosTextOptions& options)
 {
     const std::string path = QFile::encodeName(spoolFile.path()).toStdString();
     QFile file;
     if (!spoolFile.openReader(file))
         throw SpoolReadError("Kan " + path + " niet openen: " + std::strerror(errno));
+    SpoolTextReader reader(pages, escapeTable, options);
     std::string block(TextBlockSize, '\0');
     while (true) {
         const qint64 count = file.read(block.data(), static_cast<qint64>(block.size()));
@@ -98,8 +157,9 @@ void LoadTextPages(const SpoolFile& spoolFile, TTextLines& pages, const EscapeTa
             throw SpoolReadError("Fout bij lezen van " + path);
         if (count == 0)
             break;
-        AddTextBlock(pages, std::string_view(block.data(), static_cast<std::size_t>(count)), escapeTable);
+        reader.add(std::string_view(block.data(), static_cast<std::size_t>(count)));
     }
+    reader.finish();
 }
 
 std::string PageToRtf(const TTextLine& page)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "output/EscapeCodes.h"
+#include "output/PrinterLanguage.h"
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,24 +48,52 @@ public:
     // The page at index 0 to Count() - 1; throws std::out_of_range otherwise.
     const TTextLine& Items(int index) const;
 
+    // What the job's own commands set for its page format.
+    JobSettings job;
+
 private:
     std::vector<TTextLine> m_pages;
     int m_current = -1;
 };
 
-// Spool files are read and cut in blocks of this many bytes; every block is encoded,
-// translated, split and trimmed by itself.
+// Spool files are read in blocks of this many bytes; the escape-code table is read anew
+// for every block.
 inline constexpr std::size_t TextBlockSize = 16384;
 
-// Cuts one block of spool text into lines and pages and appends them to `pages`.
-void AddTextBlock(TTextLines& pages, std::string_view block, const EscapeTableStore& escapeTable);
+// Cuts spool text into lines and pages, whatever pieces it arrives in: a line, an escape
+// sequence or a form feed cut by the end of a piece is read whole with the next one, and
+// blank lines and form feeds count only when text follows them. A line ends at CR LF or
+// at a lone LF; a lone CR is dropped.
+class SpoolTextReader
+{
+public:
+    SpoolTextReader(
+        TTextLines& pages, const EscapeTableStore& escapeTable, const DosTextOptions& options = {});
+    ~SpoolTextReader();
+
+    void add(std::string_view bytes);
+    // The end of the text: what is left becomes the last line; blank lines and form feeds
+    // at the end are dropped.
+    void finish();
+
+private:
+    void addLines(std::string_view text, bool whole);
+
+    TTextLines& m_pages;
+    const EscapeTableStore& m_escapeTable;
+    std::unique_ptr<PrinterLanguage> m_language;
+    std::string m_text; // read, not yet cut into lines
+    std::vector<std::string> m_held; // blank lines and form feeds waiting for text
+};
 
 // Reads a spool file block by block into `pages`. The file is opened for reading and
 // writing, shared with other processes. Throws SpoolReadError when it cannot be opened
 // or read, EscapeCodeError for a bad escape-code table.
-void LoadTextPages(const std::filesystem::path& path, TTextLines& pages, const EscapeTableStore& escapeTable);
+void LoadTextPages(const std::filesystem::path& path, TTextLines& pages, const EscapeTableStore& escapeTable,
+    const DosTextOptions& options = {});
 // The same from an open spool file, read through its handle from the start.
-void LoadTextPages(const SpoolFile& file, TTextLines& pages, const EscapeTableStore& escapeTable);
+void LoadTextPages(const SpoolFile& file, TTextLines& pages, const EscapeTableStore& escapeTable,
+    const DosTextOptions& options = {});
 
 // The RTF body of a page: markers and special characters turned into RTF, "<$RTF>" into
 // the backslash of a control word, line ends into paragraph ends.

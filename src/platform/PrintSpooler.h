@@ -66,6 +66,7 @@ struct JobOptions
     std::string paperId; // a Paper::id of the printer
     std::string paperSourceId; // a PaperSource::id of the printer
     bool landscape = false;
+    int copies = 1;
 };
 
 // One job in progress. write() sends bytes as they come and throws PrintError

@@ -12,13 +12,14 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 
 namespace {
 
 // Heights of the strips of a tab, top to bottom.
 constexpr int SlotPanelHeight = 86;
 constexpr int PdfPanelHeight = 30;
-constexpr int PagePanelHeight = 92;
+constexpr int PagePanelHeight = 114;
 constexpr int StatusHeaderHeight = 23;
 constexpr int RowHeight = 21;
 
@@ -158,6 +159,22 @@ void SlotPage::buildPageSettings()
     m_fontSize->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     connect(
         m_fontSize, &QDoubleSpinBox::valueChanged, this, [this](double size) { m_slot->setFontSize(size); });
+
+    // How the spool text is read: code page, control codes, lines per sheet.
+    label(QStringLiteral("Codetabel"), m_pagePanel, 9, 86, 88);
+    m_codePage = placed(new FixedListComboBox(m_pagePanel), QStringLiteral("Codetabel"), n, 98, 86, 64);
+    m_codePage->setEntries(SpoolerSlot::codePageChoices());
+    m_codePage->onCommitted([this](const QString& codePage) { m_slot->setCodePage(codePage.toInt()); });
+    label(QStringLiteral("Emulatie"), m_pagePanel, 170, 86, 52);
+    m_emulation = placed(new FixedListComboBox(m_pagePanel), QStringLiteral("Emulatie"), n, 224, 86, 64);
+    m_emulation->setEntries(SpoolerSlot::emulationChoices());
+    m_emulation->onCommitted([this](const QString& emulation) { m_slot->setEmulation(emulation); });
+    label(QStringLiteral("Regels/pagina"), m_pagePanel, 299, 86, 72);
+    m_linesPerPage = placed(new QSpinBox(m_pagePanel), QStringLiteral("RegelsPerPagina"), n, 372, 86, 48);
+    m_linesPerPage->setRange(0, SpoolerSlot::MaxLinesPerPage);
+    m_linesPerPage->setKeyboardTracking(false);
+    connect(
+        m_linesPerPage, &QSpinBox::valueChanged, this, [this](int lines) { m_slot->setLinesPerPage(lines); });
 }
 
 void SlotPage::buildStatusHeader()
@@ -190,6 +207,7 @@ void SlotPage::showSlot()
     const QSignalBlocker blockFont(m_font);
     const QSignalBlocker blockSize(m_fontSize);
     const QSignalBlocker blockActive(m_active);
+    const QSignalBlocker blockLines(m_linesPerPage);
 
     m_folder->setValue(m_slot->folder());
     m_pdfFolder->setValue(m_slot->pdfFolder());
@@ -200,6 +218,9 @@ void SlotPage::showSlot()
     if (m_font->currentText() != m_slot->fontName())
         m_font->setEditText(m_slot->fontName());
     m_fontSize->setValue(m_slot->fontSize());
+    m_codePage->setValue(QString::number(m_slot->codePage()));
+    m_emulation->setValue(m_slot->emulation());
+    m_linesPerPage->setValue(m_slot->linesPerPage());
     m_active->setChecked(m_slot->active());
 
     // No mode at all leaves every button unchecked, which exclusive buttons refuse.

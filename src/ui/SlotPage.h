@@ -10,6 +10,7 @@ class FixedListComboBox;
 class FolderPicker;
 class QCheckBox;
 class QDoubleSpinBox;
+class QSpinBox;
 class QFileSystemModel;
 class QFontComboBox;
 class QGroupBox;
@@ -72,5 +73,8 @@ private:
     FixedListComboBox* m_orientation = nullptr;
     QFontComboBox* m_font = nullptr;
     QDoubleSpinBox* m_fontSize = nullptr;
+    FixedListComboBox* m_codePage = nullptr;
+    FixedListComboBox* m_emulation = nullptr;
+    QSpinBox* m_linesPerPage = nullptr;
     QCheckBox* m_active = nullptr;
 };

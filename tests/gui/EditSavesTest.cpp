@@ -11,6 +11,7 @@
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -101,6 +102,23 @@ INSTANTIATE_TEST_SUITE_P(Edits, EditSaves,
                     QStringLiteral("Liberation Serif"));
             },
             "Font=Liberation Serif" },
+        Edit { "CodePage",
+            [](EditSaves& fixture) {
+                pick(fixture.widget<FixedListComboBox>(QStringLiteral("Codetabel1")), QStringLiteral("437"));
+            },
+            "Codetabel=437" },
+        Edit { "Emulation",
+            [](EditSaves& fixture) {
+                pick(fixture.widget<FixedListComboBox>(QStringLiteral("Emulatie2")), QStringLiteral("ESCP"));
+            },
+            "Emulatie=ESCP" },
+        Edit { "LinesPerPage",
+            [](EditSaves& fixture) {
+                typeInto(
+                    fixture.widget<QSpinBox>(QStringLiteral("RegelsPerPagina1"))->findChild<QLineEdit*>(),
+                    QStringLiteral("66"));
+            },
+            "RegelsPerPagina=66" },
         Edit { "Active",
             [](EditSaves& fixture) {
                 QTest::mouseClick(fixture.widget<QCheckBox>(QStringLiteral("Actief2")), Qt::LeftButton);
@@ -143,7 +161,7 @@ TEST_F(Loading, FillsTheControlsAndWritesNothing)
         widget<QFontComboBox>(QStringLiteral("Font2"))->currentText(), QStringLiteral("Liberation Mono"));
     // A stored paper that the (absent) printer does not offer is still shown, not dropped.
     EXPECT_EQ(widget<FixedListComboBox>(QStringLiteral("Papier2"))->currentText(), QStringLiteral("Legal"));
-    EXPECT_EQ(window().page(2)->statusHeader()->y(), 178);
+    EXPECT_EQ(window().page(2)->statusHeader()->y(), 200);
     // A font size below 1 becomes 1, in the box and for the output.
     EXPECT_DOUBLE_EQ(widget<QDoubleSpinBox>(QStringLiteral("Tekengrootte5"))->value(), 1.0);
     EXPECT_DOUBLE_EQ(settings.slot(5)->fontSize(), 1.0);

@@ -50,13 +50,13 @@ TEST_P(SlotLayout, StripsFollowTheOutputModeOfTheirOwnTab)
 
     // The other tabs keep the layout of their own modes.
     EXPECT_EQ(window().page(1)->statusHeader()->y(), 86);
-    EXPECT_EQ(window().page(3)->statusHeader()->y(), 208);
+    EXPECT_EQ(window().page(3)->statusHeader()->y(), 230);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SlotLayout,
     testing::Values(ModeLayout { "cxRadioButton4", false, false, 0, 0, 86 },
-        ModeLayout { "cxRadioButton5", false, true, 0, 86, 178 },
-        ModeLayout { "cxRadioButton6", true, true, 86, 116, 208 }));
+        ModeLayout { "cxRadioButton5", false, true, 0, 86, 200 },
+        ModeLayout { "cxRadioButton6", true, true, 86, 116, 230 }));
 
 class SlotLayoutFixture : public ShellFixture
 {

@@ -90,6 +90,14 @@ double ink(const QString& pdf, int page)
     return static_cast<double>(dark) / static_cast<double>(pixels.size());
 }
 
+QImage render(const QString& pdf, int page, int dpi)
+{
+    const QByteArray pgm = Run(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+            QString::number(page), QStringLiteral("-l"), QString::number(page), pdf });
+    return QImage::fromData(pgm, "PGM");
+}
+
 QString drawingErrors(const QString& pdf)
 {
     QProcess process;

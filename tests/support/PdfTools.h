@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -19,6 +20,8 @@ QString text(const QString& pdf, int first = 0, int last = 0);
 QRectF word(const QString& pdf, int page, const QString& text = {});
 // The share of dark pixels of a page rendered in grey at a low resolution (pdftoppm).
 double ink(const QString& pdf, int page);
+// A page rendered in grey (pdftoppm) at the resolution; a null image when the tool fails.
+QImage render(const QString& pdf, int page, int dpi);
 // What Ghostscript reports while it draws every page (stricter than poppler about damaged
 // streams); "gs failed" when it cannot run at all, empty for a sound file.
 QString drawingErrors(const QString& pdf);

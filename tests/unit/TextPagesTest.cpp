@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::string_literals;
+
 namespace {
 
 using Pages = std::vector<std::string>;
@@ -26,6 +28,17 @@ Pages LoadBytes(const std::string& bytes, const EscapeTableStore& table = NoEsca
         = dir.write("SP0001.TXT", QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     TTextLines lines;
     LoadTextPages(QFile::encodeName(path).toStdString(), lines, table);
+    return Texts(lines);
+}
+
+Pages ReadInPieces(
+    const std::string& bytes, std::size_t piece, const EscapeTableStore& table, const DosTextOptions& options)
+{
+    TTextLines lines;
+    SpoolTextReader reader(lines, table, options);
+    for (std::size_t pos = 0; pos < bytes.size(); pos += piece)
+        reader.add(std::string_view(bytes).substr(pos, piece));
+    reader.finish();
     return Texts(lines);
 }
 
@@ -59,14 +72,15 @@ TEST(TextPages, LineEndsAndFormFeedsMakeLinesAndPages)
         { "\r\n \r\n\f\r\n\t\f\f", {} },
         { "\r\n\r\nAB", { "AB" } },
         { "A\r\n\r\nB", { "A\r\n\r\nB" } },
-        { "A\nB\rC", { "A\nBC" } },
+        { "A\nB\rC", { "A\r\nBC" } },
+        { "A\n\nB\n", { "A\r\n\r\nB" } },
         { "\fA", { "", "A" } },
         { "A\r\n\f\fB", { "A\r\n", "", "B" } },
         { "A\fB\r\n", { "A", "B" } },
         { "  A  \r\n", { "  A  " } },
         { "say \"hi\"", { "say {DOUBLEQUOTE}hi{DOUBLEQUOTE}" } },
         { "A\r\n{/FF}\r\nB", { "A", "B" } },
-        { std::string("A\0B", 3), { std::string("A\0B", 3) } },
+        { std::string("A\0B", 3), { "AB" } },
     };
     for (const auto& [bytes, pages] : cases)
         EXPECT_EQ(LoadBytes(bytes), pages) << bytes;
@@ -79,29 +93,58 @@ TEST(TextPages, EscapeSequencesAreTranslatedThroughTheTable)
         (Pages { "<$RTF>b Bold<$RTF>b0  plain\r\n<$RTF>u line" }));
 }
 
-TEST(TextPages, EveryBlockIsCutOnItsOwnAndReadsTheTableAnew)
+TEST(TextPages, PagesDoNotDependOnWhereBlocksEnd)
 {
-    // A line across the block boundary becomes two lines.
-    std::string bytes(TextBlockSize - 2, 'x');
-    bytes += "ABCD\r\nE";
+    // Long lines, escape sequences, CR LF pairs, form feeds followed by blank lines, and
+    // binary data that holds line ends, cut at every kind of place.
+    auto spool = [](const std::string& sequences) {
+        std::string text;
+        for (int i = 0; i < 40; ++i) {
+            text += std::string(static_cast<std::size_t>(500 + i * 37), static_cast<char>('a' + i % 26));
+            text += sequences;
+            text += i % 3 == 0 ? "\f\r\n\r\n" : "\r\n";
+            text += i % 5 == 0 ? "\x1b\xc9\xcd\xbb\n" : "\r";
+        }
+        return text;
+    };
+    const std::vector<std::pair<Emulation, std::string>> texts = {
+        { Emulation::Pcl,
+            spool(
+                "\x1b(s3B bold \x1b(s0B\x1b&l6D\x1b(s0p12h0s3b4099T plain\x1b&d@ \x1b(10U\x1b*b4W\r\n\f\"") },
+        { Emulation::EscP,
+            spool("\x1b"
+                  "E bold \x1b"
+                  "F\x1b-1 under\x1b-0\x0f\x1bt\x01\x1b*\x00\x04\x00\r\n\f\""s) },
+        { Emulation::Text, spool("\x1b(s3B bold \x1b(s0B\x07") },
+    };
+    for (const auto& [emulation, text] : texts) {
+        DosTextOptions options;
+        options.emulation = emulation;
+        options.codePage = 850;
+        MemoryEscapeTable table;
+        const Pages whole = ReadInPieces(text, text.size(), table.store(), options);
+        EXPECT_GT(whole.size(), 10u) << static_cast<int>(emulation);
+        for (std::size_t piece : { std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7),
+                 std::size_t(64), std::size_t(1000), TextBlockSize })
+            EXPECT_EQ(ReadInPieces(text, piece, table.store(), options), whole) << piece;
+    }
+
+    // The escape-code table is still read once for every block of the file.
     MemoryEscapeTable table;
-    EXPECT_EQ(
-        LoadBytes(bytes, table.store()), (Pages { std::string(TextBlockSize - 2, 'x') + "AB\r\nCD\r\nE" }));
+    std::string lines;
+    while (lines.size() < TextBlockSize + 10)
+        lines += "xxxxxxxx\r\n";
+    LoadBytes(lines, table.store());
     EXPECT_EQ(table.reads, 2);
+}
 
-    // A CR at the end of a block and its LF at the start of the next still end the line,
-    // and the LF stays at the start of the next line.
-    bytes = std::string(TextBlockSize - 1, 'x') + "\r\nB";
-    EXPECT_EQ(LoadBytes(bytes), (Pages { std::string(TextBlockSize - 1, 'x') + "\r\n\nB" }));
-
-    // A form feed followed only by blank lines up to the end of its block starts no page.
-    bytes = std::string(TextBlockSize - 5, 'x') + "\f\r\n\r\nB";
-    EXPECT_EQ(LoadBytes(bytes), (Pages { std::string(TextBlockSize - 5, 'x') + "\r\nB" }));
-
-    // An escape sequence cut by the boundary stays untranslated.
-    bytes = std::string(TextBlockSize - 2, 'x') + "\x1b(s3B";
-    EXPECT_EQ(
-        LoadBytes(bytes, table.store()), (Pages { std::string(TextBlockSize - 2, 'x') + "\x1b(\r\ns3B" }));
+TEST(TextPages, AFormFeedAtTheEndOfABlockStillStartsAPage)
+{
+    const std::string first = std::string(TextBlockSize - 10, 'x') + "\r\n\f\r\n\r\n";
+    const std::string bytes = first + std::string(TextBlockSize - first.size(), ' ') + "B\r\n";
+    EXPECT_EQ(LoadBytes(bytes),
+        (Pages { std::string(TextBlockSize - 10, 'x') + "\r\n",
+            std::string(TextBlockSize - first.size(), ' ') + "B" }));
 }
 
 TEST(TextPages, AFileThatCannotBeOpenedFails)
@@ -126,4 +169,17 @@ TEST(TextPages, PageToRtfEscapesTheTextAndTurnsMarkersIntoControlWords)
     };
     for (const auto& [text, rtf] : cases)
         EXPECT_EQ(PageToRtf(TTextLine { text }), rtf) << text;
+}
+
+TEST(TextPages, DefaultSettingsKeepTheTableTranslationAndMendOnlyTheFaults)
+{
+    MemoryEscapeTable table;
+    // As always: the table's sequences, tabs and quotes; and, mended: a lone LF ends a line,
+    // a line across the block boundary stays whole, and an unknown sequence is dropped.
+    const std::string crossing = std::string(TextBlockSize - 3, 'x') + "yyyyyy";
+    const std::string bytes
+        = "\x1b(s3BTotal\x1b(s0B\t\"42\"\r\nnext\nline\x1b*c10A\x1b&l1X\r\n" + crossing + "\r\n";
+    EXPECT_EQ(LoadBytes(bytes, table.store()),
+        (Pages {
+            "<$RTF>b Total<$RTF>b0 <$RTF>tab {DOUBLEQUOTE}42{DOUBLEQUOTE}\r\nnext\r\nline\r\n" + crossing }));
 }

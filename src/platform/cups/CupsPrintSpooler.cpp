@@ -48,6 +48,8 @@ public:
         }
         if (job.landscape)
             add("orientation-requested", std::to_string(IPP_ORIENT_LANDSCAPE));
+        if (job.copies > 1)
+            add("copies", std::to_string(job.copies));
     }
     ~CupsOptions() { cupsFreeOptions(m_count, m_options); }
     CupsOptions(const CupsOptions&) = delete;

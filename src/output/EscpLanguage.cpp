@@ -1,0 +1,361 @@
+#include "output/EscpLanguage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr char Esc = 27;
+constexpr int TwipsPerInch = 1440;
+// A cut command longer than this is given up; its bytes are dropped.
+constexpr std::size_t LongestHeldCommand = 64;
+
+unsigned char At(std::string_view in, std::size_t pos)
+{
+    return static_cast<unsigned char>(in[pos]);
+}
+
+// "n" parameters given as 0/1 or as the digits '0'/'1'.
+bool On(unsigned char n)
+{
+    return (n & 1) != 0;
+}
+
+// Bytes per column of a bit image mode of ESC *: 8-dot modes one, 24-dot three, 48-dot six.
+std::size_t BytesPerColumn(unsigned char mode)
+{
+    return mode < 32 ? 1 : mode < 64 ? 3 : 6;
+}
+
+} // namespace
+
+EscpLanguage::EscpLanguage(const DosTextOptions& options)
+    : m_options(options)
+    , m_writer([&options] {
+        PrintState base;
+        base.halfPoints = options.fontHalfPoints;
+        return base;
+    }())
+    , m_codePage(options.codePage)
+{
+    reset();
+}
+
+void EscpLanguage::reset()
+{
+    m_state = PrintState();
+    m_state.halfPoints = m_options.fontHalfPoints;
+    // The printer's own line spacing: a sixth of an inch.
+    m_state.lineSpacing = TwipsPerInch / 6;
+    m_codePage = m_options.codePage;
+    m_pitch = 10;
+    m_condensed = m_doubleWidth = m_lineDoubleWidth = m_emphasized = m_doubleStrike = false;
+}
+
+// Pitch selects the font size (10 cpi is the slot's size); condensed and double width
+// change the width of the characters only.
+void EscpLanguage::updateFont()
+{
+    m_state.halfPoints = std::max(2, static_cast<int>(std::lround(m_options.fontHalfPoints * 10 / m_pitch)));
+    double scale = 1;
+    if (m_condensed)
+        scale = m_pitch >= 12 ? 0.6 : 10 / 17.14;
+    if (m_doubleWidth || m_lineDoubleWidth)
+        scale *= 2;
+    m_state.scaleX = static_cast<int>(std::lround(scale * 100));
+    m_state.bold = m_emphasized || m_doubleStrike;
+}
+
+void EscpLanguage::raw(std::string_view in, std::string& out, bool final)
+{
+    std::string joined;
+    if (!m_hold.empty()) {
+        joined = std::move(m_hold);
+        joined.append(in);
+        m_hold.clear();
+        in = joined;
+    }
+    std::size_t pos = 0;
+    while (pos < in.size()) {
+        if (m_skip > 0) {
+            const std::size_t n = std::min(m_skip, in.size() - pos);
+            m_skip -= n;
+            pos += n;
+            continue;
+        }
+        const unsigned char c = At(in, pos);
+        if (c == ' ') {
+            // Blanks take no state, so that a line of blanks stays blank.
+            out += ' ';
+            ++pos;
+            continue;
+        }
+        if (c > 0x20 && c != 0x7F) {
+            m_seenText = true;
+            m_writer.sync(out, m_state);
+            // Runs of ASCII go in one piece.
+            std::size_t end = pos + 1;
+            if (c < 0x80) {
+                while (end < in.size() && At(in, end) >= 0x20 && At(in, end) < 0x7F)
+                    ++end;
+                out.append(in.substr(pos, end - pos));
+            } else {
+                AppendCharacter(out, c, m_codePage);
+            }
+            pos = end;
+            continue;
+        }
+        const std::size_t length = command(in, pos, out);
+        if (length == 0) {
+            if (!final && in.size() - pos < LongestHeldCommand)
+                m_hold.assign(in.substr(pos));
+            return;
+        }
+        pos += length;
+    }
+}
+
+std::size_t EscpLanguage::command(std::string_view in, std::size_t pos, std::string& out)
+{
+    switch (At(in, pos)) {
+    case '\t':
+        out += '\t';
+        break;
+    case '\r':
+        out += '\r';
+        break;
+    case '\n':
+    case '\v':
+    case '\f':
+        // Double width by SO ends with the line.
+        out += At(in, pos) == '\f' ? '\f' : '\n';
+        if (At(in, pos) == '\f')
+            m_writer.newPage();
+        if (m_lineDoubleWidth) {
+            m_lineDoubleWidth = false;
+            updateFont();
+        }
+        break;
+    case 14: // SO
+        m_lineDoubleWidth = true;
+        updateFont();
+        break;
+    case 20: // DC4
+        m_lineDoubleWidth = m_doubleWidth = false;
+        updateFont();
+        break;
+    case 15: // SI
+        m_condensed = true;
+        updateFont();
+        break;
+    case 18: // DC2
+        m_condensed = false;
+        updateFont();
+        break;
+    case Esc:
+        return escape(in, pos);
+    default: // BEL, BS, CAN, DC1, DC3, DEL and the rest: nothing to print
+        break;
+    }
+    return 1;
+}
+
+std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos)
+{
+    const std::size_t left = in.size() - pos;
+    if (left < 2)
+        return 0;
+    const unsigned char code = At(in, pos + 1);
+    // Commands with a fixed number of parameter bytes.
+    auto need = [&](std::size_t parameters) { return left >= 2 + parameters; };
+    auto n = [&](std::size_t i) { return At(in, pos + 2 + i); };
+    switch (code) {
+    case '@':
+        reset();
+        updateFont();
+        return 2;
+    case 'E':
+    case 'F':
+        m_emphasized = code == 'E';
+        updateFont();
+        return 2;
+    case 'G':
+    case 'H':
+        m_doubleStrike = code == 'G';
+        updateFont();
+        return 2;
+    case '4':
+    case '5':
+        m_state.italic = code == '4';
+        return 2;
+    case 'P':
+    case 'M':
+    case 'g':
+        m_pitch = code == 'P' ? 10 : code == 'M' ? 12 : 15;
+        updateFont();
+        return 2;
+    case 15: // ESC SI
+        m_condensed = true;
+        updateFont();
+        return 2;
+    case 14: // ESC SO
+        m_lineDoubleWidth = true;
+        updateFont();
+        return 2;
+    case '0':
+        m_state.lineSpacing = TwipsPerInch / 8;
+        return 2;
+    case '2':
+        m_state.lineSpacing = TwipsPerInch / 6;
+        return 2;
+    case 'T':
+        m_state.script = 0;
+        return 2;
+    case '-':
+    case 'W':
+    case '!':
+    case '3':
+    case 'A':
+    case 'C':
+    case 'S':
+    case 't':
+    case 'l':
+        break;
+    case '*': { // bit image: m n1 n2 and the columns
+        if (!need(3))
+            return 0;
+        m_skip = (n(1) + 256u * n(2)) * BytesPerColumn(n(0));
+        return 5;
+    }
+    case 'K':
+    case 'L':
+    case 'Y':
+    case 'Z':
+        if (!need(2))
+            return 0;
+        m_skip = n(0) + 256u * n(1);
+        return 4;
+    case '^': // 9-pin 9-dot graphics: two bytes a column
+        if (!need(3))
+            return 0;
+        m_skip = 2 * (n(1) + 256u * n(2));
+        return 5;
+    case '(': { // ESC/P2 extended commands: a letter, a length of two bytes and the data
+        if (!need(3))
+            return 0;
+        const std::size_t length = n(1) + 256u * n(2);
+        if (n(0) == 't' && length == 3 && need(6) && n(4) == 0) {
+            // Character table assignment: PC437 and PC850 as code pages.
+            if (n(5) == 1)
+                m_codePage = 437;
+            else if (n(5) == 3)
+                m_codePage = 850;
+        } else if (n(0) == 'C' && length == 2 && need(5) && !m_seenText) {
+            // Page length in units, 1/360 inch unless set otherwise.
+            m_job.formLines = (n(3) + 256.0 * n(4)) / 60;
+        }
+        m_skip = length;
+        return 5;
+    }
+    case 'D': // tab stops, ended by NUL
+    case 'B': {
+        const std::size_t end = in.find('\0', pos + 2);
+        return end == std::string_view::npos ? 0 : end - pos + 1;
+    }
+    case 'b': {
+        const std::size_t end = in.find('\0', pos + 3);
+        return end == std::string_view::npos ? 0 : end - pos + 1;
+    }
+    case '$':
+    case '\\':
+    case 'e':
+    case 'f':
+    case 'c':
+        return need(2) ? 4 : 0;
+    case ':':
+        return need(3) ? 5 : 0;
+    case 'N':
+    case 'Q':
+    case 'R':
+    case 'J':
+    case 'x':
+    case 'k':
+    case 'w':
+    case 'U':
+    case 'p':
+    case 'r':
+    case ' ':
+    case 'j':
+    case 'a':
+    case '/':
+    case 'I':
+    case 'i':
+    case 's':
+    case 'q':
+    case 'm':
+    case 'X':
+    case 25: // EM
+        return need(1) ? 3 : 0;
+    default: // ESC and one character: O, 6, 7, 8, 9, <, #, =, > and the unknown
+        return 2;
+    }
+
+    // Commands with one parameter byte that change the state.
+    if (!need(1))
+        return 0;
+    const unsigned char v = n(0);
+    switch (code) {
+    case '-':
+        m_state.underline = On(v);
+        break;
+    case 'W':
+        m_doubleWidth = On(v);
+        updateFont();
+        break;
+    case '!':
+        m_pitch = (v & 1) ? 12 : 10;
+        m_condensed = (v & 4) != 0;
+        m_emphasized = (v & 8) != 0;
+        m_doubleStrike = (v & 16) != 0;
+        m_doubleWidth = (v & 32) != 0;
+        m_state.italic = (v & 64) != 0;
+        m_state.underline = (v & 128) != 0;
+        updateFont();
+        break;
+    case '3':
+        if (v > 0)
+            m_state.lineSpacing = v * TwipsPerInch / 180;
+        break;
+    case 'A':
+        if (v > 0)
+            m_state.lineSpacing = v * TwipsPerInch / 60;
+        break;
+    case 'C':
+        if (v == 0) { // ESC C NUL n: the page length in inches
+            if (!need(2))
+                return 0;
+            if (!m_seenText && n(1) > 0)
+                m_job.formLines = n(1) * 6.0;
+            return 4;
+        }
+        if (!m_seenText)
+            m_job.formLines = v * static_cast<double>(m_state.lineSpacing) / (TwipsPerInch / 6);
+        break;
+    case 'S':
+        m_state.script = On(v) ? -1 : 1;
+        break;
+    case 't':
+        if (v == 1 || v == '1')
+            m_codePage = 437;
+        else if (v == 0 || v == '0' || v == 3 || v == '3')
+            m_codePage = m_options.codePage;
+        break;
+    case 'l':
+        if (!m_seenText)
+            m_job.leftMargin = v * 72 / m_pitch;
+        break;
+    default:
+        break;
+    }
+    return 3;
+}

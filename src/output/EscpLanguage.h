@@ -1,0 +1,37 @@
+#pragma once
+
+#include "output/PrinterLanguage.h"
+
+// Epson ESC/P and ESC/P2 as far as text printing goes: character styles, pitches,
+// condensed and double width, line spacing, page length, margins, super- and subscript
+// and character tables. Graphics and barcodes are skipped by their length; other
+// commands are dropped with their parameters.
+class EscpLanguage : public PrinterLanguage
+{
+public:
+    explicit EscpLanguage(const DosTextOptions& options);
+
+    void raw(std::string_view in, std::string& out, bool final) override;
+
+private:
+    // Reads the command at in[pos] (a control character or ESC); answers its length, or 0
+    // when `in` ends inside it.
+    std::size_t command(std::string_view in, std::size_t pos, std::string& out);
+    std::size_t escape(std::string_view in, std::size_t pos);
+    void reset();
+    void updateFont();
+
+    DosTextOptions m_options;
+    PrintState m_state;
+    StateWriter m_writer;
+    int m_codePage;
+    double m_pitch = 10;
+    bool m_condensed = false;
+    bool m_doubleWidth = false; // ESC W, until switched off
+    bool m_lineDoubleWidth = false; // SO, until the end of the line
+    bool m_emphasized = false;
+    bool m_doubleStrike = false;
+    bool m_seenText = false;
+    std::string m_hold;
+    std::size_t m_skip = 0;
+};

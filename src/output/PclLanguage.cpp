@@ -1,0 +1,261 @@
+#include "output/PclLanguage.h"
+
+#include "output/CodePages.h"
+#include "output/EscpLanguage.h"
+#include "output/PclSequence.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr char Esc = 27;
+constexpr std::string_view Marker = "<$RTF>";
+// A cut sequence longer than this is no sequence; its bytes pass as they are.
+constexpr std::size_t LongestHeldSequence = 256;
+constexpr int TwipsPerInch = 1440;
+constexpr int SixthInch = TwipsPerInch / 6;
+
+int Rounded(double value, int low, int high)
+{
+    return static_cast<int>(
+        std::lround(std::clamp(value, static_cast<double>(low), static_cast<double>(high))));
+}
+
+// The length of an RTF marker the escape-code table wrote at text[pos]: the marker, its
+// control word with any number, and the blank that ends it.
+std::size_t MarkerLength(std::string_view text, std::size_t pos)
+{
+    if (text.compare(pos, Marker.size(), Marker) != 0)
+        return 0;
+    std::size_t end = pos + Marker.size();
+    while (end < text.size()
+        && ((text[end] >= 'a' && text[end] <= 'z') || (text[end] >= 'A' && text[end] <= 'Z')))
+        ++end;
+    if (end < text.size() && text[end] == '-')
+        ++end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    if (end < text.size() && text[end] == ' ')
+        ++end;
+    return end - pos;
+}
+
+std::optional<std::string> PaperOfPcl(int value)
+{
+    switch (value) {
+    case 1:
+        return "Executive";
+    case 2:
+        return "Letter";
+    case 3:
+        return "Legal";
+    case 26:
+        return "A4";
+    case 27:
+        return "A5";
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+PclLanguage::PclLanguage(const DosTextOptions& options)
+    : m_options(options)
+    , m_writer([&options] {
+        PrintState base;
+        base.halfPoints = options.fontHalfPoints;
+        return base;
+    }())
+    , m_codePage(options.codePage)
+{
+    m_initial.halfPoints = options.fontHalfPoints;
+    if (options.linesPerPage > 0)
+        m_initial.lineSpacing = SixthInch;
+    m_state = m_initial;
+}
+
+void PclLanguage::raw(std::string_view in, std::string& out, bool final)
+{
+    std::string joined;
+    if (!m_hold.empty()) {
+        joined = std::move(m_hold);
+        joined.append(in);
+        m_hold.clear();
+        in = joined;
+    }
+    std::size_t pos = 0;
+    while (pos < in.size()) {
+        if (m_skip > 0) {
+            const std::size_t n = std::min(m_skip, in.size() - pos);
+            m_skip -= n;
+            pos += n;
+            continue;
+        }
+        const std::size_t esc = in.find(Esc, pos);
+        if (esc == std::string_view::npos) {
+            out.append(in.substr(pos));
+            return;
+        }
+        out.append(in.substr(pos, esc - pos));
+        const PclSequence sequence = ReadPclSequence(in, esc);
+        if (sequence.status == PclSequence::Incomplete && !final && in.size() - esc < LongestHeldSequence) {
+            m_hold.assign(in.substr(esc));
+            return;
+        }
+        if (sequence.status == PclSequence::Complete && sequence.parameterChar != 0
+            && sequence.parts.back().letter == 'W') {
+            m_skip = static_cast<std::size_t>(std::max(0.0, PclValue(sequence.parts.back().value)));
+            pos = esc + sequence.length;
+            continue;
+        }
+        // Everything else is read after the escape-code table.
+        out += Esc;
+        pos = esc + 1;
+    }
+}
+
+void PclLanguage::setFormLength(double lines)
+{
+    if (m_state.lineSpacing == 0)
+        m_state.lineSpacing = SixthInch;
+    if (lines > 0)
+        m_job.formLines = lines * m_state.lineSpacing / SixthInch;
+}
+
+void PclLanguage::act(const PclSequence& sequence)
+{
+    if (sequence.status != PclSequence::Complete)
+        return;
+    if (sequence.parameterChar == 0) {
+        if (sequence.command == 'E') {
+            m_state = m_initial;
+            m_codePage = m_options.codePage;
+            m_pitch = 10;
+        }
+        return;
+    }
+    const char p = sequence.parameterChar;
+    const char g = sequence.groupChar;
+    if (p == '(' && g == 0 && sequence.parts.size() == 1) {
+        const PclSequence::Part& part = sequence.parts.front();
+        if (const auto codePage = CodePageOfSymbolSet(std::string(part.value) + part.letter))
+            m_codePage = *codePage;
+        return;
+    }
+    const bool job = !m_seenText;
+    bool pitchGiven = false;
+    for (const PclSequence::Part& part : sequence.parts) {
+        const double v = PclValue(part.value);
+        const char l = part.letter;
+        if (p == '&' && g == 'l') {
+            if (l == 'O' && job)
+                m_job.landscape = (static_cast<int>(v) & 1) != 0;
+            else if (l == 'A' && job && PaperOfPcl(static_cast<int>(v)))
+                m_job.paper = PaperOfPcl(static_cast<int>(v));
+            else if (l == 'D' && v > 0)
+                m_state.lineSpacing = Rounded(TwipsPerInch / v, 1, 32767);
+            else if (l == 'C' && v > 0)
+                m_state.lineSpacing = Rounded(v * 30, 1, 32767);
+            else if (l == 'E' && job)
+                m_job.topMargin = v * (m_state.lineSpacing > 0 ? m_state.lineSpacing : SixthInch) / 20.0;
+            else if (l == 'F' && job)
+                setFormLength(v);
+            else if (l == 'X' && job && v >= 1)
+                m_job.copies = Rounded(v, 1, 999);
+            else if (l == 'H' && job && v >= 1)
+                m_job.paperSource = static_cast<int>(v);
+        } else if (p == '&' && g == 'a') {
+            if (l == 'L' && job)
+                m_job.leftMargin = v * 72 / m_pitch;
+            else if (l == 'M' && job)
+                m_job.lineEnd = (v + 1) * 72 / m_pitch;
+        } else if (p == '(' && g == 's') {
+            if (l == 'H' && v > 0) {
+                m_pitch = v;
+                m_state.halfPoints = Rounded(240 / v, 2, 2000);
+                pitchGiven = true;
+            } else if (l == 'V' && v > 0 && !pitchGiven) {
+                m_state.halfPoints = Rounded(2 * v, 2, 2000);
+            } else if (l == 'B') {
+                m_state.bold = v > 0;
+            } else if (l == 'S') {
+                m_state.italic = (static_cast<int>(v) & 3) == 1;
+            }
+        } else if (p == '&' && g == 'd') {
+            m_state.underline = l == 'D';
+        } else if (p == '&' && g == 'k' && l == 'S') {
+            const int mode = static_cast<int>(v);
+            if (mode == 0 || mode == 2 || mode == 4) {
+                m_pitch = mode == 0 ? 10 : mode == 2 ? 16.67 : 12;
+                m_state.halfPoints = Rounded(240 / m_pitch, 2, 2000);
+            }
+        }
+    }
+}
+
+std::string PclLanguage::line(std::string_view text)
+{
+    std::string out;
+    // PJL job control between jobs is no text of the job.
+    if (text.substr(0, 4) == "@PJL")
+        return out;
+    out.reserve(text.size() + 16);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (c == Esc) {
+            const PclSequence sequence = ReadPclSequence(text, pos);
+            act(sequence);
+            pos += std::max<std::size_t>(1, sequence.length);
+            continue;
+        }
+        if (const std::size_t marker = c == '<' ? MarkerLength(text, pos) : 0) {
+            out.append(text.substr(pos, marker));
+            pos += marker;
+            continue;
+        }
+        ++pos;
+        if (c < 0x20 && c != '\t')
+            continue;
+        // Blanks take no state, so that a line of blanks stays blank.
+        if (c > 0x20) {
+            m_seenText = true;
+            m_writer.sync(out, m_state);
+        }
+        AppendCharacter(out, c, m_codePage);
+    }
+    return out;
+}
+
+std::string PlainTextLanguage::line(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (c == Esc) {
+            pos += std::max<std::size_t>(1, ReadPclSequence(text, pos).length);
+            continue;
+        }
+        ++pos;
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            continue;
+        AppendCharacter(out, c, m_codePage);
+    }
+    return out;
+}
+
+std::unique_ptr<PrinterLanguage> MakePrinterLanguage(const DosTextOptions& options)
+{
+    switch (options.emulation) {
+    case Emulation::EscP:
+        return std::make_unique<EscpLanguage>(options);
+    case Emulation::Text:
+        return std::make_unique<PlainTextLanguage>(options);
+    case Emulation::Pcl:
+        break;
+    }
+    return std::make_unique<PclLanguage>(options);
+}

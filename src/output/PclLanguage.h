@@ -1,0 +1,50 @@
+#pragma once
+
+#include "output/PrinterLanguage.h"
+
+struct PclSequence;
+
+// HP PCL: the escape-code table first, then every other escape sequence read by its syntax.
+// The common job language (reset, page format, line spacing, margins, font selection,
+// underline, symbol sets, copies, paper source) is acted upon; the rest is dropped, and so
+// are lines of PJL job control. Binary data behind "W" commands is skipped by its length.
+class PclLanguage : public PrinterLanguage
+{
+public:
+    explicit PclLanguage(const DosTextOptions& options);
+
+    void raw(std::string_view in, std::string& out, bool final) override;
+    std::string line(std::string_view text) override;
+    void pageBreak() override { m_writer.newPage(); }
+    bool usesEscapeTable() const override { return true; }
+
+private:
+    void act(const PclSequence& sequence);
+    void setFormLength(double lines);
+
+    DosTextOptions m_options;
+    PrintState m_initial;
+    PrintState m_state;
+    StateWriter m_writer;
+    int m_codePage;
+    double m_pitch = 10; // characters per inch, for margins given in columns
+    bool m_seenText = false;
+    std::string m_hold; // a sequence cut by the end of the raw bytes
+    std::size_t m_skip = 0; // binary bytes still to skip
+};
+
+// Control codes dropped, text only: escape sequences go by the PCL syntax, other control
+// characters but tabs alone.
+class PlainTextLanguage : public PrinterLanguage
+{
+public:
+    explicit PlainTextLanguage(const DosTextOptions& options)
+        : m_codePage(options.codePage)
+    { }
+
+    void raw(std::string_view in, std::string& out, bool) override { out.append(in); }
+    std::string line(std::string_view text) override;
+
+private:
+    int m_codePage;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "output/PrintState.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// How the control codes in a spool text are read.
+enum class Emulation {
+    Pcl, // the escape-code table, then every other PCL sequence by its syntax
+    EscP, // Epson ESC/P and ESC/P2 text printing
+    Text, // control codes dropped, text only
+};
+
+struct DosTextOptions
+{
+    int codePage = 1252;
+    Emulation emulation = Emulation::Pcl;
+    int linesPerPage = 0; // lines that fill a sheet; 0 for the font's own line height
+    int fontHalfPoints = 22; // the slot's font size
+};
+
+// Settings a job gives for itself; they take the place of the slot's for that job. Only
+// what comes before the job's first printed character counts.
+struct JobSettings
+{
+    std::optional<bool> landscape;
+    std::optional<std::string> paper; // a standard paper name: "A4", "Letter" ...
+    std::optional<int> copies;
+    std::optional<int> paperSource; // PCL's number: 1 main tray, 2 manual feed ...
+    std::optional<double> formLines; // the page length in lines of 1/6 inch
+    std::optional<double> topMargin; // points below the top of the page
+    // Points right of the left edge of the printable area: where lines start, and where
+    // they end.
+    std::optional<double> leftMargin;
+    std::optional<double> lineEnd;
+
+    bool operator==(const JobSettings&) const = default;
+};
+
+// One job's reading of control codes. The spool text passes twice: as raw bytes (where
+// commands that carry binary data or byte parameters are read), and line by line after the
+// line structure and the escape-code table (where the PCL job language is read).
+class PrinterLanguage
+{
+public:
+    virtual ~PrinterLanguage() = default;
+
+    // Raw bytes to text with lines and form feeds intact. A sequence cut by the end of
+    // `in` is kept and read with the next call; `final` says no more bytes come.
+    virtual void raw(std::string_view in, std::string& out, bool final) = 0;
+    // One line of text, after the escape-code table where one is used.
+    virtual std::string line(std::string_view text) { return std::string(text); }
+    // A form feed: the next line starts a page.
+    virtual void pageBreak() { }
+    // Whether the escape-code table applies to the text.
+    virtual bool usesEscapeTable() const { return false; }
+
+    const JobSettings& job() const { return m_job; }
+
+protected:
+    JobSettings m_job;
+};
+
+std::unique_ptr<PrinterLanguage> MakePrinterLanguage(const DosTextOptions& options);

@@ -1,0 +1,160 @@
+#include "core/Settings.h"
+#include "output/FormattedPrinter.h"
+#include "platform/PrintSpooler.h"
+#include "support/JobValues.h"
+#include "support/PdfTools.h"
+#include "support/TestServices.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SlotSettings
+{
+    QString paper;
+    QString orientation;
+    double fontSize = 11;
+    int codePage = 1252;
+    QString emulation = QStringLiteral("PCL");
+    int linesPerPage = 0;
+};
+
+// Writes a sample of examples/dos as a PDF file through a "PDF-bestand" slot with the
+// settings; answers the PDF file's path.
+QString SamplePdf(TestServices& t, const QString& sample, const SlotSettings& settings)
+{
+    const QByteArray bytes = ExampleFile(QStringLiteral("dos/") + sample);
+    EXPECT_FALSE(bytes.isEmpty()) << "QUILLMAR_SOURCE_DIR must name the source tree";
+    SpoolerSlot& slot = *t.settings.slot(2);
+    slot.setOutputMode(OutputMode::Pdf);
+    slot.setPdfFolder(t.dir.path());
+    slot.setPaper(settings.paper);
+    slot.setOrientation(settings.orientation);
+    slot.setFontName(QStringLiteral("Courier New"));
+    slot.setFontSize(settings.fontSize);
+    slot.setCodePage(settings.codePage);
+    slot.setEmulation(settings.emulation);
+    slot.setLinesPerPage(settings.linesPerPage);
+    const QString spool = t.dir.write(sample, bytes);
+    Services services = t.services();
+    EXPECT_TRUE(PrintFormatted(services, QString(), spool, 2, true));
+    return PdfFileName(services, spool, 2);
+}
+
+// The text with every run of blanks as one blank: pdftotext sets out columns by estimate.
+QString Words(const QString& text)
+{
+    return QString(text).replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
+}
+
+bool PageSizeIs(const QString& pdf, int width, int height)
+{
+    const QSizeF size = PdfTools::pageSize(pdf);
+    return qRound(size.width()) == width && qRound(size.height()) == height;
+}
+
+// The longest run of dark pixels along one column (or row) of the picture.
+int LongestRun(const QImage& image, bool vertical)
+{
+    int longest = 0;
+    const int lines = vertical ? image.width() : image.height();
+    const int length = vertical ? image.height() : image.width();
+    for (int i = 0; i < lines; ++i) {
+        int run = 0;
+        for (int j = 0; j < length; ++j) {
+            const int grey = qGray(vertical ? image.pixel(i, j) : image.pixel(j, i));
+            run = grey < 128 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+} // namespace
+
+TEST(DosSamples, Cp437InvoiceHasItsAccentsAndABoxWhoseLinesJoin)
+{
+    TestServices t;
+    // 60 lines to the sheet: a line pitch the font's glyphs were not made for.
+    const QString pdf = SamplePdf(t, QStringLiteral("SPINV437.TXT"),
+        { QStringLiteral("A4"), QStringLiteral("Staand"), 11, 437, QStringLiteral("PCL"), 60 });
+    EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    const QString text = Words(PdfTools::text(pdf));
+    for (const char* expected : { "Café Müller & Söhne", "Rue de l'Église 12, Genève",
+             "Åsa Ñúñez, Dürerstraße", "╔════╤═════", "║ 4 │ Piñata (groß) │", "╚═══", "¡gracias!" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+
+    // The double line down the left side runs unbroken from the middle of the top corner to
+    // the middle of the bottom one, nine lines below,
+    // and the top line from corner to corner; 2 pixels to the point.
+    const QImage page = PdfTools::render(pdf, 1, 144);
+    ASSERT_FALSE(page.isNull());
+    const double pitch = (841.89 - 36) / 60;
+    EXPECT_GE(LongestRun(page, true), static_cast<int>(2 * (9 * pitch - 1)));
+    EXPECT_GE(LongestRun(page, false), static_cast<int>(2 * 51 * 6.6));
+}
+
+TEST(DosSamples, Cp850LetterReadsAsWritten)
+{
+    TestServices t;
+    const QString pdf = SamplePdf(
+        t, QStringLiteral("SPLET850.TXT"), { QStringLiteral("A4"), QStringLiteral("Staand"), 11, 850 });
+    const QString text = Words(PdfTools::text(pdf));
+    for (const char* expected :
+        { "Kraków", "Señora Inês Gonçalves", "(Ø 30 mm, 12 × 5 stuks)", "Århus", "¿preguntas? Écrivez-nous à",
+            "Smörgåsbord, crème fraîche, naïve façade, øl, Straße", "Jürgen Øberg" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+TEST(DosSamples, EscpCondensedReportFitsItsColumnsAndPages)
+{
+    TestServices t;
+    const QString pdf = SamplePdf(t, QStringLiteral("SPESCP01.TXT"),
+        { QStringLiteral("Letter"), QStringLiteral("Staand"), 12, 437, QStringLiteral("ESCP") });
+    // ESC C 66: each DOS page of 66 lines is one sheet.
+    EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+    EXPECT_TRUE(PageSizeIs(pdf, 612, 792));
+    EXPECT_TRUE(PdfTools::fonts(pdf).contains(QStringLiteral("LiberationMono-Bold")));
+    const QString text = PdfTools::text(pdf);
+    EXPECT_FALSE(text.contains(QLatin1Char('@')));
+    EXPECT_FALSE(text.contains(QStringLiteral("EVOORRAAD")));
+    // 136 condensed columns fit the line: a row's first and last column share a line.
+    bool wholeRow = false;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        wholeRow = wholeRow
+            || (line.contains(QStringLiteral("A10000")) && line.contains(QStringLiteral("BIJBESTELLEN")));
+    EXPECT_TRUE(wholeRow) << text.toStdString();
+    EXPECT_TRUE(PdfTools::text(pdf, 2, 2).contains(QStringLiteral("Pagina 2")));
+}
+
+TEST(DosSamples, PclJobTurnsItsPageAndDropsItsCodes)
+{
+    TestServices t;
+    // The slot says portrait; the job asks for A4 landscape.
+    const QString pdf
+        = SamplePdf(t, QStringLiteral("SPPCL01.TXT"), { QStringLiteral("Letter"), QStringLiteral("Staand") });
+    EXPECT_TRUE(PageSizeIs(pdf, 842, 595));
+    EXPECT_TRUE(PdfTools::fonts(pdf).contains(QStringLiteral("LiberationMono-Bold")));
+    const QString text = Words(PdfTools::text(pdf));
+    for (const char* expected : { "MAANDRAPPORT VERKOOP", "┌──────────────┬", "│ Noord │ 1.234.500 │",
+             "Opgesteld door de afdeling Verkoop", "Einde rapport" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    for (const char* stray : { "&l", "(s", "*c", "10U", "&a" })
+        EXPECT_FALSE(text.contains(QString::fromUtf8(stray))) << stray;
+}
+
+TEST(DosSamples, ReportOf66LinesAPageTakesOneSheetAPage)
+{
+    TestServices t;
+    const QString pdf = SamplePdf(t, QStringLiteral("SP66LINE.TXT"),
+        { QStringLiteral("A4"), QStringLiteral("Staand"), 11, 1252, QStringLiteral("PCL"), 66 });
+    EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("3"));
+    for (int page = 1; page <= 3; ++page) {
+        const QString text = PdfTools::text(pdf, page, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("PAGINA %1").arg(page))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("-- einde pagina %1 --").arg(page))) << page;
+    }
+}

@@ -1,0 +1,154 @@
+#include "output/TextPages.h"
+#include "support/MemoryEscapeTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::string_literals;
+
+namespace {
+
+struct Case
+{
+    std::string bytes;
+    std::string text; // of the first page
+};
+
+TTextLines Read(const std::string& bytes, const DosTextOptions& options)
+{
+    TTextLines lines;
+    MemoryEscapeTable table;
+    SpoolTextReader reader(lines, table.store(), options);
+    reader.add(bytes);
+    reader.finish();
+    return lines;
+}
+
+void ExpectTexts(const std::vector<Case>& cases, const DosTextOptions& options)
+{
+    for (const Case& c : cases) {
+        const TTextLines lines = Read(c.bytes, options);
+        ASSERT_GT(lines.Count(), 0) << c.bytes;
+        EXPECT_EQ(lines.Items(0).Text, c.text) << c.bytes;
+    }
+}
+
+DosTextOptions Options(Emulation emulation, int codePage = 1252)
+{
+    DosTextOptions options;
+    options.emulation = emulation;
+    options.codePage = codePage;
+    return options;
+}
+
+} // namespace
+
+TEST(PclLanguage, SequencesAndTheirEffect)
+{
+    ExpectTexts(
+        {
+            // The escape-code table comes first.
+            { "\x1b(s3BBold\x1b(s0B", "<$RTF>b Bold<$RTF>b0 " },
+            // Combined forms part by part: pitch 16.67 gives the size, weight 3 bold.
+            { "\x1b(s0p16.67h8.5v0s3b4099TX", "<$RTF>b <$RTF>fs14 X" },
+            { "\x1b(s12VX", "<$RTF>fs24 X" },
+            { "\x1b(s1SX\x1b(s0SY", "<$RTF>i X<$RTF>i0 Y" },
+            { "\x1b&d5DX\x1b&d@Y", "<$RTF>ul X<$RTF>u0 Y" },
+            { "\x1b&l8DX", "<$RTF>sl-180 X" },
+            { "\x1b&l6CX", "<$RTF>sl-180 X" },
+            { "\x1b&k2SX", "<$RTF>fs14 X" },
+            // Reset, and sequences that are not acted upon, leave nothing behind.
+            { "\x1b(s5BX\x1b"
+              "EY",
+                "<$RTF>b X<$RTF>b0 Y" },
+            { "\x1b*c100a2b0PX\x1b&f0S\x1b*p300Y\x1b%-12345XZ", "XZ" },
+            { "\x1b=X\x1b&a5R", "X" },
+            // Binary data behind W is skipped by its length, line ends and all.
+            { "\x1b*b4W\r\n\f\x1bX", "X" },
+            // Symbol sets switch the code page; decoding follows the table.
+            { "\x82\x1b(10U\x82\x1b(12U\xd5\x1b(19U\x80", "\x82<$RTF>u233?<$RTF>u305?\x80" },
+            { "@PJL ENTER LANGUAGE=PCL\r\nX", "X" },
+            // A sequence that breaks off is dropped as far as it goes.
+            { "\x1b(s12 X", " X" },
+        },
+        Options(Emulation::Pcl));
+}
+
+TEST(PclLanguage, JobSettingsComeFromBeforeTheFirstText)
+{
+    const TTextLines lines = Read("\x1b"
+                                  "E\x1b&l1o26a2x3H\x1b&l6d66F\x1b&a5L\x1b&l0OText\x1b&l27A",
+        Options(Emulation::Pcl));
+    JobSettings job;
+    job.landscape = false; // the later 0O still comes before the text
+    job.paper = "A4";
+    job.copies = 2;
+    job.paperSource = 3;
+    job.formLines = 66;
+    job.leftMargin = 36;
+    EXPECT_EQ(lines.job, job);
+    EXPECT_EQ(lines.Items(0).Text, "<$RTF>sl-240 Text");
+}
+
+TEST(EscpLanguage, SequencesAndTheirEffect)
+{
+    const std::string six = "<$RTF>sl-240 ";
+    ExpectTexts(
+        {
+            { "\x1b@\x1b"
+              "EBold\x1b"
+              "F plain",
+                "<$RTF>b " + six + "Bold <$RTF>b0 plain" },
+            { "\x1bGX\x1bHY", "<$RTF>b " + six + "X<$RTF>b0 Y" },
+            { "\x1b"
+              "4X\x1b"
+              "5Y",
+                "<$RTF>i " + six + "X<$RTF>i0 Y" },
+            { "\x1b-\x01X\x1b-0Y", "<$RTF>ul " + six + "X<$RTF>ulnone Y" },
+            { "\x1bMX\x1bgY\x1bPZ", "<$RTF>fs18 " + six + "X<$RTF>fs15 Y<$RTF>fs22 Z" },
+            { "\x0fX\x12Y", "<$RTF>charscalex58 " + six + "X<$RTF>charscalex100 Y" },
+            { "\x1b\x0fX\x1bW1Y\x1bW0\x12Z",
+                "<$RTF>charscalex58 " + six + "X<$RTF>charscalex117 Y<$RTF>charscalex100 Z" },
+            { "\x0eWide\r\nN", "<$RTF>charscalex200 " + six + "Wide\r\n<$RTF>charscalex100 N" },
+            { "\x1b!\x89X", "<$RTF>b <$RTF>ul <$RTF>fs18 " + six + "X" },
+            { "\x1b"
+              "0X\x1b"
+              "3\x24Y\x1b"
+              "A\x0cZ",
+                "<$RTF>sl-180 X<$RTF>sl-288 YZ" },
+            { "\x1bS\x00X\x1bS1Y\x1bTZ"s, "<$RTF>super " + six + "X<$RTF>sub Y<$RTF>nosupersub Z" },
+            { "\x1bt\x01\xc9\xcd", six + "<$RTF>u9556?<$RTF>u9552?" },
+            // Graphics and barcodes go by their length, whatever bytes they hold.
+            { std::string("\x1b*\x00\x03\x00\r\n\fX", 9), six + "X" },
+            { std::string("\x1b*\x27\x02\x00\x0c\x0c\x0c\x0a\x0a\x0aX", 12), six + "X" },
+            { std::string("\x1bK\x02\x00\x0c\x0cX", 7), six + "X" },
+            { std::string("\x1b(B\x05\x00\x0c\x0d\x0a\x1b\x1bX", 11), six + "X" },
+            // Other commands go with their parameters.
+            { "\x1b"
+              "D\x08\x10\x00\x1bx\x01\x1b$\x10\x00\x07\x08X"s,
+                six + "X" },
+        },
+        Options(Emulation::EscP));
+    EXPECT_EQ(Read("\x1b"
+                   "C\x42Text",
+                  Options(Emulation::EscP))
+                  .job.formLines,
+        66);
+    EXPECT_EQ(Read(std::string("\x1b"
+                               "C\x00\x0bText",
+                       5),
+                  Options(Emulation::EscP))
+                  .job.formLines,
+        66);
+    EXPECT_EQ(Read("\x1b"
+                   "0\x1b"
+                   "C\x58Text",
+                  Options(Emulation::EscP))
+                  .job.formLines,
+        66);
+}
+
+TEST(PlainTextLanguage, ControlCodesAreDropped)
+{
+    ExpectTexts(
+        { { "\x1b(s3BA\x07\x1b&l1OB\tC\x7f\x9a", "AB\tC<$RTF>u220?" } }, Options(Emulation::Text, 437));
+}
