@@ -43,7 +43,8 @@ protected:
 
     QString spoolFolder() const { return dir.file(QStringLiteral("spool")); }
 
-    void start(const QString& printer, const QString& folder, const QString& general = {})
+    void start(const QString& printer, const QString& folder, const QString& general = {},
+        const QStringList& moreArguments = {})
     {
         dir.write(QStringLiteral("Quillmar.ini"),
             QStringLiteral("[Spooler1]\r\nDirectory=%1\r\nPrinter=%2\r\nActief=1\r\nRAW=1\r\n"
@@ -51,8 +52,9 @@ protected:
                 .arg(folder, printer, general)
                 .toLocal8Bit());
         process.start(quillmarProgram(),
-            { QStringLiteral("--headless"), QStringLiteral("--settings"),
-                dir.file(QStringLiteral("Quillmar.ini")) });
+            QStringList { QStringLiteral("--headless"), QStringLiteral("--settings"),
+                dir.file(QStringLiteral("Quillmar.ini")) }
+                + moreArguments);
         ASSERT_TRUE(process.waitForStarted());
     }
 
@@ -159,3 +161,36 @@ TEST_F(Headless, TheExampleInvoiceJobPrintsThroughItsLayout)
         EXPECT_TRUE(text.contains(value.simplified())) << value.toStdString();
     EXPECT_TRUE(waitUntil([&] { return !file.exists(); }));
 }
+
+// A print server other than the system's, named on the command line or in the settings
+// file, lists the printers and prints; the system's server (here: none) is not asked.
+class HeadlessOnAnotherServer : public Headless, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(HeadlessOnAnotherServer, PrintsThere)
+{
+    const QString address = PrintServer::tcpAddress();
+    if (address.isEmpty())
+        GTEST_SKIP() << "the private print server's TCP port is not known";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), dir.file(QStringLiteral("no-server.sock")));
+    process.setProcessEnvironment(environment);
+    const bool byOption = GetParam();
+    start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder(),
+        byOption ? QString() : QStringLiteral("Printserver=%1\r\n").arg(address),
+        byOption ? QStringList { QStringLiteral("--print-server"), address } : QStringList());
+    ASSERT_TRUE(logShows("gestart")) << log.constData();
+
+    QFile file(spoolFolder() + QStringLiteral("/SP0001.TXT"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("printed far away\r\n");
+    file.close();
+    const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].data, "printed far away\r\n");
+    EXPECT_TRUE(waitUntil([&] { return !file.exists(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionOrSetting, HeadlessOnAnotherServer, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& given) { return given.param ? "Option" : "Setting"; });
