@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 Settings::Settings(const QString& iniPath, QObject* parent)
     : QObject(parent)
@@ -19,7 +20,18 @@ Settings::~Settings() = default;
 
 QString Settings::defaultIniPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quillmar.ini"));
+    const QString path = defaultIniPathIn(QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}
+
+QString Settings::defaultIniPathIn(const QString& programFolder, const QString& configFolder)
+{
+    const QString beside = QDir(programFolder).filePath(QStringLiteral("Quillmar.ini"));
+    if (QFileInfo::exists(beside) || QFileInfo(programFolder).isWritable())
+        return beside;
+    return QDir(configFolder).filePath(QStringLiteral("quillmar/Quillmar.ini"));
 }
 
 SpoolerSlot* Settings::slot(int n) const

@@ -24,11 +24,15 @@ class Settings : public QObject
 public:
     static constexpr int SlotCount = 5;
 
-    // iniPath: the settings file; by default Quillmar.ini beside the executable.
+    // iniPath: the settings file; by default defaultIniPath().
     explicit Settings(const QString& iniPath, QObject* parent = nullptr);
     ~Settings() override;
 
+    // Quillmar.ini beside the program; for an installed program, whose folder the user
+    // cannot write (and holds none), in the quillmar folder of the user's configuration
+    // folder (~/.config/quillmar), which is made when missing.
     static QString defaultIniPath();
+    static QString defaultIniPathIn(const QString& programFolder, const QString& configFolder);
     QString iniPath() const { return m_iniPath; }
 
     // Slot n (1 to 5), or nullptr outside that range.

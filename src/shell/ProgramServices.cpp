@@ -11,11 +11,20 @@ QString settingsPathOf(const CommandLine& commandLine)
     return commandLine.settingsFile.isEmpty() ? Settings::defaultIniPath() : commandLine.settingsFile;
 }
 
+// The print server named on the command line, else the one of the settings file, else the
+// system's.
+std::string printServerOf(const CommandLine& commandLine, const Settings& settings)
+{
+    if (!commandLine.printServer.isEmpty())
+        return commandLine.printServer.toStdString();
+    return settings.readValue("Algemeen", "Printserver", {});
+}
+
 } // namespace
 
 ProgramServices::ProgramServices(const CommandLine& commandLine, UserMessages& messages)
     : settings(settingsPathOf(commandLine))
-    , spooler(makeSystemPrintSpooler())
+    , spooler(makeSystemPrintSpooler(printServerOf(commandLine, settings)))
     , printers(settings, *spooler)
     , manager(Services { settings, indicators, messages, *spooler })
     , reportJobs(Services { settings, indicators, messages, *spooler })

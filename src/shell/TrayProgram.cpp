@@ -5,6 +5,7 @@
 #include "shell/SettingsLock.h"
 #include "shell/SingleInstance.h"
 #include "ui/AppIdentity.h"
+#include "ui/AutoStartEntry.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TrayShell.h"
@@ -48,6 +49,9 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
     shell.onDefineReport([&shell, &program] {
         DefineReportDefinition(shell.window()->isVisible() ? shell.window() : nullptr, program.reportJobs);
     });
+
+    // "Automatisch opstarten" also starts the program at the next login.
+    const AutoStartEntry loginEntry(program.settings, messages, QCoreApplication::applicationFilePath());
 
     shell.FormCreate(commandLine.autoStart);
     holdProgramMutex();

@@ -1,6 +1,8 @@
 #include "shell/CommandLine.h"
 #include "shell/HeadlessRunner.h"
+#ifndef QUILLMAR_HEADLESS_ONLY
 #include "shell/TrayProgram.h"
+#endif
 
 #include <cstdio>
 
@@ -11,7 +13,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quillmar: %s\n", qPrintable(commandLine.error));
         return 2;
     }
+    if (commandLine.help) {
+        std::fputs(qPrintable(CommandLine::usage()), stdout);
+        return 0;
+    }
+    if (commandLine.version) {
+        std::printf("quillmar %s\n", QUILLMAR_VERSION);
+        return 0;
+    }
     if (commandLine.headless)
         return runHeadless(commandLine, argc, argv);
+#ifdef QUILLMAR_HEADLESS_ONLY
+    std::fprintf(stderr, "quillmar: this build has no tray program; start it with --headless\n");
+    return 2;
+#else
     return runTrayProgram(commandLine, argc, argv);
+#endif
 }

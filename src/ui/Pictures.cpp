@@ -117,6 +117,10 @@ QIcon windowIcon()
 {
     return iconFromSizes(true, false);
 }
+QPixmap windowPicture(int size)
+{
+    return printerPixmap(size, true, false);
+}
 QIcon trayIcon()
 {
     return iconFromSizes(false, true);

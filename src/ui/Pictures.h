@@ -8,6 +8,8 @@ namespace Pictures {
 
 // The window's icon: a printer on a blue tile.
 QIcon windowIcon();
+// The window's icon drawn at one size (the installed icon files are made from it).
+QPixmap windowPicture(int size);
 // The tray's icon: the printer on its own, with continuous paper, so it reads well at 16 px.
 QIcon trayIcon();
 // The banner of the left strip, 60 x 240: continuous-form paper running into a printer.

@@ -31,6 +31,23 @@ TEST_F(CupsSpooler, ListsThePrintersOfTheServer)
     EXPECT_TRUE(unreachable.paperSources(PrintServer::PaperPrinter).empty());
 }
 
+// A server named by its TCP address answers as the system's does, while the system's
+// (here: the same server over its socket) is asked in between.
+TEST_F(CupsSpooler, AServerByItsAddress)
+{
+    const QString address = PrintServer::tcpAddress();
+    if (address.isEmpty())
+        GTEST_SKIP() << "the private print server's TCP port is not known";
+    CupsPrintSpooler byAddress(address.toStdString());
+    const auto names = byAddress.printerNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), PrintServer::RawPrinter), names.end());
+    EXPECT_FALSE(spooler.papers(PrintServer::PaperPrinter).empty());
+    EXPECT_EQ(
+        byAddress.papers(PrintServer::PaperPrinter).size(), spooler.papers(PrintServer::PaperPrinter).size());
+    EXPECT_EQ(byAddress.paperSources(PrintServer::PaperPrinter).size(),
+        spooler.paperSources(PrintServer::PaperPrinter).size());
+}
+
 TEST_F(CupsSpooler, PapersWithReadableNamesSizesAndMarginsInPoints)
 {
     struct Expected

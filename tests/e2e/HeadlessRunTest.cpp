@@ -49,7 +49,7 @@ protected:
 
     void start(const QString& printer, const QString& folder, const QString& general = {},
         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-        const QStringList& runAs = {})
+        const QStringList& runAs = {}, const QStringList& moreArguments = {})
     {
         log.clear();
         process.setProcessEnvironment(environment);
@@ -58,8 +58,9 @@ protected:
                            "[Algemeen]\r\n%3")
                 .arg(folder, printer, general)
                 .toLocal8Bit());
-        QStringList arguments { QStringLiteral("--headless"), QStringLiteral("--settings"),
-            dir.file(QStringLiteral("Quillmar.ini")) };
+        QStringList arguments = QStringList { QStringLiteral("--headless"), QStringLiteral("--settings"),
+            dir.file(QStringLiteral("Quillmar.ini")) }
+            + moreArguments;
         if (runAs.isEmpty()) {
             process.start(quillmarProgram(), arguments);
         } else {
@@ -311,3 +312,35 @@ TEST_F(Headless, FileNamesReachTheLogEscaped)
     EXPECT_FALSE(log.contains('\x1b'));
     EXPECT_FALSE(log.contains('\r'));
 }
+
+// A print server other than the system's, named on the command line or in the settings
+// file, lists the printers and prints; the system's server (here: none) is not asked.
+class HeadlessOnAnotherServer : public Headless, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(HeadlessOnAnotherServer, PrintsThere)
+{
+    const QString address = PrintServer::tcpAddress();
+    if (address.isEmpty())
+        GTEST_SKIP() << "the private print server's TCP port is not known";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), dir.file(QStringLiteral("no-server.sock")));
+    const bool byOption = GetParam();
+    start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder(),
+        byOption ? QString() : QStringLiteral("Printserver=%1\r\n").arg(address), environment, {},
+        byOption ? QStringList { QStringLiteral("--print-server"), address } : QStringList());
+    ASSERT_TRUE(logShows("gestart")) << log.constData();
+
+    QFile file(spoolFolder() + QStringLiteral("/SP0001.TXT"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("printed far away\r\n");
+    file.close();
+    const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].data, "printed far away\r\n");
+    EXPECT_TRUE(waitUntil([&] { return !file.exists(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionOrSetting, HeadlessOnAnotherServer, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& given) { return given.param ? "Option" : "Setting"; });

@@ -1,8 +1,11 @@
 #include "ShellFixture.h"
 #include "shell/CommandLine.h"
+#include "ui/AutoStartEntry.h"
 #include "ui/ShellActions.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QTabWidget>
 
 namespace {
@@ -63,6 +66,78 @@ TEST_F(AutoStartRefused, ShowsTheWindowOnTheFailingSlotsTab)
     EXPECT_EQ(messages.shown, QStringList { QStringLiteral("Geef geldige Mappen en/of Printer op!") });
     EXPECT_FALSE(shell->actions().acShow->isEnabled());
     EXPECT_TRUE(shell->actions().acHide->isEnabled());
+}
+
+// The login entry on a settings file whose path holds characters that an Exec line must
+// quote and escape.
+class AutoStartLoginEntry : public testing::Test
+{
+protected:
+    AutoStartLoginEntry()
+    {
+        QDir().mkpath(folder);
+        settings.setStopHook([] {});
+    }
+
+    TempDir dir;
+    const QString folder = dir.file(QStringLiteral("50% \"DOS\" $HOME\\spool"));
+    Settings settings { folder + QStringLiteral("/Quillmar.ini") };
+    RecordingMessages messages;
+};
+
+TEST_F(AutoStartLoginEntry, FollowsTheSettingAndStartsTheProgramOnItsSettingsFile)
+{
+    dir.write(QStringLiteral("50% \"DOS\" $HOME\\spool/Quillmar.ini"), "[Algemeen]\r\nAutoStart=1\r\n");
+    AutoStartEntry entry(settings, messages, QStringLiteral("/opt/quillmar/bin/quillmar"),
+        dir.file(QStringLiteral("autostart")));
+    const QString path = dir.file(QStringLiteral("autostart/quillmar.desktop"));
+    EXPECT_EQ(entry.path(), path);
+
+    settings.LoadSettings();
+    EXPECT_FALSE(QFile::exists(path)) << "loading is no edit";
+
+    settings.SetAutoStart(false);
+    settings.SetAutoStart(true);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray contents = file.readAll();
+    EXPECT_TRUE(contents.startsWith("[Desktop Entry]\n")) << contents.constData();
+    const QByteArray exec = "\nExec=/opt/quillmar/bin/quillmar --settings \"" + dir.path().toUtf8()
+        + "/50%% \\\\\"DOS\\\\\" \\\\$HOME\\\\\\\\spool/Quillmar.ini\"\n";
+    EXPECT_TRUE(contents.contains(exec)) << contents.constData();
+    EXPECT_TRUE(contents.contains("\nType=Application\n"));
+    file.close();
+
+    settings.SetAutoStart(false);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(messages.shown.isEmpty()) << qPrintable(messages.shown.join(u'\n'));
+}
+
+TEST_F(AutoStartLoginEntry, AnEntryThatCannotBeWrittenIsShown)
+{
+    dir.write(QStringLiteral("autostart"), "a file where the folder should be");
+    AutoStartEntry entry(
+        settings, messages, QStringLiteral("/usr/bin/quillmar"), dir.file(QStringLiteral("autostart")));
+    settings.SetAutoStart(true);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(
+        messages.shown[0].startsWith(QStringLiteral("Automatisch opstarten kan niet worden ingesteld")))
+        << qPrintable(messages.shown[0]);
+}
+
+TEST(AutoStartFolder, IsInTheUsersConfigFolder)
+{
+    TempDir dir;
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.file(QStringLiteral("config")).toUtf8());
+    EXPECT_EQ(AutoStartEntry::defaultFolder(), dir.file(QStringLiteral("config/autostart")));
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(AutoStartEntry::defaultFolder(), dir.file(QStringLiteral(".config/autostart")));
+    qputenv("HOME", home);
+    if (!config.isNull())
+        qputenv("XDG_CONFIG_HOME", config);
 }
 
 } // namespace

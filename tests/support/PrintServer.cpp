@@ -94,6 +94,12 @@ bool PrintServer::available()
     return !printDir().isEmpty() && !qEnvironmentVariableIsEmpty("CUPS_SERVER");
 }
 
+QString PrintServer::tcpAddress()
+{
+    const QString port = qEnvironmentVariable("QUILLMAR_TEST_PRINT_PORT");
+    return port.isEmpty() ? QString() : QStringLiteral("127.0.0.1:") + port;
+}
+
 QString PrintServer::receivedFolder(const std::string& printer) const
 {
     // The refusing printer shares the raw printer's receiving end (it never prints).

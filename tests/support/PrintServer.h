@@ -38,6 +38,8 @@ public:
     // False when the environment names no private server (QUILLMAR_TEST_PRINT_DIR and
     // CUPS_SERVER, set by scripts/test).
     static bool available();
+    // The server's loopback TCP address "127.0.0.1:PORT" (QUILLMAR_TEST_PRINT_PORT), or empty.
+    static QString tcpAddress();
 
     // Where things stand now; jobs received later are "since" it.
     struct Mark

@@ -40,3 +40,48 @@ TEST(CommandLine, SettingsWithoutAFileIsAnError)
              QStringList { "--headless", "--settings", "" } })
         EXPECT_FALSE(CommandLine::parse(arguments).error.isEmpty()) << qPrintable(arguments.join(u' '));
 }
+
+TEST(CommandLine, HelpAndVersionAreAskedFor)
+{
+    struct Case
+    {
+        QStringList arguments;
+        bool help;
+        bool version;
+    };
+    const Case cases[] = {
+        { { "--help" }, true, false }, { { "-h" }, true, false },
+        { { "--headless", "--version" }, false, true }, { { "--version", "--help" }, true, true },
+        { { "-help" }, false, false },
+        { { "--settings", "--help" }, false, false }, // a settings file named "--help"
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = CommandLine::parse(c.arguments);
+        EXPECT_EQ(line.help, c.help) << qPrintable(c.arguments.join(u' '));
+        EXPECT_EQ(line.version, c.version) << qPrintable(c.arguments.join(u' '));
+    }
+}
+
+TEST(CommandLine, PrintServerIsAnAddress)
+{
+    const struct
+    {
+        QStringList arguments;
+        QString printServer; // empty: an error
+    } cases[] = {
+        { { "--print-server", "printhost" }, "printhost" },
+        { { "--print-server=10.1.2.3:8631", "--headless" }, "10.1.2.3:8631" },
+        { { "--print-server", "[::1]:631" }, "[::1]:631" },
+        { { "--print-server" }, {} },
+        { { "--print-server=" }, {} },
+        { { "--print-server", "printhost:0" }, {} },
+        { { "--print-server", "printhost:ipp" }, {} },
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = CommandLine::parse(c.arguments);
+        EXPECT_EQ(line.error.isEmpty(), !c.printServer.isEmpty()) << qPrintable(c.arguments.join(u' '));
+        if (line.error.isEmpty()) {
+            EXPECT_EQ(line.printServer, c.printServer);
+        }
+    }
+}

@@ -2,7 +2,8 @@
 
 #include "platform/PrintSpooler.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -11,26 +12,63 @@ constexpr int ConnectTimeoutMs = 10000;
 
 } // namespace
 
+std::optional<CupsAddress> parseCupsAddress(const std::string& address, int defaultPort)
+{
+    const bool blank = std::any_of(
+        address.begin(), address.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    if (address.empty() || blank)
+        return std::nullopt;
+    if (address.front() == '/')
+        return CupsAddress { address, defaultPort };
+    // The host ends at the colon before the port; an IPv6 address has colons of its own
+    // and is put in brackets.
+    std::size_t hostEnd = 0;
+    if (address.front() == '[') {
+        hostEnd = address.find(']');
+        if (hostEnd == std::string::npos || hostEnd == 1)
+            return std::nullopt;
+        ++hostEnd;
+    } else {
+        hostEnd = std::min(address.find(':'), address.size());
+    }
+    CupsAddress parts { address.substr(0, hostEnd), defaultPort };
+    if (parts.host.empty())
+        return std::nullopt;
+    if (hostEnd == address.size())
+        return parts;
+    const char* first = address.data() + hostEnd + 1;
+    const char* last = address.data() + address.size();
+    const auto [end, error] = std::from_chars(first, last, parts.port);
+    if (address[hostEnd] != ':' || first == last || error != std::errc() || end != last || parts.port < 1
+        || parts.port > 65535)
+        return std::nullopt;
+    return parts;
+}
+
 CupsServer::CupsServer(std::string address)
     : m_address(std::move(address))
 { }
 
 HttpPtr CupsServer::connect() const
 {
-    std::string host = m_address;
-    int port = ippPort();
-    if (host.empty()) {
+    // Besides the connection, libcups keeps a server of its own for each thread, and some of
+    // its calls compare the two: cupsCopyDestInfo takes a connection to another server than
+    // its own for one to the printer itself and asks the wrong address. So the thread's
+    // server is set to this one before every operation: first the system's, which also
+    // gives the default port.
+    cupsSetServer(nullptr);
+    CupsAddress address;
+    if (m_address.empty()) {
         // cupsServer() has already split a port off into ippPort().
-        host = cupsServer();
-    } else if (host.front() != '/') {
-        const auto colon = host.rfind(':');
-        if (colon != std::string::npos && host.find(']', colon) == std::string::npos) {
-            port = std::atoi(host.c_str() + colon + 1);
-            host.resize(colon);
-        }
+        address = CupsAddress { cupsServer(), ippPort() };
+    } else if (const auto given = parseCupsAddress(m_address, ippPort())) {
+        cupsSetServer(m_address.c_str());
+        address = *given;
+    } else {
+        return nullptr;
     }
-    return HttpPtr(
-        httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, ConnectTimeoutMs, nullptr));
+    return HttpPtr(httpConnect2(address.host.c_str(), address.port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
+        ConnectTimeoutMs, nullptr));
 }
 
 std::string errorText(ipp_status_t status)

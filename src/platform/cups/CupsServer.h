@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // Owning handles of libcups objects.
@@ -22,6 +23,19 @@ using HttpPtr = std::unique_ptr<http_t, HttpCloser>;
 using DestPtr = std::unique_ptr<cups_dest_t, DestFreer>;
 using DestInfoPtr = std::unique_ptr<cups_dinfo_t, DestInfoFreer>;
 
+// Where a CUPS server listens: a host name, an IPv4 address, an IPv6 address in brackets
+// or a local socket path, and a port (unused for a socket).
+struct CupsAddress
+{
+    std::string host;
+    int port = 0;
+};
+
+// The parts of "host", "host:port", "[v6 address]:port" or "/socket/path"; nothing for a
+// text that is none of these (an empty host, a port that is not a number from 1 to
+// 65535, blanks). defaultPort is the port when none is given.
+std::optional<CupsAddress> parseCupsAddress(const std::string& address, int defaultPort);
+
 // The address of a CUPS server: a local socket path ("/run/cups/cups.sock") or "host[:port]".
 // Empty means the one the system is set up for (CUPS_SERVER, client.conf, the default).
 class CupsServer
@@ -29,7 +43,7 @@ class CupsServer
 public:
     explicit CupsServer(std::string address = {});
 
-    // A new connection, or nullptr when no server answers.
+    // A new connection, or nullptr when no server answers or the address is none.
     HttpPtr connect() const;
 
 private:
