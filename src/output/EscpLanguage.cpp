@@ -244,18 +244,25 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos)
         if (!need(3))
             return 0;
         const std::size_t length = n(1) + 256u * n(2);
-        if (n(0) == 't' && length == 3 && need(6) && n(4) == 0) {
-            // Character table assignment: PC437 and PC850 as code pages.
-            if (n(5) == 1)
+        const bool read = (n(0) == 't' && length == 3) || (n(0) == 'C' && length == 2);
+        if (!read) {
+            m_skip = length;
+            return 5;
+        }
+        if (!need(3 + length))
+            return 0;
+        if (n(0) == 't' && n(5) == 0) {
+            // Character table assignment (table, then the set as two bytes): PC437 and PC850
+            // as code pages.
+            if (n(4) == 1)
                 m_codePage = 437;
-            else if (n(5) == 3)
+            else if (n(4) == 3)
                 m_codePage = 850;
-        } else if (n(0) == 'C' && length == 2 && need(5) && !m_seenText) {
-            // Page length in units, 1/360 inch unless set otherwise.
+        } else if (n(0) == 'C' && !m_seenText) {
+            // Page length in units of 1/360 inch.
             m_job.formLines = (n(3) + 256.0 * n(4)) / 60;
         }
-        m_skip = length;
-        return 5;
+        return 5 + length;
     }
     case 'D': // tab stops, ended by NUL
     case 'B': {

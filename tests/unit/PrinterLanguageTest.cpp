@@ -117,6 +117,7 @@ TEST(EscpLanguage, SequencesAndTheirEffect)
                 "<$RTF>sl-180 X<$RTF>sl-288 YZ" },
             { "\x1bS\x00X\x1bS1Y\x1bTZ"s, "<$RTF>super " + six + "X<$RTF>sub Y<$RTF>nosupersub Z" },
             { "\x1bt\x01\xc9\xcd", six + "<$RTF>u9556?<$RTF>u9552?" },
+            { "\x1b(t\x03\x00\x01\x03\x00\xd5"s, six + "<$RTF>u305?" },
             // Graphics and barcodes go by their length, whatever bytes they hold.
             { std::string("\x1b*\x00\x03\x00\r\n\fX", 9), six + "X" },
             { std::string("\x1b*\x27\x02\x00\x0c\x0c\x0c\x0a\x0a\x0aX", 12), six + "X" },
