@@ -153,14 +153,14 @@ std::size_t EscpLanguage::command(std::string_view in, std::size_t pos, std::str
         updateFont();
         break;
     case Esc:
-        return escape(in, pos);
+        return escape(in, pos, out);
     default: // BEL, BS, CAN, DC1, DC3, DEL and the rest: nothing to print
         break;
     }
     return 1;
 }
 
-std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos)
+std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::string& out)
 {
     const std::size_t left = in.size() - pos;
     if (left < 2)
@@ -217,6 +217,7 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos)
     case '3':
     case 'A':
     case 'C':
+    case 'J':
     case 'S':
     case 't':
     case 'l':
@@ -284,7 +285,6 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos)
     case 'N':
     case 'Q':
     case 'R':
-    case 'J':
     case 'x':
     case 'k':
     case 'w':
@@ -337,6 +337,14 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos)
         if (v > 0)
             m_state.lineSpacing = v * TwipsPerInch / 60;
         break;
+    case 'J': {
+        // A paper feed of n/180 inch: the line ends there, that far below the one before.
+        PrintState once = m_state;
+        once.lineSpacing = std::max(1, v * TwipsPerInch / 180);
+        m_writer.sync(out, once);
+        out += '\n';
+        break;
+    }
     case 'C':
         if (v == 0) { // ESC C NUL n: the page length in inches
             if (!need(2))
