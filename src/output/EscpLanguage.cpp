@@ -153,14 +153,14 @@ std::size_t EscpLanguage::command(std::string_view in, std::size_t pos, std::str
         updateFont();
         break;
     case Esc:
-        return escape(in, pos);
+        return escape(in, pos, out);
     default: // BEL, BS, CAN, DC1, DC3, DEL and the rest: nothing to print
         break;
     }
     return 1;
 }
 
-std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos)
+std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::string& out)
 {
     const std::size_t left = in.size() - pos;
     if (left < 2)
@@ -217,6 +217,7 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos)
     case '3':
     case 'A':
     case 'C':
+    case 'J':
     case 'S':
     case 't':
     case 'l':
@@ -244,18 +245,25 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos)
         if (!need(3))
             return 0;
         const std::size_t length = n(1) + 256u * n(2);
-        if (n(0) == 't' && length == 3 && need(6) && n(4) == 0) {
-            // Character table assignment: PC437 and PC850 as code pages.
-            if (n(5) == 1)
+        const bool read = (n(0) == 't' && length == 3) || (n(0) == 'C' && length == 2);
+        if (!read) {
+            m_skip = length;
+            return 5;
+        }
+        if (!need(3 + length))
+            return 0;
+        if (n(0) == 't' && n(5) == 0) {
+            // Character table assignment (table, then the set as two bytes): PC437 and PC850
+            // as code pages.
+            if (n(4) == 1)
                 m_codePage = 437;
-            else if (n(5) == 3)
+            else if (n(4) == 3)
                 m_codePage = 850;
-        } else if (n(0) == 'C' && length == 2 && need(5) && !m_seenText) {
-            // Page length in units, 1/360 inch unless set otherwise.
+        } else if (n(0) == 'C' && !m_seenText) {
+            // Page length in units of 1/360 inch.
             m_job.formLines = (n(3) + 256.0 * n(4)) / 60;
         }
-        m_skip = length;
-        return 5;
+        return 5 + length;
     }
     case 'D': // tab stops, ended by NUL
     case 'B': {
@@ -277,7 +285,6 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos)
     case 'N':
     case 'Q':
     case 'R':
-    case 'J':
     case 'x':
     case 'k':
     case 'w':
@@ -330,6 +337,14 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos)
         if (v > 0)
             m_state.lineSpacing = v * TwipsPerInch / 60;
         break;
+    case 'J': {
+        // A paper feed of n/180 inch: the line ends there, that far below the one before.
+        PrintState once = m_state;
+        once.lineSpacing = std::max(1, v * TwipsPerInch / 180);
+        m_writer.sync(out, once);
+        out += '\n';
+        break;
+    }
     case 'C':
         if (v == 0) { // ESC C NUL n: the page length in inches
             if (!need(2))

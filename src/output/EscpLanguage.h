@@ -17,7 +17,7 @@ private:
     // Reads the command at in[pos] (a control character or ESC); answers its length, or 0
     // when `in` ends inside it.
     std::size_t command(std::string_view in, std::size_t pos, std::string& out);
-    std::size_t escape(std::string_view in, std::size_t pos);
+    std::size_t escape(std::string_view in, std::size_t pos, std::string& out);
     void reset();
     void updateFont();
 

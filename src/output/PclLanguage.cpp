@@ -162,6 +162,9 @@ void PclLanguage::act(const PclSequence& sequence)
                 m_job.topMargin = v * (m_state.lineSpacing > 0 ? m_state.lineSpacing : SixthInch) / 20.0;
             else if (l == 'F' && job)
                 setFormLength(v);
+            else if (l == 'P' && job && !m_job.formLines)
+                setFormLength(v); // a page length, unless a text length is given
+
             else if (l == 'X' && job && v >= 1)
                 m_job.copies = Rounded(v, 1, 999);
             else if (l == 'H' && job && v >= 1)

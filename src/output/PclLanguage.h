@@ -33,8 +33,8 @@ private:
     std::size_t m_skip = 0; // binary bytes still to skip
 };
 
-// Control codes dropped, text only: escape sequences go by the PCL syntax, other control
-// characters but tabs alone.
+// Control codes dropped, text only: escape sequences (read by the PCL syntax) and control
+// characters other than tabs are left out.
 class PlainTextLanguage : public PrinterLanguage
 {
 public:

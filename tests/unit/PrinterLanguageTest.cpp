@@ -87,6 +87,9 @@ TEST(PclLanguage, JobSettingsComeFromBeforeTheFirstText)
     job.leftMargin = 36;
     EXPECT_EQ(lines.job, job);
     EXPECT_EQ(lines.Items(0).Text, "<$RTF>sl-240 Text");
+    // A page length counts where no text length is given.
+    EXPECT_EQ(Read("\x1b&l66PText", Options(Emulation::Pcl)).job.formLines, 66);
+    EXPECT_EQ(Read("\x1b&l8d60p88FText", Options(Emulation::Pcl)).job.formLines, 66);
 }
 
 TEST(EscpLanguage, SequencesAndTheirEffect)
@@ -115,8 +118,13 @@ TEST(EscpLanguage, SequencesAndTheirEffect)
               "3\x24Y\x1b"
               "A\x0cZ",
                 "<$RTF>sl-180 X<$RTF>sl-288 YZ" },
+            // ESC J feeds the paper once: the line ends, that far below the one before.
+            { "A\x1bJ\x24"
+              "B",
+                six + "A<$RTF>sl-288 \r\n<$RTF>sl-240 B" },
             { "\x1bS\x00X\x1bS1Y\x1bTZ"s, "<$RTF>super " + six + "X<$RTF>sub Y<$RTF>nosupersub Z" },
             { "\x1bt\x01\xc9\xcd", six + "<$RTF>u9556?<$RTF>u9552?" },
+            { "\x1b(t\x03\x00\x01\x03\x00\xd5"s, six + "<$RTF>u305?" },
             // Graphics and barcodes go by their length, whatever bytes they hold.
             { std::string("\x1b*\x00\x03\x00\r\n\fX", 9), six + "X" },
             { std::string("\x1b*\x27\x02\x00\x0c\x0c\x0c\x0a\x0a\x0aX", 12), six + "X" },
