@@ -54,7 +54,7 @@ void HeadlessLog::rowStatusChanged(int slot, int row, const Settings& settings)
     if (logged == status.status)
         return;
     logged = status.status;
-    writeLine(QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(status.file, status.status));
+    writeLine(QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(EscapedForLog(status.file), status.status));
 }
 
 void HeadlessLog::writeLine(const QString& line)
