@@ -31,7 +31,14 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
     m_requestedCycle.setSingleShot(true);
     m_requestedCycle.setInterval(0);
     connect(&m_requestedCycle, &QTimer::timeout, this, &SpoolManager::ProcessSpoolers);
-    m_services.settings.setStopHook([this] { SetRunning(false); });
+    m_services.settings.setStopHook([this] {
+        if (!m_running)
+            return;
+        SetRunning(false);
+        Q_EMIT stoppedByChange();
+    });
+    m_steady.start();
+    m_clock = [this] { return m_steady.elapsed(); };
 }
 
 SpoolManager::~SpoolManager()

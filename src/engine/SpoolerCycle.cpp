@@ -1,9 +1,11 @@
 #include "core/Indicators.h"
 #include "core/Settings.h"
+#include "engine/FileArchive.h"
 #include "engine/SpoolFolder.h"
 #include "engine/SpoolManager.h"
 #include "engine/StatusTexts.h"
 #include "platform/ExclusiveOpen.h"
+#include "platform/FailureWords.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +30,7 @@ void SpoolManager::ProcessSpoolers()
     m_services.indicators.setActivity(Indicators::Activity::Active);
     // Once, so that the window draws the indicator before the work starts.
     QCoreApplication::processEvents();
+    retryWhenServerIsBack();
 
     Settings& settings = m_services.settings;
     const SpoolMask mask(settings.GetScoop());
@@ -73,6 +76,9 @@ void SpoolManager::scanSlot(SpoolerSlot& slot, const SpoolMask& mask)
     QList<StatusRow> rows;
     QList<QFileInfo> present;
     for (const SpoolEntry& entry : listSpoolFolder(m_services.settings.SlotFolder(n), mask)) {
+        // The folders where printed and skipped files are kept are no spool files.
+        if (entry.info.isDir() && FileArchive::isOwnFolder(entry.name))
+            continue;
         StatusRow row { entry.name, StatusText::BeingAdded };
         if (m_undeleted.isUnchanged(n, entry.info))
             row.status = StatusText::PrintedNotRemoved;
@@ -82,6 +88,8 @@ void SpoolManager::scanSlot(SpoolerSlot& slot, const SpoolMask& mask)
         present.append(entry.info);
     }
     m_undeleted.keepOnly(n, present);
+    showWaitingFailures(n, rows);
+    showRecentlyPrinted(n, rows);
     slot.setStatusList(rows);
 }
 
@@ -95,25 +103,25 @@ void SpoolManager::printFirstReady(SpoolerSlot& slot)
         const QString file = rows[i].file;
         slot.setRowStatus(i, StatusText::Printing);
         const QString path = QDir(m_services.settings.SlotFolder(n)).filePath(file);
+        const JobOutcome outcome = outcomeFor(n, path);
+        // A failure leaves the file for a later retry (RetrySchedule).
         try {
             if (!printRow(slot, path)) {
-                slot.setRowStatus(i, StatusText::Failed);
+                finishFailed(slot, i, outcome, {}, {}, false, false);
                 return;
             }
-            // The file as it was printed, should it refuse to go.
-            const QFileInfo printed(path);
-            if (QFile::remove(path) || !QFileInfo::exists(path)) {
-                slot.setRowStatus(i, StatusText::Printed);
-            } else {
-                m_undeleted.remember(n, printed);
-                slot.setRowStatus(i, StatusText::PrintedNotRemoved);
-            }
+        } catch (const ExplainedError& e) {
+            finishFailed(slot, i, outcome, QString::fromUtf8(e.what()), QString::fromStdString(e.words()),
+                e.cause() == ExplainedError::Cause::ServerUnreachable, true);
+            return;
         } catch (const std::exception& e) {
-            // The row stays "being printed" and the file stays for the next cycle.
-            Q_EMIT printFailed(n, file, QString::fromUtf8(e.what()));
+            finishFailed(slot, i, outcome, QString::fromUtf8(e.what()), {}, false, true);
+            return;
         } catch (...) {
-            Q_EMIT printFailed(n, file, QString());
+            finishFailed(slot, i, outcome, {}, {}, false, true);
+            return;
         }
+        finishPrinted(slot, i, outcome, path);
         return;
     }
 }
@@ -149,8 +157,10 @@ int SpoolManager::activeRowCount() const
 {
     int rows = 0;
     for (int n = 1; n <= Settings::SlotCount; ++n) {
-        if (m_services.settings.SlotActive(n))
-            rows += static_cast<int>(m_services.settings.slot(n)->statusList().size());
+        if (!m_services.settings.SlotActive(n))
+            continue;
+        for (const StatusRow& row : m_services.settings.slot(n)->statusList())
+            rows += row.past ? 0 : 1;
     }
     return rows;
 }

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
 std::filesystem::path FileSystemPath(const QString& path)
@@ -36,11 +38,23 @@ void WritePdfDocument(
     writer.finish();
 }
 
-OutputFileError PdfFileError(const QString& fileName, const QString& reason)
+// words: the reason in the user's words; by default what the PDF folder or the system's
+// last error says.
+OutputFileError PdfFileError(const QString& fileName, const QString& reason, std::string words = {})
 {
+    if (words.empty()) {
+        const int error = errno;
+        words = FailureWords::folderProblem(
+            QFile::encodeName(QFileInfo(fileName).absolutePath()).toStdString());
+        if (words.empty())
+            words = "PDF-bestand " + QDir::toNativeSeparators(fileName).toStdString()
+                + " kan niet worden geschreven"
+                + (error ? ": " + FailureWords::fileError(error) : std::string());
+    }
     return OutputFileError(QStringLiteral("Kan PDF-bestand %1 niet schrijven: %2")
                                .arg(QDir::toNativeSeparators(fileName), reason)
-                               .toStdString());
+                               .toStdString(),
+        std::move(words));
 }
 
 // Whether both names lead to one existing file (through links or "..", too).
@@ -55,6 +69,7 @@ void WritePdfFile(
     const PageSetup& setup, const TTextLines& pages, const QString& title, const QString& fileName)
 {
     WholeFileWriter file(fileName);
+    errno = 0;
     if (!file.open())
         throw PdfFileError(fileName, file.errorString());
     WritePdfDocument(setup, pages, title,
@@ -106,7 +121,8 @@ bool PrintFormatted(Services& services, const QString& printer, const QString& p
     // A PDF written over its own spool file would be removed with it once the job is done.
     const QString pdfFile = pdf ? PdfFileName(services, path, slot) : QString();
     if (pdf && SameFile(path, pdfFile))
-        throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"));
+        throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"),
+            "PDF-bestand zou het spoolbestand zelf vervangen");
     const PageSetup setup = SetupPage(services, printer, slot);
     {
         TTextLines pages;

@@ -4,7 +4,22 @@
 #include "output/LineEndRepair.h"
 #include "platform/PrintSpooler.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <cerrno>
+
+namespace {
+
+PrintError SpoolFileError(const QString& path, const QFile& file)
+{
+    const int error = errno;
+    return PrintError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString(),
+        "spoolbestand " + QDir::toNativeSeparators(path).toStdString() + " kan niet worden gelezen"
+            + (error ? ": " + FailureWords::fileError(error) : std::string()));
+}
+
+} // namespace
 
 RawPrinter::RawPrinter(Services& services, const DebugMessages& debug)
     : m_services(services)
@@ -44,8 +59,9 @@ bool PrintRaw(Services& services, const QString& printer, const QString& path, i
     // Opened for reading and writing, as other programs may: a spool file that is
     // read-only for us is not one we could remove after printing either.
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        throw PrintError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+        throw SpoolFileError(path, file);
 
     debug.show(QStringLiteral("OpenPrinter"));
     RawPrinter rawPrinter(services, debug);
@@ -57,7 +73,7 @@ bool PrintRaw(Services& services, const QString& printer, const QString& path, i
         const auto readBlock = [&] {
             const qint64 count = file.read(buffer, RawPrinter::BlockSize);
             if (count < 0)
-                throw PrintError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+                throw SpoolFileError(path, file);
             if (debug.enabled())
                 debug.show(QStringLiteral("BlockRead: %1").arg(count));
             return count;

@@ -1,6 +1,7 @@
 #include "shell/HeadlessLog.h"
 
 #include "core/Settings.h"
+#include "engine/JobHistory.h"
 
 #include <cstdio>
 
@@ -31,14 +32,20 @@ void HeadlessLog::slotMessage(int slot, const QString& message)
     writeLine(QStringLiteral("Spooler %1: %2").arg(slot).arg(message));
 }
 
+void HeadlessLog::historyLine(const JobOutcome& outcome)
+{
+    writeLine(QStringLiteral("geschiedenis: ") + QString::fromUtf8(JobHistory::toJsonLine(outcome)));
+}
+
 void HeadlessLog::statusListChanged(int slot, const Settings& settings)
 {
     QHash<QString, QString>& logged = m_logged[static_cast<std::size_t>(slot - 1)];
     QHash<QString, QString> now;
     for (const StatusRow& row : settings.slot(slot)->statusList()) {
-        now.insert(row.file, row.status);
-        if (logged.value(row.file) != row.status)
-            writeLine(QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(row.file, row.status));
+        const QString shown = row.note.isEmpty() ? row.status : row.status + QStringLiteral(": ") + row.note;
+        now.insert(row.file, shown);
+        if (logged.value(row.file) != shown)
+            writeLine(QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(row.file, shown));
     }
     logged = now;
 }

@@ -31,6 +31,7 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
     TrayShell shell(program.settings, program.indicators, program.manager, messages,
         QSystemTrayIcon::isSystemTrayAvailable());
     messages.setWindow(shell.window());
+    shell.setHistory(&program.history);
     instance.onRaiseRequested([&shell] { shell.acShowExecute(); });
     shell.onDefineReport([&shell, &program] {
         DefineReportDefinition(shell.window()->isVisible() ? shell.window() : nullptr, program.reportJobs);
