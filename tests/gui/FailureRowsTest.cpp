@@ -249,6 +249,8 @@ TEST_F(FailureRowFixture, TheHistoryWindowPrintsAKeptCopyAgainAndOpensPdfs)
     EXPECT_EQ(server.waitForJobs(mark, PrintServer::RawPrinter, 2).size(), 2u);
     // The new outcome shows at the top at once.
     EXPECT_EQ(dialog->list()->topLevelItemCount(), 3);
+    startPolling();
+    EXPECT_EQ(trayState(), static_cast<int>(Pictures::TrayState::Running));
 }
 
 } // namespace

@@ -340,3 +340,28 @@ TEST(PrintSpoolFile, FollowsTheSlotsOutputMode)
     EXPECT_FALSE(harness.manager.PrintSpoolFile(QStringLiteral("P"), QStringLiteral("/x"), 6));
     EXPECT_TRUE(called.isEmpty());
 }
+
+TEST_F(SpoolCycle, APrintedFileStaysInItsListForAWhileWithoutKeepingTheCyclesGoing)
+{
+    qint64 now = 0;
+    manager.setClock([&] { return now; });
+    folder.write(QStringLiteral("SP0001.TXT"), "data");
+    manager.ProcessSpoolers();
+    const auto shown = [&] { return harness.settings.slot(1)->statusList(); };
+
+    now = SpoolManager::ShowPrintedMs;
+    manager.StartFadeTimer();
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0].file, QStringLiteral("SP0001.TXT"));
+    EXPECT_EQ(shown()[0].status, StatusText::Printed);
+    EXPECT_EQ(manager.pendingCount(), 0);
+
+    // Printed again under the same name: one row, for the new file.
+    folder.write(QStringLiteral("SP0001.TXT"), "again");
+    manager.ProcessSpoolers();
+    EXPECT_EQ(shown().size(), 1);
+    now += SpoolManager::ShowPrintedMs + 1;
+    manager.ProcessSpoolers();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(printed.size(), 2);
+}
