@@ -31,12 +31,7 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
     m_requestedCycle.setSingleShot(true);
     m_requestedCycle.setInterval(0);
     connect(&m_requestedCycle, &QTimer::timeout, this, &SpoolManager::ProcessSpoolers);
-    m_services.settings.setStopHook([this] {
-        if (!m_running)
-            return;
-        SetRunning(false);
-        Q_EMIT stoppedByChange();
-    });
+    m_services.settings.setStopHook([this] { stopForChange(); });
     m_steady.start();
     m_clock = [this] { return m_steady.elapsed(); };
 }
@@ -68,6 +63,14 @@ void SpoolManager::SetRunning(bool running)
         acStopExecute();
 }
 
+void SpoolManager::stopForChange()
+{
+    if (!m_running)
+        return;
+    SetRunning(false);
+    Q_EMIT stoppedByChange();
+}
+
 void SpoolManager::acStartExecute()
 {
     if (m_running)
@@ -78,9 +81,11 @@ void SpoolManager::acStartExecute()
     if (m_services.settings.GetPolling()) {
         debugMessage(QStringLiteral("Start: Polling"));
     } else {
-        if (const int slot = firstInvalidSlot()) {
-            Q_EMIT startRefused(slot, InvalidSlotMessage);
-            m_services.messages.showMessage(InvalidSlotMessage);
+        StartProblem problem;
+        if (const int slot = firstInvalidSlot(&problem)) {
+            Q_EMIT startRefused(slot, InvalidSlotMessage, problem.field, problem.words);
+            m_services.messages.showMessage(
+                InvalidSlotMessage + QStringLiteral("\nSpooler %1: %2").arg(slot).arg(problem.words));
             return;
         }
         if (!watchFolders())
@@ -102,12 +107,15 @@ void SpoolManager::acStopExecute()
     setTooltip(TooltipStopped);
 }
 
-int SpoolManager::firstInvalidSlot()
+int SpoolManager::firstInvalidSlot(StartProblem* problem)
 {
     Settings& settings = m_services.settings;
     for (int n = 1; n <= Settings::SlotCount; ++n) {
         debugMessage(QStringLiteral("Start: check sp%1").arg(n));
-        if (settings.SlotActive(n) && !slotIsValidForStart(*settings.slot(n)))
+        if (!settings.SlotActive(n))
+            continue;
+        *problem = startProblem(*settings.slot(n));
+        if (*problem)
             return n;
     }
     return 0;

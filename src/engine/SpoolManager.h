@@ -5,6 +5,7 @@
 #include "engine/CycleTimer.h"
 #include "engine/JobOutcome.h"
 #include "engine/RetrySchedule.h"
+#include "engine/StartValidation.h"
 #include "engine/UndeletedFiles.h"
 
 #include <QElapsedTimer>
@@ -41,6 +42,8 @@ public:
     void acStartExecute();
     void acStopExecute();
     void SetRunning(bool running);
+    // Every save of the settings stops a running manager through this.
+    void stopForChange();
     bool IsRunning() const { return m_running; }
     QString tooltip() const { return m_tooltip; }
     // The folders the running manager watches (none with polling).
@@ -95,9 +98,10 @@ Q_SIGNALS:
     // A change of the settings stopped the running manager; it stays stopped until Start.
     void stoppedByChange();
     void tooltipChanged(const QString& tooltip);
-    // The start refused slot n; the window shows itself on that slot's tab (the message
-    // itself goes through UserMessages).
-    void startRefused(int slot, const QString& message);
+    // The start refused slot n because of the field, for the reason in words; the window
+    // shows itself on that slot's tab with the field marked (the message itself, with the
+    // slot and the reason, goes through UserMessages).
+    void startRefused(int slot, const QString& message, StartField field, const QString& reason);
     // An output path failed with an error; the file stays and is tried again. The cycle
     // shows no message box for it (it would come back every two seconds); the window and
     // the headless log may show the text.
@@ -113,7 +117,7 @@ private:
     void debugMessage(const QString& text);
     void setTooltip(const QString& text);
     void setRunningState(bool running);
-    int firstInvalidSlot();
+    int firstInvalidSlot(StartProblem* problem);
     bool watchFolders();
     void unwatchAll();
     void requestCycle();

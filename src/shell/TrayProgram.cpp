@@ -6,6 +6,7 @@
 #include "ui/AppIdentity.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
+#include "ui/QtDutchTexts.h"
 #include "ui/TrayShell.h"
 #include "ui/designer/DefineReportDefinition.h"
 
@@ -17,6 +18,7 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
     QApplication app(argc, argv);
     // The window hides into the tray; only "Afsluiten" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    const QtDutchTexts dutch;
 
     // A second start shows the running copy's window and ends before it touches anything.
     SingleInstance instance(AppIdentity::instanceKey());

@@ -11,6 +11,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/Pictures.h"
 #include "ui/ShellActions.h"
+#include "ui/SlotPage.h"
 #include "ui/TrayMenu.h"
 
 #include <QAction>
@@ -83,10 +84,13 @@ void TrayShell::connectManager()
         [this](bool running) { m_actions->showRunning(running); });
     connect(
         &m_manager, &SpoolManager::tooltipChanged, this, [this](const QString& text) { showTooltip(text); });
-    connect(&m_manager, &SpoolManager::startRefused, this, [this](int slot) {
-        acShowExecute();
-        m_window->showSlot(slot);
-    });
+    connect(&m_manager, &SpoolManager::startRefused, this,
+        [this](int slot, const QString&, StartField field, const QString& reason) {
+            acShowExecute();
+            m_window->showSlot(slot);
+            if (SlotPage* page = m_window->page(slot))
+                page->markField(field, reason);
+        });
     // The user asks: files that wait after a failure are tried at once, too.
     m_window->onRefresh([this] { m_manager.retryNow(); });
     m_window->onRowAction(

@@ -139,7 +139,9 @@ TEST_F(Headless, ARefusedStartEndsWithItsMessage)
     start(QString::fromLatin1(PrintServer::RawPrinter), dir.file(QStringLiteral("missing")));
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_NE(process.exitCode(), 0);
-    EXPECT_TRUE(process.readAllStandardError().contains("Geef geldige Mappen en/of Printer op!"));
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_TRUE(err.contains("Geef geldige Mappen en/of Printer op! Spooler 1: de map bestaat niet"))
+        << err.constData();
 }
 
 // The example invoice job, with report definitions on, prints through the example layout

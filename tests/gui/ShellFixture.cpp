@@ -10,7 +10,7 @@ ShellFixture::ShellFixture(std::unique_ptr<PrintSpooler> spooler)
     history.follow(manager);
     settings.setStopHook([this] {
         ++saves;
-        manager.SetRunning(false);
+        manager.stopForChange();
     });
 }
 
