@@ -45,8 +45,8 @@ StatusList::StatusList(QWidget* parent)
     setAlternatingRowColors(true);
     setItemDelegate(new GridLineDelegate(this));
     // "Melding" takes what the first two leave; its text is also the row's tooltip.
-    setColumnWidth(0, 117);
-    setColumnWidth(1, 120);
+    setColumnWidth(0, 85);
+    setColumnWidth(1, 112);
 
     QHeaderView* head = header();
     head->setStretchLastSection(true);
