@@ -145,6 +145,14 @@ void TrayShell::rowAction(int slot, bool retry, const QString& file)
         m_messages.showMessage(error);
 }
 
+void TrayShell::setHistory(JobHistory* history)
+{
+    m_history = history;
+    if (history)
+        connect(history, &JobHistory::writeFailed, this,
+            [this](const QString& reason) { m_window->showNotice(reason); });
+}
+
 HistoryDialog* TrayShell::showHistory()
 {
     if (!m_history)

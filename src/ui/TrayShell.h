@@ -48,7 +48,8 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_tray; }
 
     // The job history the "Geschiedenis" button shows.
-    void setHistory(JobHistory* history) { m_history = history; }
+    // A history that cannot be written says so at the bottom of the window.
+    void setHistory(JobHistory* history);
     // Opens the history window (not modal); it stays until closed.
     HistoryDialog* showHistory();
     // How a notice reaches the user; a tray balloon by default.
