@@ -96,7 +96,8 @@ void HistoryDialog::selectionChanged()
 {
     const JobOutcome* o = selected();
     m_reprint->setEnabled(o && !o->keptCopy.isEmpty() && QFileInfo(o->keptCopy).isFile());
-    m_skip->setEnabled(o && o->result == JobOutcome::Result::Failed);
+    m_skip->setEnabled(
+        o && o->result == JobOutcome::Result::Failed && m_actions.failingNow && m_actions.failingNow(*o));
     m_open->setEnabled(
         o && o->result == JobOutcome::Result::Printed && o->targetIsPdf() && QFileInfo(o->target).isFile());
 }

@@ -21,6 +21,9 @@ public:
     {
         std::function<bool(const JobOutcome&, QString* error)> reprint;
         std::function<bool(const JobOutcome&, QString* error)> skip;
+        // Whether the entry's file is failing now: an older entry may name a file that has
+        // since printed, or a new job under the same name, which is not to be moved.
+        std::function<bool(const JobOutcome&)> failingNow;
         std::function<void(const QString& path)> open;
     };
 

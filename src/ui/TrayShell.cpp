@@ -164,6 +164,9 @@ HistoryDialog* TrayShell::showHistory()
             return m_manager.skipFile(o.slot, o.file, error);
         };
         actions.open = [this](const QString& path) { m_openFile(path); };
+        actions.failingNow = [this](const JobOutcome& o) {
+            return m_manager.failingFiles().contains(QString::number(o.slot) + QLatin1Char('/') + o.file);
+        };
         m_historyDialog = new HistoryDialog(*m_history, std::move(actions), m_window.get());
         m_historyDialog->setWindowFlag(Qt::Window);
     }

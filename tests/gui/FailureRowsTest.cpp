@@ -210,6 +210,28 @@ TEST_F(FailureRowFixture, SkipFromTheFailingRowMovesTheFileAside)
     EXPECT_EQ(trayState(), static_cast<int>(Pictures::TrayState::Stopped));
 }
 
+TEST_F(FailureRowFixture, TheHistoryWindowSkipsOnlyAFileThatFailsNow)
+{
+    setUpSlot("Printer=quillmar-reject\nRAW=1\n");
+    if (IsSkipped())
+        return;
+    refresh();
+    HistoryDialog* dialog = shell->showHistory();
+    ASSERT_NE(dialog, nullptr);
+    dialog->list()->setCurrentItem(dialog->list()->topLevelItem(0));
+    ASSERT_TRUE(dialog->skipButton()->isEnabled());
+    dialog->skipButton()->click();
+    EXPECT_TRUE(QFile::exists(
+        dir.file(QStringLiteral("spool/") + FileArchive::SkippedFolderName + QStringLiteral("/SP0001.TXT"))));
+
+    // The old entry names a file that no longer fails: a new job of that name stays put.
+    dir.write(QStringLiteral("spool/SP0001.TXT"), "new job");
+    ASSERT_EQ(dialog->list()->topLevelItemCount(), 2);
+    EXPECT_EQ(dialog->outcome(0).result, JobOutcome::Result::Skipped);
+    dialog->list()->setCurrentItem(dialog->list()->topLevelItem(1));
+    EXPECT_FALSE(dialog->skipButton()->isEnabled());
+}
+
 TEST_F(FailureRowFixture, TheHistoryWindowPrintsAKeptCopyAgainAndOpensPdfs)
 {
     setUpSlot("Printer=quillmar-raw\nRAW=1\n", "ArchiefDagen=2\n");
