@@ -38,23 +38,21 @@ void WritePdfDocument(
     writer.finish();
 }
 
-// words: the reason in the user's words; by default what the PDF folder or the system's
-// last error says.
+// The text names the file; the words say why, in the user's terms: given, or what the PDF
+// folder or the system's last error says. The system's own text (reason) is used only when
+// there is nothing better.
 OutputFileError PdfFileError(const QString& fileName, const QString& reason, std::string words = {})
 {
+    const std::string file = QDir::toNativeSeparators(fileName).toStdString();
     if (words.empty()) {
         const int error = errno;
         words = FailureWords::folderProblem(
             QFile::encodeName(QFileInfo(fileName).absolutePath()).toStdString());
         if (words.empty())
-            words = "PDF-bestand " + QDir::toNativeSeparators(fileName).toStdString()
-                + " kan niet worden geschreven"
-                + (error ? ": " + FailureWords::fileError(error) : std::string());
+            words = "schrijven van " + QFileInfo(fileName).fileName().toStdString()
+                + " mislukt: " + (error ? FailureWords::fileError(error) : reason.toStdString());
     }
-    return OutputFileError(QStringLiteral("Kan PDF-bestand %1 niet schrijven: %2")
-                               .arg(QDir::toNativeSeparators(fileName), reason)
-                               .toStdString(),
-        std::move(words));
+    return OutputFileError("Kan PDF-bestand " + file + " niet schrijven", std::move(words));
 }
 
 // Whether both names lead to one existing file (through links or "..", too).
