@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -14,9 +15,10 @@ namespace {
 PrintError SpoolFileError(const QString& path, const QFile& file)
 {
     const int error = errno;
-    return PrintError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString(),
-        "spoolbestand " + QDir::toNativeSeparators(path).toStdString() + " kan niet worden gelezen"
-            + (error ? ": " + FailureWords::fileError(error) : std::string()));
+    const std::string name = QDir::toNativeSeparators(path).toStdString();
+    return PrintError("Kan spoolbestand " + name + " niet lezen",
+        "spoolbestand " + QFileInfo(path).fileName().toStdString() + " kan niet worden gelezen: "
+            + (error ? FailureWords::fileError(error) : file.errorString().toStdString()));
 }
 
 } // namespace
