@@ -157,10 +157,11 @@ void SpoolerSlot::setStatusList(const QList<StatusRow>& rows)
     Q_EMIT statusListChanged();
 }
 
-void SpoolerSlot::setRowStatus(int row, const QString& status)
+void SpoolerSlot::setRowStatus(int row, const QString& status, const QString& note)
 {
     if (row < 0 || row >= m_statusList.size())
         return;
     m_statusList[row].status = status;
+    m_statusList[row].note = note;
     Q_EMIT rowStatusChanged(row);
 }

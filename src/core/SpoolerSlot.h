@@ -7,11 +7,16 @@
 
 enum class OutputMode { None, Raw, Rtf, Pdf };
 
-// One row of a slot's status list: a file name without folder and its status text.
+// One row of a slot's status list: a file name without folder, its status text and, for a
+// file that failed, the reason in words ("Melding").
 struct StatusRow
 {
     QString file;
     QString status;
+    QString note = {};
+    // A file printed a moment ago and gone from the folder, still shown so that the user
+    // sees it went out; not a file to wait for.
+    bool past = false;
     bool operator==(const StatusRow&) const = default;
 };
 
@@ -88,7 +93,7 @@ public:
     // The status list, rebuilt by every cycle; never stored.
     const QList<StatusRow>& statusList() const { return m_statusList; }
     void setStatusList(const QList<StatusRow>& rows);
-    void setRowStatus(int row, const QString& status);
+    void setRowStatus(int row, const QString& status, const QString& note = {});
 
 Q_SIGNALS:
     void changed(); // any stored field

@@ -48,12 +48,13 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
     m_requestedCycle.setSingleShot(true);
     m_requestedCycle.setInterval(0);
     connect(&m_requestedCycle, &QTimer::timeout, this, &SpoolManager::ProcessSpoolers);
-    m_services.settings.setStopHook([this] { SetRunning(false); });
+    m_services.settings.setStopHook([this] { stopForChange(); });
     bool ok = false;
     const int settle = qEnvironmentVariableIntValue("QUILLMAR_SETTLE_MS", &ok);
     if (ok && settle >= 0)
         m_settleMs = settle;
-    m_clock.start();
+    m_steady.start();
+    m_clock = [this] { return m_steady.elapsed(); };
     m_exitAfterAccept = qEnvironmentVariableIsSet("QUILLMAR_TEST_EXIT_AFTER_ACCEPT");
 }
 
@@ -100,6 +101,14 @@ void SpoolManager::SetRunning(bool running)
         acStopExecute();
 }
 
+void SpoolManager::stopForChange()
+{
+    if (!m_running)
+        return;
+    SetRunning(false);
+    Q_EMIT stoppedByChange();
+}
+
 void SpoolManager::acStartExecute()
 {
     if (m_running)
@@ -110,16 +119,18 @@ void SpoolManager::acStartExecute()
     // Two active slots on one folder would each print its files: one job twice.
     QString shared;
     if (const int slot = slotSharingAFolder(&shared)) {
-        Q_EMIT startRefused(slot, shared);
+        Q_EMIT startRefused(slot, shared, StartField::Folder, shared);
         m_services.messages.showMessage(shared);
         return;
     }
     if (m_services.settings.GetPolling()) {
         debugMessage(QStringLiteral("Start: Polling"));
     } else {
-        if (const int slot = firstInvalidSlot()) {
-            Q_EMIT startRefused(slot, InvalidSlotMessage);
-            m_services.messages.showMessage(InvalidSlotMessage);
+        StartProblem problem;
+        if (const int slot = firstInvalidSlot(&problem)) {
+            Q_EMIT startRefused(slot, InvalidSlotMessage, problem.field, problem.words);
+            m_services.messages.showMessage(
+                InvalidSlotMessage + QStringLiteral("\nSpooler %1: %2").arg(slot).arg(problem.words));
             return;
         }
         if (!watchFolders())
@@ -167,12 +178,15 @@ int SpoolManager::slotSharingAFolder(QString* message)
     return 0;
 }
 
-int SpoolManager::firstInvalidSlot()
+int SpoolManager::firstInvalidSlot(StartProblem* problem)
 {
     Settings& settings = m_services.settings;
     for (int n = 1; n <= Settings::SlotCount; ++n) {
         debugMessage(QStringLiteral("Start: check sp%1").arg(n));
-        if (settings.SlotActive(n) && !slotIsValidForStart(*settings.slot(n)))
+        if (!settings.SlotActive(n))
+            continue;
+        *problem = startProblem(*settings.slot(n));
+        if (*problem)
             return n;
     }
     return 0;

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "core/Services.h"
+#include "core/SpoolerSlot.h"
 #include "engine/CycleTimer.h"
+#include "engine/JobOutcome.h"
 #include "engine/PrintJournal.h"
+#include "engine/RetrySchedule.h"
+#include "engine/StartValidation.h"
 #include "platform/ExclusiveOpen.h"
 #include "platform/SpoolDirectory.h"
 
@@ -34,6 +38,10 @@ public:
     static constexpr int DefaultPollingMs = 5000;
     int settleDelay() const { return m_settleMs; }
     void setSettleDelay(int ms) { m_settleMs = ms; }
+    // How long a printed file stays in its list as "afgedrukt" after it has gone.
+    static constexpr qint64 ShowPrintedMs = 10000;
+    // How often a print server that did not answer is asked again while files wait for it.
+    static constexpr qint64 ServerProbeMs = 5000;
 
     // Hooks itself into the settings so that every save stops a running manager. The
     // journal lies beside the settings file (its name with the extension ".journal").
@@ -44,6 +52,8 @@ public:
     void acStartExecute();
     void acStopExecute();
     void SetRunning(bool running);
+    // Every save of the settings stops a running manager through this.
+    void stopForChange();
     bool IsRunning() const { return m_running; }
     QString tooltip() const { return m_tooltip; }
     // The folders the running manager watches (none with polling).
@@ -78,23 +88,46 @@ public:
     };
     void setOutputPaths(OutputPaths paths);
 
+    // Failing files wait before they are tried again (RetrySchedule). This tries every one of
+    // them in a cycle now: the refresh button, and "Opnieuw afdrukken" on a failing row.
+    void retryNow();
+    int failingCount() const { return m_retries.count(); }
+    // "<slot>/<file>" of every failing file.
+    QStringList failingFiles() const { return m_retries.keys(); }
+    // Moves a spool file of the slot into its "niet afgedrukt" folder (never deletes it) and
+    // reports it as skipped. False with the reason in error when it cannot be moved.
+    bool skipFile(int slot, const QString& file, QString* error);
+    // Puts the kept copy of an earlier outcome back into its slot's folder, so that the
+    // cycle prints it again. False with the reason in error.
+    bool reprint(const JobOutcome& outcome, QString* error);
+    // The steady clock of retries and of the "afgedrukt" rows, in milliseconds; tests set it.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
 Q_SIGNALS:
     void runningChanged(bool running); // acStart / acStop enabled states follow
+    // A change of the settings stopped the running manager; it stays stopped until Start.
+    void stoppedByChange();
     void tooltipChanged(const QString& tooltip);
-    // The start refused slot n; the window shows itself on that slot's tab (the message
-    // itself goes through UserMessages).
-    void startRefused(int slot, const QString& message);
+    // The start refused slot n because of the field, for the reason in words; the window
+    // shows itself on that slot's tab with the field marked (the message itself, with the
+    // slot and the reason, goes through UserMessages).
+    void startRefused(int slot, const QString& message, StartField field, const QString& reason);
     // An output path failed with an error; the file stays and is tried again. The cycle
     // shows no message box for it (it would come back every two seconds); the window and
     // the headless log may show the text.
+    // The message is the failure's own text, with the reason in words after it.
     void printFailed(int slot, const QString& file, const QString& message);
+    // One for every file that was printed, failed, or was skipped.
+    void jobFinished(const JobOutcome& outcome);
+    // A file began to fail, or stopped failing.
+    void failuresChanged();
     void cycleFinished();
 
 private:
     void debugMessage(const QString& text);
     void setTooltip(const QString& text);
     void setRunningState(bool running);
-    int firstInvalidSlot();
+    int firstInvalidSlot(StartProblem* problem);
     // The second of two active slots whose folders are one, with the message; 0 if none.
     int slotSharingAFolder(QString* message);
     bool watchFolders();
@@ -133,6 +166,18 @@ private:
     // The polling wait: "Interval", or the default when it is 0 or below (said once).
     int pollingInterval();
 
+    // Outcomes of the cycle (CycleOutcomes.cpp).
+    qint64 now() const { return m_clock(); }
+    JobOutcome outcomeFor(int slot, const QString& path);
+    void showWaitingFailures(int slot, QList<StatusRow>& rows);
+    void showRecentlyPrinted(int slot, QList<StatusRow>& rows);
+    void retryWhenServerIsBack();
+    void finishPrinted(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const SpoolDirectory& dir,
+        const QByteArray& name, const FileStamp& printed);
+    void finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& message,
+        const QString& words, bool serverDown, bool raised);
+    void finishOutcome(const JobOutcome& outcome, bool wasFailing);
+
     Services m_services;
     bool m_running = false;
     QString m_tooltip;
@@ -151,5 +196,15 @@ private:
     std::array<SlotState, 5> m_slots;
     int m_settleMs = SettleMs;
     bool m_intervalReported = false;
-    QElapsedTimer m_clock;
+    RetrySchedule m_retries;
+    QElapsedTimer m_steady;
+    std::function<qint64()> m_clock;
+    qint64 m_lastServerProbe = -ServerProbeMs;
+    // Per slot: files printed lately, by name, with the time they went.
+    struct Printed
+    {
+        QString file;
+        qint64 at = 0;
+    };
+    QHash<int, QList<Printed>> m_recentlyPrinted;
 };

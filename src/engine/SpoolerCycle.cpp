@@ -1,8 +1,10 @@
 #include "core/Indicators.h"
 #include "core/Settings.h"
+#include "engine/FileArchive.h"
 #include "engine/SpoolManager.h"
 #include "engine/SpoolMask.h"
 #include "engine/StatusTexts.h"
+#include "platform/FailureWords.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -46,6 +48,7 @@ void SpoolManager::ProcessSpoolers()
     m_services.indicators.setActivity(Indicators::Activity::Active);
     // Once, so that the window draws the indicator before the work starts.
     QCoreApplication::processEvents();
+    retryWhenServerIsBack();
 
     Settings& settings = m_services.settings;
     const SpoolMask mask(settings.GetScoop());
@@ -120,6 +123,9 @@ void SpoolManager::processSlot(SpoolerSlot& slot, const SpoolMask& mask, Exclusi
             const QString name = QFile::decodeName(entry.name);
             if (!mask.matches(name))
                 continue;
+            // The folders where printed and skipped files are kept are no spool files.
+            if (entry.stamp.kind == FileStamp::Kind::Directory && FileArchive::isOwnFolder(name))
+                continue;
             rows.append({ name, rowStatus(n, *dir, entry, openTest) });
             state.names.append(entry.name);
             state.stamps.append(entry.stamp);
@@ -129,6 +135,8 @@ void SpoolManager::processSlot(SpoolerSlot& slot, const SpoolMask& mask, Exclusi
         m_journal.keepOnly(n, files);
     }
     state.seen.removeIf([&](const auto& it) { return !present.contains(it.key()); });
+    showWaitingFailures(n, rows);
+    showRecentlyPrinted(n, rows);
     slot.setStatusList(rows);
     if (dir)
         printReadyRows(slot, *dir, openTest);
@@ -187,7 +195,7 @@ QString SpoolManager::rowStatus(
 bool SpoolManager::isSettled(int slot, const QByteArray& name, const FileStamp& stamp)
 {
     SlotState& state = m_slots[static_cast<std::size_t>(slot - 1)];
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = this->now();
     const auto it = state.seen.find(name);
     if (it == state.seen.end() || !it->stamp.unchanged(stamp)) {
         state.seen.insert(name, { stamp, now });
@@ -217,38 +225,26 @@ void SpoolManager::printReadyRows(SpoolerSlot& slot, const SpoolDirectory& dir, 
             continue;
         }
         slot.setRowStatus(i, StatusText::Printing);
+        // One job each; a file that fails waits for its retry while the others go on.
+        JobOutcome outcome = outcomeFor(n, spoolFile.path());
+        outcome.bytes = spoolFile.stamp().size;
         try {
             if (!printRow(slot, spoolFile)) {
-                slot.setRowStatus(i, StatusText::Failed);
-                return;
+                finishFailed(slot, i, outcome, {}, {}, false, false);
+                continue;
             }
+        } catch (const ExplainedError& e) {
+            finishFailed(slot, i, outcome, QString::fromUtf8(e.what()), QString::fromStdString(e.words()),
+                e.cause() == ExplainedError::Cause::ServerUnreachable, true);
+            continue;
         } catch (const std::exception& e) {
-            // The row stays "being printed" and the file stays for the next cycle.
-            Q_EMIT printFailed(n, file, QString::fromUtf8(e.what()));
-            return;
+            finishFailed(slot, i, outcome, QString::fromUtf8(e.what()), {}, false, true);
+            continue;
         } catch (...) {
-            Q_EMIT printFailed(n, file, QString());
-            return;
+            finishFailed(slot, i, outcome, {}, {}, false, true);
+            continue;
         }
-        // Remembered until the file is gone, so that a crash before that does not print
-        // it twice.
-        m_journal.record(PrintJournal::State::Printed, n, names[i], spoolFile.stamp());
-        if (m_exitAfterAccept)
-            std::_Exit(3);
-        // Only the file that was printed goes, and only as it was printed: a new file
-        // under the name, or the file rewritten meanwhile, stays and is a new job.
-        switch (dir.removeIfSame(names[i], spoolFile.stamp())) {
-        case SpoolDirectory::Removal::Removed:
-        case SpoolDirectory::Removal::Gone:
-        case SpoolDirectory::Removal::Replaced:
-            m_journal.forget(spoolFile.stamp());
-            slot.setRowStatus(i, StatusText::Printed);
-            break;
-        case SpoolDirectory::Removal::Failed:
-            m_journal.record(PrintJournal::State::Undeleted, n, names[i], spoolFile.stamp());
-            slot.setRowStatus(i, StatusText::PrintedNotRemoved);
-            break;
-        }
+        finishPrinted(slot, i, outcome, dir, names[i], spoolFile.stamp());
     }
 }
 
@@ -283,8 +279,10 @@ int SpoolManager::activeRowCount() const
 {
     int rows = 0;
     for (int n = 1; n <= Settings::SlotCount; ++n) {
-        if (m_services.settings.SlotActive(n))
-            rows += static_cast<int>(m_services.settings.slot(n)->statusList().size());
+        if (!m_services.settings.SlotActive(n))
+            continue;
+        for (const StatusRow& row : m_services.settings.slot(n)->statusList())
+            rows += row.past ? 0 : 1;
     }
     return rows;
 }

@@ -31,20 +31,38 @@ bool isSystemRoot(const QString& path)
     return false;
 }
 
-bool isUsableFolder(const QString& path)
+// Empty when the folder can be used; otherwise why not. what: "map" or "map voor PDF-bestanden".
+QString folderProblem(const QString& path, const QString& what)
 {
-    return !isSystemRoot(path) && !path.isEmpty() && QFileInfo(path).isDir();
+    if (path.isEmpty())
+        return QStringLiteral("geen %1 opgegeven").arg(what);
+    if (isSystemRoot(path))
+        return QStringLiteral("de hoofdmap van het systeem kan geen %1 zijn").arg(what);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("de %1 bestaat niet").arg(what);
+    if (!info.isDir())
+        return QStringLiteral("de %1 is een bestand").arg(what);
+    return {};
 }
 
 } // namespace
 
-bool slotIsValidForStart(const SpoolerSlot& slot)
+StartProblem startProblem(const SpoolerSlot& slot)
 {
     if (slot.printer().isEmpty())
-        return false;
-    if (!isUsableFolder(slot.folder()))
-        return false;
-    if (slot.outputMode() == OutputMode::Pdf && !isUsableFolder(slot.pdfFolder()))
-        return false;
-    return true;
+        return { StartField::Printer, QStringLiteral("geen printer gekozen") };
+    if (QString words = folderProblem(slot.folder(), QStringLiteral("map")); !words.isEmpty())
+        return { StartField::Folder, words };
+    if (slot.outputMode() == OutputMode::Pdf) {
+        if (QString words = folderProblem(slot.pdfFolder(), QStringLiteral("map voor PDF-bestanden"));
+            !words.isEmpty())
+            return { StartField::PdfFolder, words };
+    }
+    return {};
+}
+
+bool slotIsValidForStart(const SpoolerSlot& slot)
+{
+    return !startProblem(slot);
 }

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
 // Lays the pages out straight into a PDF document that goes to the sink.
@@ -30,11 +32,21 @@ void WritePdfDocument(
     writer.finish();
 }
 
-OutputFileError PdfFileError(const QString& fileName, const QString& reason)
+// The text names the file; the words say why, in the user's terms: given, or what the PDF
+// folder or the system's last error says. The system's own text (reason) is used only when
+// there is nothing better.
+OutputFileError PdfFileError(const QString& fileName, const QString& reason, std::string words = {})
 {
-    return OutputFileError(QStringLiteral("Kan PDF-bestand %1 niet schrijven: %2")
-                               .arg(QDir::toNativeSeparators(fileName), reason)
-                               .toStdString());
+    const std::string file = QDir::toNativeSeparators(fileName).toStdString();
+    if (words.empty()) {
+        const int error = errno;
+        words = FailureWords::folderProblem(
+            QFile::encodeName(QFileInfo(fileName).absolutePath()).toStdString());
+        if (words.empty())
+            words = "schrijven van " + QFileInfo(fileName).fileName().toStdString()
+                + " mislukt: " + (error ? FailureWords::fileError(error) : reason.toStdString());
+    }
+    return OutputFileError("Kan PDF-bestand " + file + " niet schrijven", std::move(words));
 }
 
 // Whether both names lead to one existing file (through links or "..", too).
@@ -66,6 +78,7 @@ void PrintPdfJob(PrintSpooler& spooler, const PageSetup& setup, const TTextLines
 QString WriteNewPdfFile(const QString& fileName, const std::function<void(const PdfWriter::Sink&)>& produce)
 {
     WholeFileWriter file(fileName);
+    errno = 0;
     if (!file.open())
         throw PdfFileError(fileName, file.errorString());
     produce([&file](const char* data, std::size_t size) { file.write(data, static_cast<qint64>(size)); });
@@ -76,12 +89,14 @@ QString WriteNewPdfFile(const QString& fileName, const std::function<void(const 
 
 void RequirePdfPrinter(PrintSpooler& spooler, const QString& printer)
 {
-    if (!printer.isEmpty() && !spooler.printsPdf(printer.toStdString()))
-        throw PrintError(QStringLiteral("printer %1 drukt geen PDF af (een raw-wachtrij zonder "
-                                        "stuurprogramma); kies een printer met stuurprogramma of "
-                                        "\"Direct afdrukken\"")
-                             .arg(printer)
-                             .toStdString());
+    if (printer.isEmpty() || spooler.printsPdf(printer.toStdString()))
+        return;
+    const std::string words = QStringLiteral("printer %1 drukt geen PDF af (een raw-wachtrij zonder "
+                                             "stuurprogramma); kies een printer met stuurprogramma of "
+                                             "\"Direct afdrukken\"")
+                                  .arg(printer)
+                                  .toStdString();
+    throw PrintError(words, words);
 }
 
 QString PdfFileName(Services& services, const QString& path, int slot)
@@ -121,7 +136,8 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
     // A PDF written over its own spool file would be removed with it once the job is done.
     const QString pdfFile = pdf ? PdfFileName(services, path, slot) : QString();
     if (pdf && SameFile(path, pdfFile))
-        throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"));
+        throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"),
+            "PDF-bestand zou het spoolbestand zelf vervangen");
     if (!pdf)
         RequirePdfPrinter(services.spooler, printer);
     PageSetup setup = SetupPage(services, printer, slot);

@@ -2,6 +2,7 @@
 
 #include "core/Services.h"
 #include "output/PdfWriter.h"
+#include "platform/FailureWords.h"
 
 #include <QString>
 
@@ -11,10 +12,10 @@
 class SpoolFile;
 
 // The PDF file could not be written; the text names the file and the reason.
-class OutputFileError : public std::runtime_error
+class OutputFileError : public ExplainedError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using ExplainedError::ExplainedError;
 };
 
 // Lays a spool text out in the slot's font, paper and orientation and prints it on the

@@ -5,7 +5,24 @@
 #include "platform/PrintSpooler.h"
 #include "platform/SpoolDirectory.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace {
+
+PrintError SpoolFileError(const QString& path, const QFile& file)
+{
+    const int error = errno;
+    const std::string name = QDir::toNativeSeparators(path).toStdString();
+    return PrintError("Kan spoolbestand " + name + " niet lezen",
+        "spoolbestand " + QFileInfo(path).fileName().toStdString() + " kan niet worden gelezen: "
+            + (error ? FailureWords::fileError(error) : file.errorString().toStdString()));
+}
+
+} // namespace
 
 RawPrinter::RawPrinter(Services& services, const DebugMessages& debug)
     : m_services(services)
@@ -56,8 +73,9 @@ bool PrintRaw(Services& services, const QString& printer, const SpoolFile& spool
 
     // Read through the handle the caller opened and checked; read access is all it needs.
     QFile file;
+    errno = 0;
     if (!spoolFile.openReader(file))
-        throw PrintError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+        throw SpoolFileError(path, file);
 
     debug.show(QStringLiteral("OpenPrinter"));
     RawPrinter rawPrinter(services, debug);
@@ -69,7 +87,7 @@ bool PrintRaw(Services& services, const QString& printer, const SpoolFile& spool
         const auto readBlock = [&] {
             const qint64 count = file.read(buffer, RawPrinter::BlockSize);
             if (count < 0)
-                throw PrintError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+                throw SpoolFileError(path, file);
             if (debug.enabled())
                 debug.show(QStringLiteral("BlockRead: %1").arg(count));
             return count;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FailureWords.h"
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -9,12 +11,13 @@
 // and jobs that receive bytes. One adapter per platform (CUPS here, winspool on Windows);
 // makeSystemPrintSpooler() in SystemPrintSpooler.h makes the one of this platform.
 
-// A failure of the print server, carrying the text the user sees ("Printer is niet (meer)
-// aanwezig", "Fout: 1286", ...).
-class PrintError : public std::runtime_error
+// A failure of the print server, carrying the text the program shows ("Printer is niet
+// (meer) aanwezig", "Fout: 1286", ...) and the reason in words ("printer weigert opdrachten
+// (kantoor)").
+class PrintError : public ExplainedError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using ExplainedError::ExplainedError;
 };
 
 // The texts a PrintError carries; every adapter uses these.
@@ -86,6 +89,9 @@ class PrintSpooler
 {
 public:
     virtual ~PrintSpooler() = default;
+
+    // Whether the print server answers at all; cheap enough to ask every few seconds.
+    virtual bool reachable() { return true; }
 
     // Names of the local and connected printers, in the server's order. Empty when
     // the server is unreachable.

@@ -2,8 +2,19 @@
 
 #include "core/LogText.h"
 #include "core/Settings.h"
+#include "engine/JobHistory.h"
 
 #include <cstdio>
+
+namespace {
+
+// A row's status with its reason, as the log shows it.
+QString ShownStatus(const StatusRow& row)
+{
+    return row.note.isEmpty() ? row.status : row.status + QStringLiteral(": ") + row.note;
+}
+
+} // namespace
 
 HeadlessLog::HeadlessLog(QObject* parent)
     : QObject(parent)
@@ -34,15 +45,20 @@ void HeadlessLog::slotMessage(int slot, const QString& message)
     writeLine(QStringLiteral("Spooler %1: %2").arg(slot).arg(message));
 }
 
+void HeadlessLog::historyLine(const JobOutcome& outcome)
+{
+    writeLine(QStringLiteral("geschiedenis: ") + QString::fromUtf8(JobHistory::toJsonLine(outcome)));
+}
+
 void HeadlessLog::statusListChanged(int slot, const Settings& settings)
 {
     QHash<QString, QString>& logged = m_logged[static_cast<std::size_t>(slot - 1)];
     QHash<QString, QString> now;
     for (const StatusRow& row : settings.slot(slot)->statusList()) {
-        now.insert(row.file, row.status);
-        if (logged.value(row.file) != row.status)
-            writeLine(
-                QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(EscapedForLog(row.file), row.status));
+        const QString shown = ShownStatus(row);
+        now.insert(row.file, shown);
+        if (logged.value(row.file) != shown)
+            writeLine(QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(EscapedForLog(row.file), shown));
     }
     logged = now;
 }
@@ -50,11 +66,12 @@ void HeadlessLog::statusListChanged(int slot, const Settings& settings)
 void HeadlessLog::rowStatusChanged(int slot, int row, const Settings& settings)
 {
     const StatusRow status = settings.slot(slot)->statusList().value(row);
+    const QString shown = ShownStatus(status);
     QString& logged = m_logged[static_cast<std::size_t>(slot - 1)][status.file];
-    if (logged == status.status)
+    if (logged == shown)
         return;
-    logged = status.status;
-    writeLine(QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(EscapedForLog(status.file), status.status));
+    logged = shown;
+    writeLine(QStringLiteral("Spooler %1: %2: %3").arg(slot).arg(EscapedForLog(status.file), shown));
 }
 
 void HeadlessLog::writeLine(const QString& line)

@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/UserMessages.h"
+#include "engine/JobOutcome.h"
 
 #include <QHash>
 #include <QObject>
@@ -12,7 +13,8 @@
 // The headless program's only output: one line on standard error for every message and
 // for every change of a spool file's status.
 //   quillmar: <message>
-//   Spooler <n>: <file>: <status or error>
+//   Spooler <n>: <file>: <status or error>[: <reason in words>]
+//   geschiedenis: <the outcome's line of the job history>
 class HeadlessLog : public QObject, public UserMessages
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ public:
     void follow(const Settings& settings);
     void printFailed(int slot, const QString& file, const QString& message);
     void slotMessage(int slot, const QString& message);
+    void historyLine(const JobOutcome& outcome);
 
 private:
     void statusListChanged(int slot, const Settings& settings);

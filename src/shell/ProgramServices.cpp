@@ -28,7 +28,9 @@ ProgramServices::ProgramServices(const CommandLine& commandLine, UserMessages& m
     , printers(settings, *spooler)
     , manager(Services { settings, indicators, messages, *spooler })
     , reportJobs(Services { settings, indicators, messages, *spooler })
+    , history(JobHistory::besideSettings(settings.iniPath()))
 {
+    history.follow(manager);
     printers.install();
     manager.setReportJobPrinter(makeReportJobPrinter(reportJobs));
 }

@@ -3,6 +3,7 @@
 #include "core/Indicators.h"
 #include "core/PrinterDiscovery.h"
 #include "core/Settings.h"
+#include "engine/JobHistory.h"
 #include "engine/SpoolManager.h"
 #include "platform/PrintSpooler.h"
 #include "reportjobs/ReportJobs.h"
@@ -14,7 +15,7 @@ class UserMessages;
 
 // What the tray program and the headless run both work with: the settings named on the
 // command line, the system's print spooler with the printer lists read from it, and the
-// spooler cycle printing report-definition jobs through the job report.
+// spooler cycle printing report-definition jobs through the job report, and the job history.
 class ProgramServices
 {
 public:
@@ -28,4 +29,6 @@ public:
     PrinterDiscovery printers;
     SpoolManager manager;
     ReportJobs reportJobs;
+    // Every outcome of the manager, beside the settings file.
+    JobHistory history;
 };

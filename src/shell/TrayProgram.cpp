@@ -8,6 +8,7 @@
 #include "ui/AutoStartEntry.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
+#include "ui/QtDutchTexts.h"
 #include "ui/TrayShell.h"
 #include "ui/designer/DefineReportDefinition.h"
 
@@ -21,6 +22,7 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
     QApplication app(argc, argv);
     // The window hides into the tray; only "Afsluiten" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    const QtDutchTexts dutch;
 
     // A second start shows the running copy's window and ends before it touches anything.
     SingleInstance instance(AppIdentity::instanceKey());
@@ -45,6 +47,7 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
     TrayShell shell(program.settings, program.indicators, program.manager, messages,
         QSystemTrayIcon::isSystemTrayAvailable());
     messages.setWindow(shell.window());
+    shell.setHistory(&program.history);
     instance.onRaiseRequested([&shell] { shell.acShowExecute(); });
     shell.onDefineReport([&shell, &program] {
         DefineReportDefinition(shell.window()->isVisible() ? shell.window() : nullptr, program.reportJobs);

@@ -37,6 +37,8 @@ AboutDialog::AboutDialog(QWidget* parent)
             this);
     description->setObjectName(QStringLiteral("description"));
     description->setWordWrap(true);
+    // Wide enough for a few words a line; the dialog grows downwards to show all of it.
+    description->setMinimumWidth(250);
 
     auto* texts = new QVBoxLayout;
     texts->addWidget(name);
@@ -65,5 +67,6 @@ AboutDialog::AboutDialog(QWidget* parent)
 
     layout->addLayout(body, 1);
     layout->addWidget(buttons);
-    setFixedSize(380, 230);
+    // The size follows the texts (fonts differ between desktops), so none is cut off.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -5,6 +5,7 @@
 #include "ui/Pictures.h"
 #include "ui/ShellActions.h"
 #include "ui/SlotPage.h"
+#include "ui/StatusList.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QFileSystemModel>
 #include <QFontInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -155,6 +157,19 @@ QWidget* MainWindow::buildBottomBar(const ShellActions& actions)
     stop->setObjectName(QStringLiteral("Button2"));
     stop->setGeometry(236, 14, 75, 25);
     bindToAction(stop, actions.acStop);
+
+    auto* history = new QPushButton(QStringLiteral("Geschiedenis"), bar);
+    history->setObjectName(QStringLiteral("HistoryButton"));
+    history->setGeometry(315, 14, 90, 25);
+    history->setToolTip(QStringLiteral("Wat er is afgedrukt, wat niet en waarom"));
+    connect(history, &QPushButton::clicked, this, [this] {
+        if (m_history)
+            m_history();
+    });
+
+    m_notice = new QLabel(bar);
+    m_notice->setObjectName(QStringLiteral("Notice"));
+    m_notice->setGeometry(157, 39, 265, 14);
     return bar;
 }
 
@@ -220,6 +235,27 @@ void MainWindow::onRefresh(std::function<void()> handler)
     m_leftStrip->onRefresh(handler);
     for (SlotPage* page : m_slotPages)
         page->onRefreshRequested(handler);
+}
+
+void MainWindow::onRowAction(std::function<void(int slot, bool retry, const QString& file)> handler)
+{
+    for (SlotPage* page : m_slotPages) {
+        const int n = page->slot()->number();
+        page->statusList()->onRowAction([handler, n](StatusList::RowAction action, const QString& file) {
+            handler(n, action == StatusList::RowAction::Retry, file);
+        });
+    }
+}
+
+void MainWindow::showNotice(const QString& text)
+{
+    m_notice->setText(text);
+    m_notice->setToolTip(text);
+}
+
+QString MainWindow::notice() const
+{
+    return m_notice->text();
 }
 
 void MainWindow::showGeneralSettings()

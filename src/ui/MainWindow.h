@@ -8,6 +8,7 @@
 class Indicators;
 class LeftStrip;
 class QCheckBox;
+class QLabel;
 class QFileSystemModel;
 class QPushButton;
 class QTabWidget;
@@ -49,6 +50,13 @@ public:
     void onShownChanged(std::function<void(bool)> handler) { m_shownChanged = std::move(handler); }
     // The refresh button or a double click on a status list.
     void onRefresh(std::function<void()> handler);
+    // "Opnieuw afdrukken" or "Overslaan" on a row of slot n's status list.
+    void onRowAction(std::function<void(int slot, bool retry, const QString& file)> handler);
+    // The "Geschiedenis" button.
+    void onHistoryButton(std::function<void()> handler) { m_history = std::move(handler); }
+    // A line at the bottom of the window for what the user should know now (empty: none).
+    void showNotice(const QString& text);
+    QString notice() const;
     // Lets the next close request through (the program is ending).
     void allowClose() { m_closeAllowed = true; }
 
@@ -72,6 +80,8 @@ private:
     std::function<void()> m_hide;
     std::function<void()> m_about;
     std::function<void()> m_close;
+    std::function<void()> m_history;
+    QLabel* m_notice = nullptr;
     std::function<void(bool)> m_shownChanged;
     bool m_closeAllowed = false;
 };

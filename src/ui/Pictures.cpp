@@ -1,5 +1,6 @@
 #include "ui/Pictures.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -94,6 +95,41 @@ QIcon iconFromSizes(bool tile, bool continuousPaper)
     return icon;
 }
 
+// The tray's printer in a state: greyed while stopped, with a green spot while running and a
+// red spot with an exclamation mark while a file fails.
+QPixmap trayPixmap(int size, Pictures::TrayState state)
+{
+    QPixmap pm = printerPixmap(size, false, true);
+    if (state == Pictures::TrayState::Stopped) {
+        QImage grey = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < grey.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+            for (int x = 0; x < grey.width(); ++x) {
+                const int g = qGray(line[x]);
+                line[x] = qRgba(g, g, g, qAlpha(line[x]) * 3 / 4);
+            }
+        }
+        return QPixmap::fromImage(grey);
+    }
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool failing = state == Pictures::TrayState::Failing;
+    const qreal d = size * (failing ? 0.56 : 0.42);
+    const QRectF spot(size - d, size - d, d, d);
+    p.setPen(QPen(Qt::white, qMax<qreal>(1.0, size / 16.0)));
+    p.setBrush(failing ? QColor(0xd0, 0x2f, 0x2f) : QColor(0x2e, 0xb8, 0x3a));
+    p.drawEllipse(spot.adjusted(0.5, 0.5, -0.5, -0.5));
+    if (failing) {
+        QFont f;
+        f.setBold(true);
+        f.setPixelSize(qMax(6, static_cast<int>(d * 0.8)));
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(spot, Qt::AlignCenter, QStringLiteral("!"));
+    }
+    return pm;
+}
+
 QIcon glyph(const std::function<void(QPainter&)>& draw)
 {
     QIcon icon;
@@ -124,6 +160,13 @@ QPixmap windowPicture(int size)
 QIcon trayIcon()
 {
     return iconFromSizes(false, true);
+}
+QIcon trayIcon(TrayState state)
+{
+    QIcon icon;
+    for (int size : { 16, 22, 24, 32, 48, 64 })
+        icon.addPixmap(trayPixmap(size, state));
+    return icon;
 }
 
 QPixmap banner()

@@ -12,6 +12,9 @@ QIcon windowIcon();
 QPixmap windowPicture(int size);
 // The tray's icon: the printer on its own, with continuous paper, so it reads well at 16 px.
 QIcon trayIcon();
+// The tray's icon for the manager's state: stopped, running, or a file fails.
+enum class TrayState { Stopped, Running, Failing };
+QIcon trayIcon(TrayState state);
 // The banner of the left strip, 60 x 240: continuous-form paper running into a printer.
 QPixmap banner();
 

@@ -63,7 +63,10 @@ SlotPage::SlotPage(SpoolerSlot* slot, QFileSystemModel* folders, QWidget* parent
     buildStatusHeader();
     m_statusList = placed(new StatusList(this), QStringLiteral("dxTreeList"), slot->number(), 0, 0, 0, 0);
 
-    connect(slot, &SpoolerSlot::changed, this, [this] { showSlot(); });
+    connect(slot, &SpoolerSlot::changed, this, [this] {
+        clearMarks();
+        showSlot();
+    });
     connect(slot, &SpoolerSlot::choicesChanged, this, [this] { showChoices(); });
     connect(slot, &SpoolerSlot::statusListChanged, this,
         [this] { m_statusList->showRows(m_slot->statusList()); });
@@ -73,6 +76,50 @@ SlotPage::SlotPage(SpoolerSlot* slot, QFileSystemModel* folders, QWidget* parent
     showSlot();
     m_statusList->showRows(slot->statusList());
     layoutForOutputMode();
+}
+
+QWidget* SlotPage::fieldWidget(StartField field) const
+{
+    switch (field) {
+    case StartField::Printer:
+        return m_printer;
+    case StartField::Folder:
+        return m_folder;
+    case StartField::PdfFolder:
+        return m_pdfFolder;
+    case StartField::None:
+        break;
+    }
+    return nullptr;
+}
+
+void SlotPage::markField(StartField field, const QString& reason)
+{
+    clearMarks();
+    QWidget* w = fieldWidget(field);
+    if (!w)
+        return;
+    m_marked = w;
+    m_markedToolTip = w->toolTip();
+    w->setProperty("startProblem", true);
+    w->setStyleSheet(QStringLiteral("background-color: #ffd9d9;"));
+    w->setToolTip(reason);
+    w->setFocus();
+}
+
+bool SlotPage::fieldMarked(StartField field) const
+{
+    return m_marked && m_marked == fieldWidget(field);
+}
+
+void SlotPage::clearMarks()
+{
+    if (!m_marked)
+        return;
+    m_marked->setProperty("startProblem", false);
+    m_marked->setStyleSheet(QString());
+    m_marked->setToolTip(m_markedToolTip);
+    m_marked = nullptr;
 }
 
 void SlotPage::buildSlotPanel(QFileSystemModel* folders)

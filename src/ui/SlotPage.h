@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SpoolerSlot.h"
+#include "engine/StartValidation.h"
 
 #include <QWidget>
 
@@ -33,6 +34,12 @@ public:
     // Shows or hides the PDF-folder panel and the page settings for the output mode and
     // stacks the strips: slot panel, PDF folder, page settings, status header, status list.
     void layoutForOutputMode();
+    // Marks the field that kept the slot from a start, with the reason as its tooltip, and
+    // puts the focus there. The mark goes with the slot's next change.
+    void markField(StartField field, const QString& reason);
+    QWidget* fieldWidget(StartField field) const;
+    bool fieldMarked(StartField field) const;
+
     // A double click on the status list.
     void onRefreshRequested(std::function<void()> refresh);
 
@@ -54,6 +61,7 @@ private:
     void showSlot();
     void showChoices();
     void placeStatus();
+    void clearMarks();
 
     SpoolerSlot* m_slot;
     QWidget* m_slotPanel = nullptr;
@@ -77,4 +85,6 @@ private:
     FixedListComboBox* m_emulation = nullptr;
     QSpinBox* m_linesPerPage = nullptr;
     QCheckBox* m_active = nullptr;
+    QWidget* m_marked = nullptr;
+    QString m_markedToolTip;
 };

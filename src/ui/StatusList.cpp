@@ -1,12 +1,16 @@
 #include "ui/StatusList.h"
 
+#include "engine/StatusTexts.h"
+
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace {
 
 constexpr int RowIndexRole = Qt::UserRole;
+constexpr int PastRole = Qt::UserRole + 1;
 
 // Draws the cells with a thin line below and to the right of each, as a grid.
 class GridLineDelegate : public QStyledItemDelegate
@@ -30,8 +34,8 @@ public:
 StatusList::StatusList(QWidget* parent)
     : QTreeWidget(parent)
 {
-    setColumnCount(2);
-    setHeaderLabels({ QStringLiteral("Bestand"), QStringLiteral("Status") });
+    setColumnCount(3);
+    setHeaderLabels({ QStringLiteral("Bestand"), QStringLiteral("Status"), QStringLiteral("Melding") });
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -40,8 +44,9 @@ StatusList::StatusList(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
     setItemDelegate(new GridLineDelegate(this));
-    setColumnWidth(0, 117);
-    setColumnWidth(1, 207);
+    // "Melding" takes what the first two leave; its text is also the row's tooltip.
+    setColumnWidth(0, 85);
+    setColumnWidth(1, 112);
 
     QHeaderView* head = header();
     head->setStretchLastSection(true);
@@ -51,6 +56,13 @@ StatusList::StatusList(QWidget* parent)
     // Sorting happens on a header click only; QTreeWidget's own sorting would also re-sort
     // every row a cycle adds.
     connect(head, &QHeaderView::sectionClicked, this, [this](int column) { sortByColumn(column); });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (QMenu* menu = rowMenu(pos)) {
+            menu->exec(viewport()->mapToGlobal(pos));
+            delete menu;
+        }
+    });
     setToolTip(QStringLiteral(
         "Status voor map. Klik op refresh-knop voor \u00e9\u00e9nmalig ophalen of start de printmanager."));
 }
@@ -72,18 +84,59 @@ void StatusList::showRows(const QList<StatusRow>& rows)
     if (sameFiles) {
         for (int i = 0; i < topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = topLevelItem(i);
-            item->setText(1, rows[item->data(0, RowIndexRole).toInt()].status);
+            showRow(item, rows[item->data(0, RowIndexRole).toInt()]);
         }
         return;
     }
     clear();
     QList<QTreeWidgetItem*> items;
     for (int i = 0; i < rows.size(); ++i) {
-        auto* item = new QTreeWidgetItem({ rows[i].file, rows[i].status });
+        auto* item = new QTreeWidgetItem;
         item->setData(0, RowIndexRole, i);
+        showRow(item, rows[i]);
         items << item;
     }
     addTopLevelItems(items);
+}
+
+void StatusList::showRow(QTreeWidgetItem* item, const StatusRow& row)
+{
+    item->setText(0, row.file);
+    item->setText(1, row.status);
+    item->setText(2, row.note);
+    item->setData(0, PastRole, row.past);
+    const QString tip = row.note.isEmpty() ? QString() : row.file + QStringLiteral(": ") + row.note;
+    for (int column = 0; column < columnCount(); ++column)
+        item->setToolTip(column, tip);
+}
+
+QString StatusList::selectedFile() const
+{
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    return items.isEmpty() ? QString() : items.first()->text(0);
+}
+
+QMenu* StatusList::rowMenu(const QPoint& pos)
+{
+    QTreeWidgetItem* item = itemAt(pos);
+    if (!item || item->data(0, PastRole).toBool())
+        return nullptr;
+    const QString file = item->text(0);
+    const QString status = item->text(1);
+    auto* menu = new QMenu(this);
+    QAction* retry = menu->addAction(QStringLiteral("Opnieuw afdrukken"));
+    retry->setEnabled(status == StatusText::Failed);
+    QAction* skip = menu->addAction(QStringLiteral("Overslaan"));
+    skip->setEnabled(status != StatusText::Printed && status != StatusText::Printing);
+    connect(retry, &QAction::triggered, this, [this, file] {
+        if (m_rowAction)
+            m_rowAction(RowAction::Retry, file);
+    });
+    connect(skip, &QAction::triggered, this, [this, file] {
+        if (m_rowAction)
+            m_rowAction(RowAction::Skip, file);
+    });
+    return menu;
 }
 
 void StatusList::mouseDoubleClickEvent(QMouseEvent* event)

@@ -6,7 +6,10 @@
 
 #include <functional>
 
-// A slot's status list: one row per spool file with "Bestand" and "Status". Rows appear in
+class QMenu;
+
+// A slot's status list: one row per spool file with "Bestand", "Status" and, for a file that
+// failed, the reason in "Melding". Rows appear in
 // the order the cycle found the files; a click on a column header sorts by that column
 // (again: the other way round), and rows that arrive later are not re-sorted by themselves.
 class StatusList : public QTreeWidget
@@ -19,12 +22,27 @@ public:
     void showRows(const QList<StatusRow>& rows);
     // A double click anywhere on the list.
     void onDoubleClicked(std::function<void()> handler) { m_doubleClicked = std::move(handler); }
+    // The file of the selected row; empty without one.
+    QString selectedFile() const;
+
+    // What the row's context menu offers: try a failing file again now, or set a stuck file
+    // aside into "niet afgedrukt".
+    enum class RowAction { Retry, Skip };
+    void onRowAction(std::function<void(RowAction, const QString& file)> handler)
+    {
+        m_rowAction = std::move(handler);
+    }
+    // The context menu of the row at pos (viewport coordinates); nullptr where none applies.
+    // The caller owns it.
+    QMenu* rowMenu(const QPoint& pos);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void sortByColumn(int column);
+    void showRow(QTreeWidgetItem* item, const StatusRow& row);
 
     std::function<void()> m_doubleClicked;
+    std::function<void(RowAction, const QString&)> m_rowAction;
 };

@@ -2,19 +2,24 @@
 
 #include "core/Settings.h"
 #include "core/UserMessages.h"
+#include "engine/JobHistory.h"
 #include "engine/SpoolManager.h"
 #include "ui/AboutDialog.h"
+#include "ui/HistoryDialog.h"
 #include "ui/LeftStrip.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Pictures.h"
 #include "ui/ShellActions.h"
+#include "ui/SlotPage.h"
 #include "ui/TrayMenu.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QSignalBlocker>
+#include <QUrl>
 
 TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& manager,
     UserMessages& messages, bool trayAvailable)
@@ -30,6 +35,10 @@ TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& m
     m_window->useToolFrame(trayAvailable);
     m_askClose = [this] { return MessageBoxes::confirmCloseWhileRunning(m_window.get()); };
     m_quit = [] { QCoreApplication::exit(0); };
+    m_notice = [this](const QString& text) {
+        m_tray->showMessage(QStringLiteral("Quillmar"), text, QSystemTrayIcon::Warning);
+    };
+    m_openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
     connect(m_actions->acShow, &QAction::triggered, this, [this] { acShowExecute(); });
     connect(m_actions->acHide, &QAction::triggered, this, [this] { acHideExecute(); });
@@ -75,13 +84,95 @@ void TrayShell::connectManager()
         [this](bool running) { m_actions->showRunning(running); });
     connect(
         &m_manager, &SpoolManager::tooltipChanged, this, [this](const QString& text) { showTooltip(text); });
-    connect(&m_manager, &SpoolManager::startRefused, this, [this](int slot) {
-        acShowExecute();
-        m_window->showSlot(slot);
+    connect(&m_manager, &SpoolManager::startRefused, this,
+        [this](int slot, const QString&, StartField field, const QString& reason) {
+            acShowExecute();
+            m_window->showSlot(slot);
+            if (SlotPage* page = m_window->page(slot))
+                page->markField(field, reason);
+        });
+    // The user asks: files that wait after a failure are tried at once, too.
+    m_window->onRefresh([this] { m_manager.retryNow(); });
+    m_window->onRowAction(
+        [this](int slot, bool retry, const QString& file) { rowAction(slot, retry, file); });
+    m_window->onHistoryButton([this] { showHistory(); });
+    connect(&m_manager, &SpoolManager::runningChanged, this, [this](bool running) {
+        if (running)
+            m_window->showNotice(QString());
+        showTrayState();
     });
-    m_window->onRefresh([this] { m_manager.ProcessSpoolers(); });
+    connect(&m_manager, &SpoolManager::stoppedByChange, this, [this] {
+        const QString text = QStringLiteral("Manager gestopt door een wijziging \u2013 druk op Start");
+        m_window->showNotice(text);
+        if (!m_window->isVisible())
+            m_notice(text);
+    });
+    connect(&m_manager, &SpoolManager::jobFinished, this, [this](const JobOutcome& o) { jobFinished(o); });
+    connect(&m_manager, &SpoolManager::failuresChanged, this, [this] {
+        m_failureNotices.keepOnly(m_manager.failingFiles());
+        showTrayState();
+    });
     m_actions->showRunning(m_manager.IsRunning());
     showTooltip(m_manager.tooltip());
+    showTrayState();
+}
+
+void TrayShell::showTrayState()
+{
+    using Pictures::TrayState;
+    const TrayState state = m_manager.failingCount() > 0 ? TrayState::Failing
+        : m_manager.IsRunning()                          ? TrayState::Running
+                                                         : TrayState::Stopped;
+    m_tray->setIcon(Pictures::trayIcon(state));
+    m_tray->setProperty("trayState", static_cast<int>(state));
+}
+
+void TrayShell::jobFinished(const JobOutcome& outcome)
+{
+    const QString text = m_failureNotices.noticeFor(outcome);
+    if (!text.isEmpty())
+        m_notice(text);
+}
+
+void TrayShell::rowAction(int slot, bool retry, const QString& file)
+{
+    if (retry) {
+        m_manager.retryNow();
+        return;
+    }
+    QString error;
+    if (!m_manager.skipFile(slot, file, &error))
+        m_messages.showMessage(error);
+}
+
+void TrayShell::setHistory(JobHistory* history)
+{
+    m_history = history;
+    if (history)
+        connect(history, &JobHistory::writeFailed, this,
+            [this](const QString& reason) { m_window->showNotice(reason); });
+}
+
+HistoryDialog* TrayShell::showHistory()
+{
+    if (!m_history)
+        return nullptr;
+    if (!m_historyDialog) {
+        HistoryDialog::Actions actions;
+        actions.reprint = [this](const JobOutcome& o, QString* error) { return m_manager.reprint(o, error); };
+        actions.skip = [this](const JobOutcome& o, QString* error) {
+            return m_manager.skipFile(o.slot, o.file, error);
+        };
+        actions.open = [this](const QString& path) { m_openFile(path); };
+        actions.failingNow = [this](const JobOutcome& o) {
+            return m_manager.failingFiles().contains(QString::number(o.slot) + QLatin1Char('/') + o.file);
+        };
+        m_historyDialog = new HistoryDialog(*m_history, std::move(actions), m_window.get());
+        m_historyDialog->setWindowFlag(Qt::Window);
+    }
+    m_historyDialog->show();
+    m_historyDialog->raise();
+    return m_historyDialog;
 }
 
 void TrayShell::showUseReport()

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "ui/FailureNotices.h"
+
 #include <QObject>
 #include <QSystemTrayIcon>
 
 #include <functional>
 #include <memory>
 
+class HistoryDialog;
 class Indicators;
+class JobHistory;
+struct JobOutcome;
 class MainWindow;
 class Settings;
 class SpoolManager;
@@ -42,6 +47,16 @@ public:
     TrayMenu* menu() const { return m_menu.get(); }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
 
+    // The job history the "Geschiedenis" button shows.
+    // A history that cannot be written says so at the bottom of the window.
+    void setHistory(JobHistory* history);
+    // Opens the history window (not modal); it stays until closed.
+    HistoryDialog* showHistory();
+    // How a notice reaches the user; a tray balloon by default.
+    void onNotice(std::function<void(const QString& text)> notice) { m_notice = std::move(notice); }
+    // What opens a PDF file; the desktop's viewer by default.
+    void onOpenFile(std::function<void(const QString& path)> open) { m_openFile = std::move(open); }
+
     // What "Definiëren van rapportdefinitie" does.
     void onDefineReport(std::function<void()> handler) { m_defineReport = std::move(handler); }
     // The question before closing a running manager; true closes. A message box by default.
@@ -54,6 +69,9 @@ private:
     void closeProgram();
     void showTooltip(const QString& text);
     void showUseReport();
+    void showTrayState();
+    void jobFinished(const JobOutcome& outcome);
+    void rowAction(int slot, bool retry, const QString& file);
 
     Settings& m_settings;
     SpoolManager& m_manager;
@@ -66,4 +84,9 @@ private:
     std::function<void()> m_defineReport;
     std::function<bool()> m_askClose;
     std::function<void()> m_quit;
+    std::function<void(const QString&)> m_notice;
+    std::function<void(const QString&)> m_openFile;
+    JobHistory* m_history = nullptr;
+    HistoryDialog* m_historyDialog = nullptr;
+    FailureNotices m_failureNotices;
 };

@@ -132,7 +132,15 @@ TEST_F(Headless, ARefusedJobDeletesNothing)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not for this queue");
     }
-    EXPECT_TRUE(logShows("Spooler 1: SP0001.TXT: Fout: 1286")) << log.constData();
+    // The failure's own text with the reason in words, the row, and the history's line.
+    EXPECT_TRUE(logShows("Spooler 1: SP0001.TXT: Fout: 1286: printer weigert opdrachten (quillmar-reject)"))
+        << log.constData();
+    EXPECT_TRUE(
+        logShows("Spooler 1: SP0001.TXT: fout bij afdrukken: printer weigert opdrachten (quillmar-reject)"))
+        << log.constData();
+    EXPECT_TRUE(logShows("geschiedenis: {")) << log.constData();
+    EXPECT_TRUE(logShows("\"melding\":\"printer weigert opdrachten (quillmar-reject)\"")) << log.constData();
+    EXPECT_TRUE(dir.read(QStringLiteral("Quillmar-geschiedenis.jsonl")).contains("quillmar-reject"));
     EXPECT_TRUE(QFile::exists(path));
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     ASSERT_TRUE(process.waitForFinished(10000));
@@ -145,7 +153,9 @@ TEST_F(Headless, ARefusedStartEndsWithItsMessage)
     start(QString::fromLatin1(PrintServer::RawPrinter), dir.file(QStringLiteral("missing")));
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_NE(process.exitCode(), 0);
-    EXPECT_TRUE(process.readAllStandardError().contains("Geef geldige Mappen en/of Printer op!"));
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_TRUE(err.contains("Geef geldige Mappen en/of Printer op! Spooler 1: de map bestaat niet"))
+        << err.constData();
 }
 
 TEST_F(Headless, ASecondManagerOnTheSameSettingsRefusesToStart)

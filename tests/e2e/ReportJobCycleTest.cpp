@@ -98,14 +98,15 @@ TEST_F(ReportJobCycle, WhileTheDesignerIsOpenReportJobsWaitForALaterCycle)
         dropJob();
         harness.manager.ProcessSpoolers();
         harness.manager.ProcessSpoolers();
-        EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printing });
+        EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Failed });
     });
     EXPECT_TRUE(jobs.RunReportJob(QString(), designed, true, 0));
     EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("SPFACT01.TXT"))));
     server.waitUntilIdle(mark);
     EXPECT_TRUE(server.jobsSince(mark, PrintServer::PaperPrinter).empty());
 
-    harness.manager.ProcessSpoolers();
+    // Without waiting for the job's retry (the refresh button).
+    harness.manager.retryNow();
     EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
     const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
     ASSERT_EQ(received.size(), 1u);

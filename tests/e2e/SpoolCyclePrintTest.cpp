@@ -206,10 +206,15 @@ TEST_F(CyclePrints, ARefusedJobLeavesTheFileToBeTriedAgain)
         const char* what;
         const char* printer;
         const char* serverAddress; // empty: the private server
+        const char* message; // the failure's own text, then its reason in words
     } cases[] = {
-        { "unknown printer", "no-such-printer", "" },
-        { "queue refusing jobs", PrintServer::RefusingPrinter, "" },
-        { "no server", PrintServer::RawPrinter, "/nonexistent/cups.sock" },
+        { "unknown printer", "no-such-printer", "",
+            "Printer is niet (meer) aanwezig: printer no-such-printer bestaat niet (meer) op de "
+            "printserver" },
+        { "queue refusing jobs", PrintServer::RefusingPrinter, "",
+            "Fout: 1286: printer weigert opdrachten (quillmar-reject)" },
+        { "no server", PrintServer::RawPrinter, "/nonexistent/cups.sock",
+            "Fout: 1282: printserver niet bereikbaar" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,10 +227,14 @@ TEST_F(CyclePrints, ARefusedJobLeavesTheFileToBeTriedAgain)
             [&](int, const QString&, const QString& message) { failures.append(message); });
 
         h.manager.ProcessSpoolers();
-        EXPECT_EQ(h.statuses(2), QStringList { StatusText::Printing });
+        EXPECT_EQ(h.statuses(2), QStringList { StatusText::Failed });
+        EXPECT_EQ(failures.value(0), QString::fromUtf8(c.message));
+        EXPECT_TRUE(failures.value(0).endsWith(h.settings.slot(2)->statusList().value(0).note));
+        // The next cycle comes before the file's retry; the refresh button does not wait.
         h.manager.StartFadeTimer();
+        EXPECT_EQ(failures.size(), 1);
+        h.manager.retryNow();
         EXPECT_EQ(failures.size(), 2);
-        EXPECT_FALSE(failures.value(0).isEmpty());
         EXPECT_EQ(dir.read(QStringLiteral("SP0001.TXT")), "must not get lost");
         EXPECT_EQ(h.manager.pendingCount(), 1);
     }

@@ -2,6 +2,7 @@
 #include "shell/CommandLine.h"
 #include "ui/AutoStartEntry.h"
 #include "ui/ShellActions.h"
+#include "ui/SlotPage.h"
 
 #include <QAction>
 #include <QDir>
@@ -63,7 +64,17 @@ TEST_F(AutoStartRefused, ShowsTheWindowOnTheFailingSlotsTab)
     EXPECT_FALSE(manager.IsRunning());
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(window().pageControl()->currentIndex(), 2);
-    EXPECT_EQ(messages.shown, QStringList { QStringLiteral("Geef geldige Mappen en/of Printer op!") });
+    // The printer is checked first; the server does not know "Nergens".
+    EXPECT_EQ(messages.shown,
+        QStringList {
+            QStringLiteral("Geef geldige Mappen en/of Printer op!\nSpooler 3: geen printer gekozen") });
+    // The field is marked until the user changes the slot.
+    SlotPage* page = window().page(3);
+    EXPECT_TRUE(page->fieldMarked(StartField::Printer));
+    EXPECT_EQ(page->fieldWidget(StartField::Printer)->toolTip(), QStringLiteral("geen printer gekozen"));
+    settings.slot(3)->setFolder(dir.path());
+    EXPECT_FALSE(page->fieldMarked(StartField::Printer));
+    EXPECT_TRUE(page->fieldWidget(StartField::Printer)->toolTip().isEmpty());
     EXPECT_FALSE(shell->actions().acShow->isEnabled());
     EXPECT_TRUE(shell->actions().acHide->isEnabled());
 }

@@ -28,8 +28,10 @@ TEST_F(Screenshot, OfTheWindow)
     slot->setPaperChoices({ QStringLiteral("A4"), QStringLiteral("Letter") });
     slot->setBinChoices({ QStringLiteral("Tray 1") });
     slot->setStatusList({ { QStringLiteral("SP0001.TXT"), QStringLiteral("afgedrukt") },
-        { QStringLiteral("SP0002.TXT"), QStringLiteral("bezig met afdrukken") },
-        { QStringLiteral("SP0003.TXT"), QStringLiteral("wordt toegevoegd") } });
+        { QStringLiteral("SP0002.TXT"), QStringLiteral("fout bij afdrukken"),
+            QStringLiteral("printer weigert opdrachten (Laser-Kantoor)") },
+        { QStringLiteral("SP0003.TXT"), QStringLiteral("bezig met afdrukken") },
+        { QStringLiteral("SP0004.TXT"), QStringLiteral("wordt toegevoegd") } });
     window().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QTest::qWait(300);

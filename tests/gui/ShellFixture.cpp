@@ -1,13 +1,16 @@
 #include "ShellFixture.h"
 
-ShellFixture::ShellFixture()
-    : manager(services.services())
+ShellFixture::ShellFixture(std::unique_ptr<PrintSpooler> spooler)
+    : services(std::move(spooler))
+    , manager(services.services())
     , printers(services.settings, *services.spooler)
+    , history(JobHistory::besideSettings(services.settings.iniPath()))
 {
     printers.install();
+    history.follow(manager);
     settings.setStopHook([this] {
         ++saves;
-        manager.SetRunning(false);
+        manager.stopForChange();
     });
 }
 
@@ -20,6 +23,8 @@ void ShellFixture::makeShell(bool trayAvailable)
 {
     shell = std::make_unique<TrayShell>(settings, indicators, manager, messages, trayAvailable);
     shell->onQuit([this] { ++quits; });
+    shell->setHistory(&history);
+    shell->onNotice([this](const QString& text) { notices.append(text); });
     shell->setCloseQuestion([this] {
         ++questions;
         return answerYes;

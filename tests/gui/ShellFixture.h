@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PrinterDiscovery.h"
+#include "engine/JobHistory.h"
 #include "engine/SpoolManager.h"
 #include "platform/PrintSpooler.h"
 #include "support/TestServices.h"
@@ -25,7 +26,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 class ShellFixture : public testing::Test
 {
 protected:
-    ShellFixture();
+    // spooler: the print server; the system's (the private one under scripts/test) by default.
+    explicit ShellFixture(std::unique_ptr<PrintSpooler> spooler = {});
     ~ShellFixture() override;
 
     // Writes the settings file before the shell is made.
@@ -54,7 +56,11 @@ protected:
     RecordingMessages& messages = services.messages;
     SpoolManager manager;
     PrinterDiscovery printers;
+    // The job history beside the settings file, as the program keeps it.
+    JobHistory history;
     std::unique_ptr<TrayShell> shell;
+    // The tray's notices (balloons), recorded instead of shown.
+    QStringList notices;
     int saves = 0;
     int quits = 0;
     bool answerYes = false;

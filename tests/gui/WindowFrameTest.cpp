@@ -1,9 +1,11 @@
 #include "ShellFixture.h"
 #include "ui/AppIdentity.h"
 #include "ui/MessageBoxes.h"
+#include "ui/QtDutchTexts.h"
 #include "ui/TrayMenu.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +24,22 @@ QStringList labelTexts(const QWidget* w)
     for (const QLabel* l : w->findChildren<QLabel*>())
         texts << l->text();
     return texts;
+}
+
+// Labels whose whole text does not fit the room they were given.
+QStringList cutLabels(const QWidget* w)
+{
+    QStringList cut;
+    for (const QLabel* l : w->findChildren<QLabel*>()) {
+        if (l->text().isEmpty())
+            continue;
+        const bool fits = l->wordWrap()
+            ? l->height() >= l->heightForWidth(l->width())
+            : l->width() >= l->sizeHint().width() && l->height() >= l->sizeHint().height();
+        if (!fits)
+            cut << l->text();
+    }
+    return cut;
 }
 
 QPushButton* button(const QWidget* w, const QString& text)
@@ -62,7 +80,7 @@ TEST_F(WindowFrame, RightPressOnTheTrayOpensTheMenu)
 TEST_F(WindowFrame, AboutBoxAndItsTipShowTheirTexts)
 {
     formCreate();
-    QStringList aboutTexts, tipTexts;
+    QStringList aboutTexts, tipTexts, aboutCut;
     bool previousEnabled = true, nextEnabled = true;
     QString aboutTitle, tipTitle;
     // The boxes are modal: look at each once it is up, then close it.
@@ -71,6 +89,7 @@ TEST_F(WindowFrame, AboutBoxAndItsTipShowTheirTexts)
         ASSERT_NE(about, nullptr);
         aboutTitle = about->windowTitle();
         aboutTexts = labelTexts(about);
+        aboutCut = cutLabels(about);
         QTimer::singleShot(0, [&, about] {
             auto* tips = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(tips, nullptr);
@@ -92,6 +111,7 @@ TEST_F(WindowFrame, AboutBoxAndItsTipShowTheirTexts)
     EXPECT_TRUE(aboutTexts.contains(QStringLiteral(
         "Applicatie voor het afdrukken van spoolerbestanden aangemaakt door Dosapplicaties. De "
         "opgegeven map wordt gescand en doorgestuurd naar de opgegeven printer. ")));
+    EXPECT_EQ(aboutCut, QStringList {});
     EXPECT_EQ(tipTitle, QStringLiteral("Gebruik Quillmar"));
     EXPECT_TRUE(tipTexts.contains(
         QStringLiteral("Met opstartoptie Autostart wordt de manager automatisch gestart.")));
@@ -129,3 +149,40 @@ TEST(AppIdentity, TitleAndInstanceKeyComeFromTheFileName)
 }
 
 } // namespace
+
+TEST(QtDutch, QtsOwnButtonsSpeakDutch)
+{
+    const QDialogButtonBox::StandardButton buttons[] = { QDialogButtonBox::Cancel, QDialogButtonBox::Yes };
+    {
+        const QtDutchTexts dutch;
+        if (!dutch.loaded())
+            GTEST_SKIP() << "Qt's translations are not installed (scripts/install-deps)";
+        QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
+        EXPECT_EQ(box.button(buttons[0])->text(), QStringLiteral("Annuleren"));
+        EXPECT_EQ(box.button(buttons[1])->text().remove(u'&'), QStringLiteral("Ja"));
+    }
+    // Gone with the object.
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(buttons[0])->text(), QStringLiteral("Cancel"));
+}
+
+TEST_F(WindowFrame, AChangeThatStopsTheManagerSaysSo)
+{
+    const QString stopped = QStringLiteral("Manager gestopt door een wijziging \u2013 druk op Start");
+    formCreate();
+    startPolling();
+    settings.slot(1)->setFontSize(12);
+    EXPECT_FALSE(manager.IsRunning());
+    EXPECT_EQ(window().notice(), stopped);
+    EXPECT_TRUE(notices.isEmpty());
+
+    manager.SetRunning(true);
+    EXPECT_TRUE(window().notice().isEmpty());
+    // In the tray, the window hidden: a notice there as well.
+    shell->acHideExecute();
+    settings.slot(1)->setFontSize(13);
+    EXPECT_EQ(notices, QStringList { stopped });
+    // A change while stopped says nothing.
+    settings.slot(1)->setFontSize(14);
+    EXPECT_EQ(notices.size(), 1);
+}

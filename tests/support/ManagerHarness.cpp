@@ -22,15 +22,19 @@ SpoolerSlot& ManagerHarness::useSlot(int n, const QString& folder, const QString
 QStringList ManagerHarness::statuses(int n) const
 {
     QStringList texts;
-    for (const StatusRow& row : settings.slot(n)->statusList())
-        texts.append(row.status);
+    for (const StatusRow& row : settings.slot(n)->statusList()) {
+        if (!row.past)
+            texts.append(row.status);
+    }
     return texts;
 }
 
 QStringList ManagerHarness::files(int n) const
 {
     QStringList names;
-    for (const StatusRow& row : settings.slot(n)->statusList())
-        names.append(row.file);
+    for (const StatusRow& row : settings.slot(n)->statusList()) {
+        if (!row.past)
+            names.append(row.file);
+    }
     return names;
 }

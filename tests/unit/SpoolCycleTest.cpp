@@ -200,32 +200,67 @@ TEST_F(SpoolCycle, ARequestDuringACycleRunsOnceAfterIt)
     EXPECT_EQ(printed.size(), 1);
 }
 
-TEST_F(SpoolCycle, AFailedFileStaysAndBlocksItsSlotUntilItPrints)
+TEST_F(SpoolCycle, AFailedFileStaysAndWaitsLongerAfterEveryFailureWhileOthersPrint)
 {
+    qint64 now = 0;
+    manager.setClock([&] { return now; });
     folder.write(QStringLiteral("SP0001.TXT"), "data");
-    QString failure;
+    QStringList failures;
     QObject::connect(
         &manager, &SpoolManager::printFailed, [&](int slot, const QString& file, const QString& message) {
             EXPECT_EQ(slot, 1);
             EXPECT_EQ(file, QStringLiteral("SP0001.TXT"));
-            failure = message;
+            failures.append(message);
         });
+    const auto row = [&] {
+        for (const StatusRow& r : harness.settings.slot(1)->statusList()) {
+            if (r.file == QStringLiteral("SP0001.TXT"))
+                return r;
+        }
+        return StatusRow {};
+    };
 
-    rawPath = [](const QString&) -> bool { throw PrintError(PrintErrorText::PrinterGone); };
+    rawPath = [](const QString& path) -> bool {
+        if (path.endsWith(QLatin1String("SP0001.TXT")))
+            throw PrintError(PrintErrorText::PrinterGone, "printer x bestaat niet (meer) op de printserver");
+        return true;
+    };
     manager.ProcessSpoolers();
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printing });
-    EXPECT_EQ(failure, QStringLiteral("Printer is niet (meer) aanwezig"));
+    EXPECT_EQ(row().status, StatusText::Failed);
+    EXPECT_EQ(row().note, QStringLiteral("printer x bestaat niet (meer) op de printserver"));
+    EXPECT_EQ(failures,
+        QStringList { "Printer is niet (meer) aanwezig: printer x bestaat niet (meer) op de printserver" });
 
+    // While it waits, a later file of the slot goes out, and the failing row keeps its reason.
+    folder.write(QStringLiteral("SP0002.TXT"), "next");
+    now = 1999;
+    manager.StartFadeTimer();
+    EXPECT_EQ(printed, (QStringList { "SP0001.TXT", "SP0002.TXT" }));
+    EXPECT_EQ(row().status, StatusText::Failed);
+    EXPECT_EQ(manager.pendingCount(), 2);
+
+    // Tried again after 2 s, then after 4 s more; an output path answering false fails too.
+    now = 2000;
+    manager.StartFadeTimer();
+    EXPECT_EQ(printed.count(QStringLiteral("SP0001.TXT")), 2);
     rawPath = [](const QString&) { return false; };
+    now = 5999;
     manager.StartFadeTimer();
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Failed });
-    EXPECT_EQ(manager.pendingCount(), 1);
+    EXPECT_EQ(printed.count(QStringLiteral("SP0001.TXT")), 2);
+    now = 6000;
+    manager.StartFadeTimer();
+    EXPECT_EQ(printed.count(QStringLiteral("SP0001.TXT")), 3);
+    EXPECT_EQ(row().note, QStringLiteral("afdrukken mislukt"));
+    EXPECT_EQ(failures.size(), 2);
     EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("SP0001.TXT"))));
+    EXPECT_EQ(manager.failingCount(), 1);
 
+    // The refresh button does not wait.
     rawPath = nullptr;
-    manager.StartFadeTimer();
+    manager.retryNow();
+    EXPECT_EQ(printed.count(QStringLiteral("SP0001.TXT")), 4);
     EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
-    EXPECT_EQ(printed.size(), 3);
+    EXPECT_EQ(manager.failingCount(), 0);
 }
 
 TEST_F(SpoolCycle, APrintedFileThatCannotBeDeletedIsNotPrintedAgainWhileUnchanged)
@@ -333,4 +368,29 @@ TEST(PrintSpoolFile, FollowsTheSlotsOutputMode)
     EXPECT_FALSE(harness.manager.PrintSpoolFile(QStringLiteral("P"), SpoolFile(), 0));
     EXPECT_FALSE(harness.manager.PrintSpoolFile(QStringLiteral("P"), SpoolFile(), 6));
     EXPECT_TRUE(called.isEmpty());
+}
+
+TEST_F(SpoolCycle, APrintedFileStaysInItsListForAWhileWithoutKeepingTheCyclesGoing)
+{
+    qint64 now = 0;
+    manager.setClock([&] { return now; });
+    folder.write(QStringLiteral("SP0001.TXT"), "data");
+    manager.ProcessSpoolers();
+    const auto shown = [&] { return harness.settings.slot(1)->statusList(); };
+
+    now = SpoolManager::ShowPrintedMs;
+    manager.StartFadeTimer();
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0].file, QStringLiteral("SP0001.TXT"));
+    EXPECT_EQ(shown()[0].status, StatusText::Printed);
+    EXPECT_EQ(manager.pendingCount(), 0);
+
+    // Printed again under the same name: one row, for the new file.
+    folder.write(QStringLiteral("SP0001.TXT"), "again");
+    manager.ProcessSpoolers();
+    EXPECT_EQ(shown().size(), 1);
+    now += SpoolManager::ShowPrintedMs + 1;
+    manager.ProcessSpoolers();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(printed.size(), 2);
 }

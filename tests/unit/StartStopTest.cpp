@@ -55,32 +55,46 @@ TEST(StartValidation, RefusesTheFirstInvalidActiveSlot)
         const char* what;
         std::vector<Slot> setup;
         int refused; // 0: the start succeeds
+        StartField field = StartField::None;
+        const char* words = ""; // what the message says after the slot
     };
     const Case cases[] = {
         { "valid slot", { { 1, valid, printer } }, 0 },
-        { "root of drive C", { { 1, QStringLiteral("C:\\"), printer } }, 1 },
-        { "root of drive C in lower case", { { 1, QStringLiteral("c:\\"), printer } }, 1 },
-        { "root folder", { { 1, QStringLiteral("/"), printer } }, 1 },
-        { "empty folder", { { 1, QString(), printer } }, 1 },
-        { "missing folder", { { 2, missing, printer } }, 2 },
-        { "no printer", { { 1, valid, QString() } }, 1 },
-        { "PDF folder missing", { { 4, valid, printer, OutputMode::Pdf, missing } }, 4 },
-        { "PDF folder is the root", { { 4, valid, printer, OutputMode::Pdf, QStringLiteral("/") } }, 4 },
+        { "root of drive C", { { 1, QStringLiteral("C:\\"), printer } }, 1, StartField::Folder,
+            "de hoofdmap van het systeem kan geen map zijn" },
+        { "root of drive C in lower case", { { 1, QStringLiteral("c:\\"), printer } }, 1, StartField::Folder,
+            "de hoofdmap van het systeem kan geen map zijn" },
+        { "root folder", { { 1, QStringLiteral("/"), printer } }, 1, StartField::Folder,
+            "de hoofdmap van het systeem kan geen map zijn" },
+        { "empty folder", { { 1, QString(), printer } }, 1, StartField::Folder, "geen map opgegeven" },
+        { "missing folder", { { 2, missing, printer } }, 2, StartField::Folder, "de map bestaat niet" },
+        { "a file for a folder", { { 2, folder.write(QStringLiteral("f"), "x"), printer } }, 2,
+            StartField::Folder, "de map is een bestand" },
+        { "no printer", { { 1, valid, QString() } }, 1, StartField::Printer, "geen printer gekozen" },
+        { "PDF folder missing", { { 4, valid, printer, OutputMode::Pdf, missing } }, 4, StartField::PdfFolder,
+            "de map voor PDF-bestanden bestaat niet" },
+        { "PDF folder is the root", { { 4, valid, printer, OutputMode::Pdf, QStringLiteral("/") } }, 4,
+            StartField::PdfFolder, "de hoofdmap van het systeem kan geen map voor PDF-bestanden zijn" },
         { "missing PDF folder does not matter for RTF", { { 4, valid, printer, OutputMode::Rtf, missing } },
             0 },
         { "valid PDF slot", { { 4, valid, printer, OutputMode::Pdf, valid } }, 0 },
         { "inactive invalid slot does not hinder",
             { { 2, missing, printer, OutputMode::Raw, {}, false }, { 3, valid, printer } }, 0 },
         { "first of two invalid slots",
-            { { 1, valid, printer }, { 3, missing, printer }, { 5, QStringLiteral("/"), printer } }, 3 },
+            { { 1, valid, printer }, { 3, missing, printer }, { 5, QStringLiteral("/"), printer } }, 3,
+            StartField::Folder, "de map bestaat niet" },
         { "no active slot", {}, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ManagerHarness h;
         int refused = 0;
+        StartField field = StartField::None;
         QObject::connect(
-            &h.manager, &SpoolManager::startRefused, [&](int slot, const QString&) { refused = slot; });
+            &h.manager, &SpoolManager::startRefused, [&](int slot, const QString&, StartField refusedField) {
+                refused = slot;
+                field = refusedField;
+            });
         for (const Slot& slot : c.setup) {
             h.useSlot(slot.number, slot.folder, slot.printer, slot.mode).setPdfFolder(slot.pdfFolder);
             h.settings.slot(slot.number)->setActive(slot.active);
@@ -89,8 +103,11 @@ TEST(StartValidation, RefusesTheFirstInvalidActiveSlot)
         EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(h.manager.IsRunning(), c.refused == 0);
         EXPECT_EQ(h.cycles(), c.refused == 0 ? 1 : 0);
+        EXPECT_EQ(field, c.field);
         if (c.refused) {
-            EXPECT_EQ(h.messages.shown, QStringList { Refusal });
+            EXPECT_EQ(h.messages.shown,
+                QStringList { Refusal
+                    + QStringLiteral("\nSpooler %1: %2").arg(c.refused).arg(QLatin1String(c.words)) });
             EXPECT_EQ(h.manager.tooltip(), FirstTooltip);
             EXPECT_FALSE(h.indicators.started());
         }

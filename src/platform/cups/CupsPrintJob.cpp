@@ -14,18 +14,23 @@ CupsPrintJob::~CupsPrintJob()
         cancel();
 }
 
+std::string CupsPrintJob::printerName() const
+{
+    return m_destination.dest && m_destination.dest->name ? m_destination.dest->name : std::string();
+}
+
 void CupsPrintJob::startDocument(const std::string& name, const std::string& format)
 {
     const http_status_t status = cupsStartDestDocument(m_destination.http.get(), m_destination.dest.get(),
         m_destination.info.get(), m_jobId, name.c_str(), format.c_str(), 0, nullptr, 1);
     if (status != HTTP_STATUS_CONTINUE)
-        throw PrintError(errorText(cupsLastError()));
+        throw refusal(cupsLastError(), printerName());
 }
 
 void CupsPrintJob::write(const char* data, std::size_t size)
 {
     if (m_done)
-        throw PrintError(PrintErrorText::WriteFailed);
+        throw PrintError(PrintErrorText::WriteFailed, FailureWords::writeFailed());
     if (m_piece.size() + size > PieceSize)
         flush();
     if (size >= PieceSize)
@@ -38,7 +43,7 @@ void CupsPrintJob::write(const char* data, std::size_t size)
 void CupsPrintJob::send(const char* data, std::size_t size)
 {
     if (size > 0 && cupsWriteRequestData(m_destination.http.get(), data, size) != HTTP_STATUS_CONTINUE)
-        throw PrintError(PrintErrorText::WriteFailed);
+        throw PrintError(PrintErrorText::WriteFailed, FailureWords::writeFailed());
 }
 
 void CupsPrintJob::flush()
@@ -62,7 +67,7 @@ void CupsPrintJob::finish()
         m_destination.http.get(), m_destination.dest.get(), m_destination.info.get());
     if (status > IPP_STATUS_OK_CONFLICTING) {
         cancel();
-        throw PrintError(errorText(status));
+        throw refusal(status, printerName());
     }
     m_done = true;
 }

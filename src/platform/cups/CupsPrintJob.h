@@ -30,6 +30,7 @@ private:
     void send(const char* data, std::size_t size);
     void flush();
     void cancel();
+    std::string printerName() const;
 
     CupsServer m_server;
     CupsDestination m_destination;

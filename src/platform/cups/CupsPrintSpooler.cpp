@@ -74,6 +74,11 @@ CupsPrintSpooler::CupsPrintSpooler(std::string server)
     : m_server(std::move(server))
 { }
 
+bool CupsPrintSpooler::reachable()
+{
+    return m_server.connect() != nullptr;
+}
+
 std::vector<std::string> CupsPrintSpooler::printerNames()
 {
     const HttpPtr http = m_server.connect();
@@ -194,7 +199,7 @@ std::unique_ptr<PrintJob> CupsPrintSpooler::startJob(
             cupsOptions.count(), cupsOptions.options());
     }
     if (status > IPP_STATUS_OK_CONFLICTING || jobId <= 0)
-        throw PrintError(errorText(status > IPP_STATUS_OK_CONFLICTING ? status : cupsLastError()));
+        throw refusal(status > IPP_STATUS_OK_CONFLICTING ? status : cupsLastError(), printer);
     // From here on the job exists on the server: if the document is refused, the job's
     // destruction cancels it.
     auto job = std::make_unique<CupsPrintJob>(m_server, std::move(d), jobId);

@@ -11,6 +11,7 @@ public:
     // server: see CupsServer; empty for the server the system is set up for.
     explicit CupsPrintSpooler(std::string server = {});
 
+    bool reachable() override;
     std::vector<std::string> printerNames() override;
     std::string defaultPrinterName() override;
     std::vector<Paper> papers(const std::string& printer) override;

@@ -78,21 +78,29 @@ std::string errorText(ipp_status_t status)
     return PrintErrorText::refused(static_cast<int>(status));
 }
 
+PrintError refusal(ipp_status_t status, const std::string& printer)
+{
+    const auto cause = status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE
+        ? ExplainedError::Cause::ServerUnreachable
+        : ExplainedError::Cause::Other;
+    return PrintError(errorText(status), FailureWords::ippStatus(static_cast<int>(status), printer), cause);
+}
+
 CupsDestination openDestination(const CupsServer& server, const std::string& printer)
 {
     CupsDestination d;
     // Without a server every lookup below would answer "not found": tell it apart first.
     d.http = server.connect();
     if (!d.http)
-        throw PrintError(errorText(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE));
+        throw refusal(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, printer);
     // An empty name would select the default printer.
     if (printer.empty())
-        throw PrintError(PrintErrorText::PrinterGone);
+        throw PrintError(PrintErrorText::PrinterGone, FailureWords::printerGone(printer));
     d.dest.reset(cupsGetNamedDest(d.http.get(), printer.c_str(), nullptr));
     if (!d.dest)
-        throw PrintError(errorText(cupsLastError()));
+        throw refusal(cupsLastError(), printer);
     d.info.reset(cupsCopyDestInfo(d.http.get(), d.dest.get()));
     if (!d.info)
-        throw PrintError(errorText(cupsLastError()));
+        throw refusal(cupsLastError(), printer);
     return d;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PrintSpooler.h"
+
 #include <cups/cups.h>
 
 #include <memory>
@@ -64,3 +66,5 @@ CupsDestination openDestination(const CupsServer& server, const std::string& pri
 
 // The PrintError text for a refusal of the server.
 std::string errorText(ipp_status_t status);
+// The PrintError for a refusal of the server about a printer: its text and its words.
+PrintError refusal(ipp_status_t status, const std::string& printer);

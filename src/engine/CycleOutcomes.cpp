@@ -1,0 +1,178 @@
+// What the cycle does with the outcome of a file: the rows' texts, the retries of failing
+// files, keeping or deleting printed ones, and the outcome for everyone who shows it.
+
+#include "core/Settings.h"
+#include "engine/FileArchive.h"
+#include "engine/SpoolManager.h"
+#include "engine/StatusTexts.h"
+#include "output/FormattedPrinter.h"
+#include "platform/PrintSpooler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const QString NoOutputMode = QStringLiteral("geen uitvoer gekozen (Direct afdrukken, RTF of PDF-bestand)");
+const QString OutputFailed = QStringLiteral("afdrukken mislukt");
+
+} // namespace
+
+JobOutcome SpoolManager::outcomeFor(int slot, const QString& path)
+{
+    JobOutcome outcome;
+    outcome.time = QDateTime::currentDateTime();
+    outcome.slot = slot;
+    outcome.file = QFileInfo(path).fileName();
+    outcome.bytes = QFileInfo(path).size();
+    const SpoolerSlot* s = m_services.settings.slot(slot);
+    outcome.target = s && s->outputMode() == OutputMode::Pdf ? PdfFileName(m_services, path, slot)
+                                                             : m_services.settings.SlotPrinter(slot);
+    return outcome;
+}
+
+void SpoolManager::showWaitingFailures(int slot, QList<StatusRow>& rows)
+{
+    QStringList files;
+    for (const StatusRow& row : rows)
+        files.append(row.file);
+    const int before = m_retries.count();
+    m_retries.keepOnly(slot, files);
+    for (StatusRow& row : rows) {
+        if (row.status == StatusText::Ready && m_retries.waiting(slot, row.file, now())) {
+            row.status = StatusText::Failed;
+            row.note = m_retries.find(slot, row.file)->reason;
+        }
+    }
+    if (m_retries.count() != before)
+        Q_EMIT failuresChanged();
+}
+
+void SpoolManager::showRecentlyPrinted(int slot, QList<StatusRow>& rows)
+{
+    QList<Printed>& recent = m_recentlyPrinted[slot];
+    recent.removeIf([this](const Printed& p) { return now() - p.at > ShowPrintedMs; });
+    for (const Printed& p : recent) {
+        const bool listed = std::any_of(
+            rows.cbegin(), rows.cend(), [&p](const StatusRow& row) { return row.file == p.file; });
+        if (!listed)
+            rows.append(StatusRow { p.file, StatusText::Printed, {}, true });
+    }
+}
+
+void SpoolManager::retryWhenServerIsBack()
+{
+    if (!m_retries.anyServerDown() || now() - m_lastServerProbe < ServerProbeMs)
+        return;
+    m_lastServerProbe = now();
+    if (m_services.spooler.reachable())
+        m_retries.retryNow([](const RetrySchedule::Failure& f) { return f.serverDown; });
+}
+
+void SpoolManager::retryNow()
+{
+    m_retries.retryNow();
+    ProcessSpoolers();
+}
+
+void SpoolManager::finishPrinted(SpoolerSlot& slot, qsizetype row, JobOutcome outcome,
+    const SpoolDirectory& dir, const QByteArray& name, const FileStamp& printed)
+{
+    const int n = slot.number();
+    // Remembered until the file is gone, so that a crash before that does not print it twice.
+    m_journal.record(PrintJournal::State::Printed, n, name, printed);
+    if (m_exitAfterAccept)
+        std::_Exit(3);
+    // Only the file that was printed goes (into the archive, or away), and only as it was
+    // printed: a new file under the name, or the file rewritten meanwhile, stays and is a
+    // new job.
+    if (const int days = FileArchive::keepDays(m_services.settings)) {
+        const std::optional<FileStamp> current = dir.stat(name);
+        if (current && current->unchanged(printed)) {
+            QString error;
+            outcome.keptCopy = FileArchive::archive(dir.pathOf(name), outcome.time, &error);
+            if (outcome.keptCopy.isEmpty())
+                outcome.reason = QStringLiteral("niet bewaard: %1").arg(error);
+            else
+                FileArchive::purge(dir.folder(), days, outcome.time);
+        }
+    }
+    const SpoolDirectory::Removal removal
+        = outcome.keptCopy.isEmpty() ? dir.removeIfSame(name, printed) : SpoolDirectory::Removal::Gone;
+    if (removal == SpoolDirectory::Removal::Failed) {
+        m_journal.record(PrintJournal::State::Undeleted, n, name, printed);
+        outcome.reason = QStringLiteral("bestand kan niet worden verwijderd");
+        slot.setRowStatus(static_cast<int>(row), StatusText::PrintedNotRemoved, outcome.reason);
+    } else {
+        m_journal.forget(printed);
+        slot.setRowStatus(static_cast<int>(row), StatusText::Printed);
+        m_recentlyPrinted[n].removeIf([&](const Printed& p) { return p.file == outcome.file; });
+        m_recentlyPrinted[n].append({ outcome.file, now() });
+    }
+    finishOutcome(outcome, m_retries.forget(n, outcome.file));
+}
+
+void SpoolManager::finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& message,
+    const QString& words, bool serverDown, bool raised)
+{
+    const int n = slot.number();
+    if (!words.isEmpty())
+        outcome.reason = words;
+    else if (!message.isEmpty())
+        outcome.reason = message;
+    else
+        outcome.reason = slot.outputMode() == OutputMode::None ? NoOutputMode : OutputFailed;
+    outcome.result = JobOutcome::Result::Failed;
+    const bool wasFailing = m_retries.find(n, outcome.file) != nullptr;
+    m_retries.failed(n, outcome.file, now(), outcome.reason, serverDown);
+    slot.setRowStatus(static_cast<int>(row), StatusText::Failed, outcome.reason);
+    if (raised)
+        Q_EMIT printFailed(n, outcome.file,
+            words.isEmpty() || message.isEmpty() ? outcome.reason : message + QStringLiteral(": ") + words);
+    Q_EMIT jobFinished(outcome);
+    if (!wasFailing)
+        Q_EMIT failuresChanged();
+}
+
+void SpoolManager::finishOutcome(const JobOutcome& outcome, bool wasFailing)
+{
+    Q_EMIT jobFinished(outcome);
+    if (wasFailing)
+        Q_EMIT failuresChanged();
+}
+
+bool SpoolManager::skipFile(int slot, const QString& file, QString* error)
+{
+    const QString path = QDir(m_services.settings.SlotFolder(slot)).filePath(file);
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("%1 staat niet meer in de map").arg(file);
+        return false;
+    }
+    JobOutcome outcome = outcomeFor(slot, path);
+    outcome.keptCopy = FileArchive::moveInto(path, FileArchive::SkippedFolderName, error);
+    if (outcome.keptCopy.isEmpty())
+        return false;
+    outcome.result = JobOutcome::Result::Skipped;
+    outcome.reason = QStringLiteral("verplaatst naar %1").arg(QDir::toNativeSeparators(outcome.keptCopy));
+    finishOutcome(outcome, m_retries.forget(slot, file));
+    requestCycle();
+    return true;
+}
+
+bool SpoolManager::reprint(const JobOutcome& outcome, QString* error)
+{
+    if (outcome.keptCopy.isEmpty()) {
+        *error = QStringLiteral("van %1 is geen kopie bewaard").arg(outcome.file);
+        return false;
+    }
+    if (FileArchive::putBack(
+            outcome.keptCopy, m_services.settings.SlotFolder(outcome.slot), outcome.file, error)
+            .isEmpty())
+        return false;
+    requestCycle();
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// What became of one spool file: printed (or written as PDF), failed, or set aside by the
+// user. The engine reports one for every attempt; the window, the tray, the headless log
+// and the job history all show the same one.
+struct JobOutcome
+{
+    enum class Result { Printed, Failed, Skipped };
+
+    QDateTime time;
+    int slot = 0;
+    QString file; // the spool file's name, without folder
+    QString target; // the printer, or the PDF file for a PDF slot
+    qint64 bytes = 0; // size of the spool file
+    Result result = Result::Printed;
+    QString reason; // in the user's words; empty when nothing went wrong
+    QString keptCopy; // where a copy of the file is kept (archive, "niet afgedrukt"), if anywhere
+
+    // "afgedrukt", "fout bij afdrukken", "overgeslagen".
+    static QString resultText(Result result);
+    static bool resultFromText(const QString& text, Result* result);
+    bool targetIsPdf() const { return target.endsWith(QStringLiteral(".PDF"), Qt::CaseInsensitive); }
+};

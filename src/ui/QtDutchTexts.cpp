@@ -1,0 +1,18 @@
+#include "ui/QtDutchTexts.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+
+QtDutchTexts::QtDutchTexts()
+{
+    m_loaded = m_translator.load(QLocale(QLocale::Dutch, QLocale::Netherlands), QStringLiteral("qtbase"),
+                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(&m_translator);
+}
+
+QtDutchTexts::~QtDutchTexts()
+{
+    if (m_loaded)
+        QCoreApplication::removeTranslator(&m_translator);
+}

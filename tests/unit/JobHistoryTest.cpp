@@ -1,0 +1,83 @@
+#include "engine/JobHistory.h"
+
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+JobOutcome outcome(const QString& file, JobOutcome::Result result, const QString& reason = {})
+{
+    JobOutcome o;
+    o.time = QDateTime(QDate(2026, 12, 13), QTime(3, 4, 5, 678));
+    o.slot = 2;
+    o.file = file;
+    o.target = QStringLiteral("/srv/pdf/%1.PDF").arg(file);
+    o.bytes = 1234;
+    o.result = result;
+    o.reason = reason;
+    return o;
+}
+
+} // namespace
+
+TEST(JobHistory, KeepsEveryOutcomeNewestFirstAcrossARestart)
+{
+    TempDir dir;
+    const QString path = JobHistory::besideSettings(dir.file(QStringLiteral("Quillmar.ini")));
+    EXPECT_EQ(path, dir.file(JobHistory::FileName));
+    {
+        JobHistory history(path);
+        ASSERT_TRUE(history.append(outcome(QStringLiteral("SP0001.TXT"), JobOutcome::Result::Printed)));
+        JobOutcome kept = outcome(QStringLiteral("SP0002.TXT"), JobOutcome::Result::Failed,
+            QStringLiteral("map /srv/pdf is niet schrijfbaar: toegang geweigerd"));
+        kept.keptCopy = QStringLiteral("/spool/niet afgedrukt/SP0002.TXT");
+        ASSERT_TRUE(history.append(kept));
+    }
+    JobHistory again(path);
+    const QList<JobOutcome> shown = again.load();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].file, QStringLiteral("SP0002.TXT"));
+    EXPECT_EQ(shown[0].result, JobOutcome::Result::Failed);
+    EXPECT_EQ(shown[0].reason, QStringLiteral("map /srv/pdf is niet schrijfbaar: toegang geweigerd"));
+    EXPECT_EQ(shown[0].keptCopy, QStringLiteral("/spool/niet afgedrukt/SP0002.TXT"));
+    EXPECT_EQ(shown[1].file, QStringLiteral("SP0001.TXT"));
+    EXPECT_EQ(shown[1].time, outcome({}, JobOutcome::Result::Printed).time);
+    EXPECT_EQ(shown[1].slot, 2);
+    EXPECT_EQ(shown[1].bytes, 1234);
+    EXPECT_EQ(shown[1].target, QStringLiteral("/srv/pdf/SP0001.TXT.PDF"));
+    // One line per outcome, readable by other tools.
+    EXPECT_EQ(dir.read(JobHistory::FileName).count('\n'), 2);
+}
+
+TEST(JobHistory, RotatesAtItsSizeAndShowsBothFiles)
+{
+    TempDir dir;
+    JobHistory history(dir.file(JobHistory::FileName));
+    const QByteArray line
+        = JobHistory::toJsonLine(outcome(QStringLiteral("SP0000.TXT"), JobOutcome::Result::Printed));
+    const int perFile = static_cast<int>(JobHistory::RotateBytes / (line.size() + 1));
+    for (int i = 0; i < perFile + 3; ++i)
+        ASSERT_TRUE(history.append(outcome(
+            QStringLiteral("SP%1.TXT").arg(i, 4, 10, QLatin1Char('0')), JobOutcome::Result::Printed)));
+    EXPECT_LE(QFile(history.path()).size(), JobHistory::RotateBytes);
+    EXPECT_LE(QFile(history.path() + QStringLiteral(".1")).size(), JobHistory::RotateBytes);
+    const QList<JobOutcome> shown = history.load(perFile + 10);
+    ASSERT_EQ(shown.size(), perFile + 3);
+    EXPECT_EQ(shown.first().file, QStringLiteral("SP%1.TXT").arg(perFile + 2, 4, 10, QLatin1Char('0')));
+    EXPECT_EQ(shown.last().file, QStringLiteral("SP0000.TXT"));
+}
+
+TEST(JobHistory, ALinkInItsPlaceIsNotFollowed)
+{
+    TempDir dir;
+    const QString victim = dir.write(QStringLiteral("victim"), "keep");
+    ASSERT_TRUE(QFile::link(victim, dir.file(JobHistory::FileName)));
+    JobHistory history(dir.file(JobHistory::FileName));
+    QString error;
+    EXPECT_FALSE(history.append(outcome(QStringLiteral("SP0001.TXT"), JobOutcome::Result::Printed), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("geschiedenis "))) << error.toStdString();
+    EXPECT_EQ(dir.read(QStringLiteral("victim")), "keep");
+}
