@@ -1,5 +1,6 @@
 #include "reportjobs/ReportJobs.h"
 
+#include "core/GuardedRead.h"
 #include "core/Indicators.h"
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
@@ -133,6 +134,8 @@ bool ReportJobs::RunReportJob(const QString& printer, const QString& path, bool 
     const TablesDeactivated deactivated(m_master, m_detail);
     const QByteArray job = readJobFile(path);
     m_jobPath = path;
+    // Layouts and images are read only as far as the job's owner could read them himself.
+    const ReadOnBehalfOf onBehalf(design ? std::nullopt : ReadOnBehalfOf::ownerToCheckFor(path));
     m_reports = 0;
 
     JobReader reader(m_master, m_detail);

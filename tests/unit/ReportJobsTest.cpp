@@ -7,7 +7,11 @@
 #include "support/TempDir.h"
 #include "support/TestServices.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -158,3 +162,16 @@ TEST_F(ReportJobsTest, DesignModeOpensTheDesignerPerBlockOnTheJobsData)
 }
 
 } // namespace
+
+// A layout name that leads to a FIFO or a device neither hangs the job nor fills memory: the
+// layout cannot be loaded and the slot prints the file its own way.
+TEST_F(ReportJobsTest, ALayoutThatIsNoRegularFileIsNotLoaded)
+{
+    const QString fifo = dir.file(QStringLiteral("fifo.qrl"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QByteArray& layout : { QByteArray("fifo.qrl"), QByteArray("/dev/zero") }) {
+        QByteArray block = InvoiceBlock;
+        block.replace("factuur.qrl", layout);
+        EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job(block), 2)) << layout.constData();
+    }
+}
