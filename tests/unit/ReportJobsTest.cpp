@@ -175,3 +175,37 @@ TEST_F(ReportJobsTest, ALayoutThatIsNoRegularFileIsNotLoaded)
         EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job(block), 2)) << layout.constData();
     }
 }
+
+// The user's layouts live beside the settings file and are found there first; those of the
+// program are copied there only where none of their name is, and are found beside the
+// program until then; the designer saves beside the settings file.
+TEST(ReportLayoutFolders, LayoutsBesideTheSettingsComeFirst)
+{
+    TestServices t { std::make_unique<NoPrintServer>() };
+    TempDir program;
+    const auto layoutFor = [](const char* printer) {
+        ReportLayout layout;
+        layout.page.printer = QLatin1String(printer);
+        return layout;
+    };
+    SaveLayoutFile(layoutFor("Programma"), program.file(QStringLiteral("factuur.qrl")));
+    SaveLayoutFile(layoutFor("Programma"), program.file(QStringLiteral("eigen.qrl")));
+    SaveLayoutFile(layoutFor("Gebruiker"), t.dir.file(QStringLiteral("eigen.qrl")));
+
+    ReportJobs jobs { t.services(), program.path() };
+    EXPECT_EQ(t.dir.read(QStringLiteral("factuur.qrl")), program.read(QStringLiteral("factuur.qrl")));
+    SaveLayoutFile(layoutFor("Programma"), program.file(QStringLiteral("alleen.qrl")));
+
+    std::vector<std::pair<QString, QString>> seen; // printer after loading, file to save
+    jobs.setDesignStep([&](DesignSession& s) { seen.emplace_back(s.printer, s.layoutFile); });
+    for (const char* name : { "eigen.qrl", "factuur.qrl", "alleen.qrl" }) {
+        QByteArray block = InvoiceBlock;
+        block.replace("factuur.qrl", name);
+        jobs.RunReportJob({}, t.dir.write(QStringLiteral("SP1.TXT"), block), true, 0);
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(QStringLiteral("Gebruiker"), t.dir.file(QStringLiteral("eigen.qrl"))));
+    EXPECT_EQ(
+        seen[1], std::make_pair(QStringLiteral("Programma"), t.dir.file(QStringLiteral("factuur.qrl"))));
+    EXPECT_EQ(seen[2], std::make_pair(QStringLiteral("Programma"), t.dir.file(QStringLiteral("alleen.qrl"))));
+}
