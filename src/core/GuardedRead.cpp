@@ -12,17 +12,10 @@
 
 namespace {
 
-std::optional<uid_t>& Reader()
+ReadOnBehalfOf*& Current()
 {
-    static std::optional<uid_t> reader;
-    return reader;
-}
-
-std::optional<QByteArray> Refuse(QString* error, const QString& reason)
-{
-    if (error)
-        *error = reason;
-    return std::nullopt;
+    static ReadOnBehalfOf* current = nullptr;
+    return current;
 }
 
 class Descriptor
@@ -48,6 +41,16 @@ private:
 
 std::optional<QByteArray> ReadGuarded(const QString& path, qint64 limit, QString* error)
 {
+    const auto Refuse = [&path](QString* sink, const QString& reason) -> std::optional<QByteArray> {
+        if (sink)
+            *sink = reason;
+        if (ReadOnBehalfOf* scope = Current()) {
+            const QString refusal = path + QStringLiteral(": ") + reason;
+            if (!scope->m_refusals.contains(refusal))
+                scope->m_refusals.append(refusal);
+        }
+        return std::nullopt;
+    };
     const Descriptor fd(::open(
         QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
@@ -68,7 +71,7 @@ std::optional<QByteArray> ReadGuarded(const QString& path, qint64 limit, QString
         return Refuse(error, QStringLiteral("geen gewoon bestand"));
     if (status.st_size > limit)
         return Refuse(error, QStringLiteral("groter dan %1 MiB").arg(limit / (1024 * 1024)));
-    if (Reader() && !UserCouldRead(*Reader(), path, status))
+    if (Current() && Current()->m_user && !UserCouldRead(*Current()->m_user, path, status))
         return Refuse(error, QStringLiteral("de eigenaar van de opdracht mag dit bestand niet lezen"));
 
     QByteArray bytes;
@@ -96,14 +99,15 @@ std::optional<QByteArray> ReadGuarded(const QString& path, qint64 limit, QString
 }
 
 ReadOnBehalfOf::ReadOnBehalfOf(std::optional<uid_t> user)
-    : m_before(Reader())
+    : m_user(user)
+    , m_outer(Current())
 {
-    Reader() = user;
+    Current() = this;
 }
 
 ReadOnBehalfOf::~ReadOnBehalfOf()
 {
-    Reader() = m_before;
+    Current() = m_outer;
 }
 
 std::optional<uid_t> ReadOnBehalfOf::ownerToCheckFor(const QString& path)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <sys/types.h>
@@ -25,6 +26,9 @@ class ReadOnBehalfOf
 public:
     explicit ReadOnBehalfOf(std::optional<uid_t> user);
     ~ReadOnBehalfOf();
+
+    // The files refused while it lives, each once: "path: reason".
+    QStringList refusals() const { return m_refusals; }
     ReadOnBehalfOf(const ReadOnBehalfOf&) = delete;
     ReadOnBehalfOf& operator=(const ReadOnBehalfOf&) = delete;
 
@@ -33,5 +37,8 @@ public:
     static std::optional<uid_t> ownerToCheckFor(const QString& path);
 
 private:
-    std::optional<uid_t> m_before;
+    friend std::optional<QByteArray> ReadGuarded(const QString&, qint64, QString*);
+    std::optional<uid_t> m_user;
+    ReadOnBehalfOf* m_outer;
+    QStringList m_refusals;
 };

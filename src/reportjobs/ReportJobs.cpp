@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -167,6 +168,13 @@ bool ReportJobs::RunReportJob(const QString& printer, const QString& path, bool 
     m_jobPath = path;
     // Layouts and images are read only as far as the job's owner could read them himself.
     const ReadOnBehalfOf onBehalf(design ? std::nullopt : ReadOnBehalfOf::ownerToCheckFor(path));
+    // What could not be read is told however the job ends.
+    const auto noteRefusals = qScopeGuard([&] {
+        if (design)
+            return;
+        for (const QString& refusal : onBehalf.refusals())
+            NoteOutput(QStringLiteral("%1: %2; niet gebruikt").arg(QFileInfo(path).fileName(), refusal));
+    });
     m_reports = 0;
 
     JobReader reader(m_master, m_detail);

@@ -1,3 +1,4 @@
+#include "core/OutputNotes.h"
 #include "engine/StatusTexts.h"
 #include "reportjobs/LayoutFile.h"
 #include "reportjobs/ReportJobs.h"
@@ -154,6 +155,8 @@ TEST_F(ReportJobCycle, ImagesTheJobsOwnerMayNotReadStayOut)
     harness.settings.slot(2)->setOutputMode(OutputMode::Pdf);
     harness.settings.slot(2)->setPdfFolder(pdfFolder.path());
 
+    QStringList notes;
+    setOutputNoteSink([&](const QString& note) { notes.append(note); });
     for (const mode_t mode : { 0644, 0600 }) {
         SCOPED_TRACE(mode);
         const QString image = images.file(QStringLiteral("logo%1.png").arg(mode));
@@ -181,4 +184,8 @@ TEST_F(ReportJobCycle, ImagesTheJobsOwnerMayNotReadStayOut)
         EXPECT_EQ(embedded, mode == 0644 ? 1 : 0);
         QFile::remove(pdf);
     }
+    setOutputNoteSink({});
+    EXPECT_EQ(notes,
+        QStringList { "SPFACT01.TXT: " + images.file(QStringLiteral("logo384.png"))
+            + ": de eigenaar van de opdracht mag dit bestand niet lezen; niet gebruikt" });
 }
