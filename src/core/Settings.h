@@ -119,6 +119,7 @@ private:
         bool operator==(const DebugStamp&) const = default;
     };
     std::optional<DebugStamp> m_debugStamp;
+    long long m_debugReadAt = 0; // ns since the epoch, when the file was read
     bool m_debug = false;
     bool m_keptPrinters = false; // the last load kept stored printers the server did not list
 };

@@ -221,9 +221,9 @@ void Settings::SaveSpoolerSettings(const SpoolerSlot& slot, IniFile& ini) const
 }
 
 // Asked at every step of an output path, so the file is read again only when it changed: a
-// look at its identity, size and times costs far less than a read. A file changed in the last
-// seconds is read all the same, since two edits within one tick of the file system's clock
-// leave the same times.
+// look at its identity, size and times costs far less than a read. The times of a file change
+// in ticks of the file system's clock, so a file written shortly before a read could change
+// again within the same tick unseen: it is read again until a read comes well after its time.
 bool Settings::IsDebug()
 {
     struct stat now
@@ -233,12 +233,17 @@ bool Settings::IsDebug()
     const DebugStamp stamp = known ? DebugStamp { true, now.st_dev, now.st_ino, now.st_size,
         now.st_mtim.tv_sec, now.st_mtim.tv_nsec, now.st_ctim.tv_sec, now.st_ctim.tv_nsec }
                                    : DebugStamp {};
-    const bool settled = known && std::time(nullptr) - now.st_mtim.tv_sec > 2;
-    if (settled && m_debugStamp && *m_debugStamp == stamp)
+    constexpr long long Tick = 50'000'000; // ns, well above any file system's clock tick
+    const long long changed = std::max(stamp.modifiedS * 1'000'000'000LL + stamp.modifiedNs,
+        stamp.changedS * 1'000'000'000LL + stamp.changedNs);
+    if (m_debugStamp && *m_debugStamp == stamp && changed + Tick < m_debugReadAt)
         return m_debug;
+    timespec clock {};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
     IniLockRaised lock(*this);
     m_debug = readFlag(readIniFile(m_iniPath), General, "Debug", false);
     m_debugStamp = stamp;
+    m_debugReadAt = clock.tv_sec * 1'000'000'000LL + clock.tv_nsec;
     return m_debug;
 }
 

@@ -1,20 +1,18 @@
 #include "core/WholeFileWriter.h"
 
+#include "core/UserAccess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -37,38 +35,6 @@ QString ReasonOf(int errorNumber)
     default:
         return QString::fromLocal8Bit(std::strerror(errorNumber));
     }
-}
-
-bool InGroup(uid_t uid, gid_t gid)
-{
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return false;
-    if (found->pw_gid == gid)
-        return true;
-    int count = 64;
-    std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    if (getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
-        groups.resize(static_cast<std::size_t>(count));
-        if (getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
-            return false;
-    }
-    groups.resize(static_cast<std::size_t>(count));
-    return std::find(groups.begin(), groups.end(), gid) != groups.end();
-}
-
-// Whether the user may create files in the folder, by its permission bits.
-bool UserCanWrite(uid_t uid, const struct stat& folder)
-{
-    if (uid == 0)
-        return true;
-    if (folder.st_uid == uid)
-        return (folder.st_mode & S_IWUSR) != 0;
-    if (InGroup(uid, folder.st_gid))
-        return (folder.st_mode & S_IWGRP) != 0;
-    return (folder.st_mode & S_IWOTH) != 0;
 }
 
 // "name (n).ext" for n above 1.
@@ -164,7 +130,7 @@ bool WholeFileWriter::open()
             {
             };
             if (m_dir >= 0 && ::fstat(m_dir, &target) == 0 && link.st_uid != 0 && link.st_uid != ::geteuid()
-                && !UserCanWrite(link.st_uid, target)) {
+                && !UserMay(link.st_uid, target, S_IWOTH | S_IXOTH)) {
                 fail(QStringLiteral("de map is een koppeling naar een map waarin de eigenaar van de "
                                     "koppeling niet mag schrijven"));
                 return false;

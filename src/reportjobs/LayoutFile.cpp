@@ -1,5 +1,6 @@
 #include "reportjobs/LayoutFile.h"
 
+#include "core/GuardedRead.h"
 #include "core/WholeFileWriter.h"
 
 #include <QFile>
@@ -434,14 +435,12 @@ ReportLayout LoadLayoutFile(const QString& path)
 {
     if (QFileInfo(path).isDir())
         throw LayoutError(QStringLiteral("%1: dit is een map").arg(path).toStdString());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw LayoutError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw LayoutError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    QString error;
+    const std::optional<QByteArray> bytes = ReadGuarded(path, LayoutSizeLimit, &error);
+    if (!bytes)
+        throw LayoutError(QStringLiteral("%1: %2").arg(path, error).toStdString());
     try {
-        ReportLayout layout = ParseLayout(bytes);
+        ReportLayout layout = ParseLayout(*bytes);
         layout.folder = QFileInfo(path).absolutePath();
         return layout;
     } catch (const LayoutError& e) {

@@ -1,5 +1,7 @@
 #include "reportjobs/PagePainter.h"
 
+#include "core/GuardedRead.h"
+
 #include <QDir>
 #include <QFont>
 #include <QImage>
@@ -32,7 +34,9 @@ void paintImage(QPainter& painter, const LayoutItem& item, const QString& imageF
 {
     if (item.image.isEmpty())
         return;
-    const QImage image(QDir(imageFolder).absoluteFilePath(item.image));
+    const std::optional<QByteArray> bytes
+        = ReadGuarded(QDir(imageFolder).absoluteFilePath(item.image), ImageSizeLimit);
+    const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
     if (image.isNull() || rect.isEmpty())
         return;
     // Scaled to fit, keeping its proportions, centred in the item.

@@ -1,8 +1,10 @@
 #include "reportjobs/ReportJobs.h"
 
+#include "core/GuardedRead.h"
 #include "core/Indicators.h"
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
+#include "core/WholeFileWriter.h"
 #include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SpoolDirectory.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -106,10 +109,40 @@ ReportJobs::ReportJobs(Services services, QString programFolder)
     : m_services(services)
     , m_programFolder(
           programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(programFolder))
+    , m_userFolder(QFileInfo(services.settings.iniPath()).absolutePath())
 {
+    copyExampleLayouts();
     // Before the first job the master table is open and the detail table closed, each
     // with only its record-number field.
     m_master.open();
+}
+
+// The layouts that come with the program (the example invoice) are copied beside the settings
+// file where none of that name lies yet, so that the user edits his own copy and an update of
+// the program never replaces it.
+void ReportJobs::copyExampleLayouts() const
+{
+    if (QFileInfo(m_userFolder) == QFileInfo(m_programFolder))
+        return;
+    const QStringList examples
+        = QDir(m_programFolder).entryList({ QStringLiteral("*.qrl") }, QDir::Files | QDir::Readable);
+    for (const QString& name : examples) {
+        const QString target = QDir(m_userFolder).filePath(name);
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            continue;
+        if (const auto bytes = ReadGuarded(QDir(m_programFolder).filePath(name), LayoutSizeLimit))
+            WholeFileWriter::writeAll(target, *bytes);
+    }
+}
+
+// A name without a folder is looked up beside the settings file first, then beside the
+// program; one found in neither place belongs beside the settings file, where the designer
+// creates it.
+QString ReportJobs::layoutPathOf(const std::string& layoutName) const
+{
+    const QString user = LayoutPathOf(layoutName, m_userFolder);
+    const QString program = LayoutPathOf(layoutName, m_programFolder);
+    return !QFileInfo::exists(user) && QFileInfo::exists(program) ? program : user;
 }
 
 bool ReportJobs::IsReportJob(const QString& path)
@@ -154,6 +187,16 @@ bool ReportJobs::RunReportJob(const QString& printer, const SpoolFile& file, boo
     const TablesDeactivated deactivated(m_master, m_detail);
     const QByteArray job = readJobFile(file);
     m_jobPath = file.path();
+    // Layouts and images are read only as far as the job's owner could read them himself.
+    const ReadOnBehalfOf onBehalf(
+        design ? std::nullopt : ReadOnBehalfOf::ownerToCheckFor(static_cast<uid_t>(file.stamp().owner)));
+    // What could not be read is told however the job ends.
+    const auto noteRefusals = qScopeGuard([&] {
+        if (design)
+            return;
+        for (const QString& refusal : onBehalf.refusals())
+            NoteOutput(QStringLiteral("%1: %2; niet gebruikt").arg(file.fileName(), refusal));
+    });
     m_reports = 0;
 
     JobReader reader(m_master, m_detail);
@@ -172,16 +215,18 @@ bool ReportJobs::RunReportJob(const QString& printer, const SpoolFile& file, boo
 
 bool ReportJobs::reportStep(const std::string& layoutName, const QString& printer, bool design, int slot)
 {
-    m_layoutFile = LayoutPathOf(layoutName, m_programFolder);
+    const QString found = layoutPathOf(layoutName);
+    // The designer saves beside the settings file, also a layout that came with the program.
+    m_layoutFile = design ? LayoutPathOf(layoutName, m_userFolder) : found;
     QString loadError;
     try {
-        m_layout = LoadLayoutFile(m_layoutFile);
+        m_layout = LoadLayoutFile(found);
     } catch (const LayoutError& e) {
         // Printing ends the job: the caller prints the file its own way. The designer
         // goes on with the layout the report already holds.
         if (!design)
             return false;
-        if (QFileInfo::exists(m_layoutFile))
+        if (QFileInfo::exists(found))
             loadError = QString::fromStdString(e.what());
         m_layout.folder = QFileInfo(m_layoutFile).absolutePath();
     }

@@ -46,8 +46,9 @@ struct DesignSession
 class ReportJobs
 {
 public:
-    // programFolder: where layout names without a folder are looked up; by default the
-    // executable's folder.
+    // Layout names without a folder are looked up beside the settings file first, then in
+    // programFolder (by default the executable's folder), whose layouts are copied beside the
+    // settings file where none of their name is yet.
     explicit ReportJobs(Services services, QString programFolder = {});
 
     // Whether the file begins with "{RBUILDER:" (read access is enough). Throws JobReadError when the file
@@ -87,9 +88,12 @@ public:
 
 private:
     bool reportStep(const std::string& layoutName, const QString& printer, bool design, int slot);
+    QString layoutPathOf(const std::string& layoutName) const;
+    void copyExampleLayouts() const;
 
     Services m_services;
     QString m_programFolder;
+    QString m_userFolder; // the settings file's folder
     MemTable m_master;
     MemTable m_detail;
     ReportLayout m_layout;

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 // A DOS print job with HP codes: bold, underline and a condensed pitch.
@@ -174,4 +177,29 @@ TEST_F(FormattedCycle, PaperAndTrayNamesMatchAcrossCaseAndWording)
                        "standaardpapier van de printer",
             "SP000127.TXT: printer quillmar-ppd heeft geen papierlade \"Lade 9\"; afgedrukt uit de "
             "standaardlade van de printer" }));
+}
+
+// A PDF folder swapped for a link into a folder its planter may not write: nothing is written
+// there, the job fails with the reason and the spool file stays.
+TEST_F(FormattedCycle, APlantedLinkAsPdfFolderIsRefused)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root and the user nobody";
+    useSlot(OutputMode::Pdf, QStringLiteral("A4"), QString(), QStringLiteral("Staand"));
+    TempDir closed;
+    const QString link = pdfFolder.file(QStringLiteral("pdf"));
+    ASSERT_TRUE(QFile::link(closed.path(), link));
+    ASSERT_EQ(lchown(QFile::encodeName(link).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    harness.settings.slot(2)->setPdfFolder(link);
+    folder.write(QStringLiteral("SP9.TXT"), HpJob);
+    QStringList failures;
+    QObject::connect(&harness.manager, &SpoolManager::printFailed,
+        [&](int, const QString&, const QString& message) { failures.append(message); });
+    harness.manager.ProcessSpoolers();
+
+    EXPECT_EQ(folder.read(QStringLiteral("SP9.TXT")), HpJob);
+    EXPECT_TRUE(QDir(closed.path()).isEmpty());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QLatin1String("koppeling"))) << failures[0].toStdString();
 }

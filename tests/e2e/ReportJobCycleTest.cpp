@@ -1,4 +1,6 @@
+#include "core/OutputNotes.h"
 #include "engine/StatusTexts.h"
+#include "reportjobs/LayoutFile.h"
 #include "reportjobs/ReportJobs.h"
 #include "support/JobValues.h"
 #include "support/ManagerHarness.h"
@@ -6,8 +8,15 @@
 #include "support/PrintServer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,4 +139,54 @@ TEST_F(ReportJobCycle, InAPdfSlotTheReportBecomesAPdfFile)
         EXPECT_TRUE(text.contains(value.simplified())) << value.toStdString();
     server.waitUntilIdle(mark);
     EXPECT_TRUE(server.jobsSince(mark, PrintServer::PaperPrinter).empty());
+}
+
+// Running as root for a job of another user, a layout's image is embedded only when that user
+// could read it: a file only root may read never ends up in the job's output.
+TEST_F(ReportJobCycle, ImagesTheJobsOwnerMayNotReadStayOut)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root and the user nobody";
+    TempDir pdfFolder;
+    TempDir images;
+    chmod(QFile::encodeName(images.path()).constData(), 0755);
+    chmod(QFile::encodeName(folder.path()).constData(), 0777);
+    chmod(QFile::encodeName(programFolder.path()).constData(), 0755);
+    harness.settings.slot(2)->setOutputMode(OutputMode::Pdf);
+    harness.settings.slot(2)->setPdfFolder(pdfFolder.path());
+
+    QStringList notes;
+    setOutputNoteSink([&](const QString& note) { notes.append(note); });
+    for (const mode_t mode : { 0644, 0600 }) {
+        SCOPED_TRACE(mode);
+        const QString image = images.file(QStringLiteral("logo%1.png").arg(mode));
+        QImage logo(40, 40, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        ASSERT_TRUE(logo.save(image));
+        chmod(QFile::encodeName(image).constData(), mode);
+        ReportLayout layout = ParseLayout(ExampleFile(QStringLiteral("factuur.qrl")));
+        LayoutItem item;
+        item.kind = ItemKind::Image;
+        item.rect = QRectF(0, 0, 20, 20);
+        item.image = image;
+        layout.band(BandKind::Title).items.push_back(item);
+        layout.band(BandKind::Title).height = std::max(layout.band(BandKind::Title).height, 25.0);
+        SaveLayoutFile(layout, programFolder.file(QStringLiteral("factuur.qrl")));
+        const QString spool = dropJob();
+        ASSERT_EQ(chown(QFile::encodeName(spool).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        harness.manager.ProcessSpoolers();
+
+        const QString pdf = pdfFolder.file(QStringLiteral("SPFACT01.PDF"));
+        QProcess list;
+        list.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+        ASSERT_TRUE(list.waitForFinished());
+        const int embedded = static_cast<int>(list.readAllStandardOutput().trimmed().count('\n')) - 1;
+        EXPECT_EQ(embedded, mode == 0644 ? 1 : 0);
+        QFile::remove(pdf);
+    }
+    setOutputNoteSink({});
+    EXPECT_EQ(notes,
+        QStringList { "SPFACT01.TXT: " + images.file(QStringLiteral("logo384.png"))
+            + ": de eigenaar van de opdracht mag dit bestand niet lezen; niet gebruikt" });
 }

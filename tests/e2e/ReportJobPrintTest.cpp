@@ -102,6 +102,13 @@ TEST_F(ReportJobPrint, EachBlockIsAJobUntilALayoutIsMissing)
 TEST_F(ReportJobPrint, ARefusedJobReachesTheCallerAfterTheCleanUp)
 {
     EXPECT_THROW(jobs.PrintReportJob(PrintServer::RefusingPrinter, exampleJob(), 1), PrintError);
+    // A raw queue would hand the PDF's source to the printer: refused, with the reason.
+    try {
+        jobs.PrintReportJob(PrintServer::RawPrinter, exampleJob(), 1);
+        ADD_FAILURE() << "a report for a raw queue was printed";
+    } catch (const PrintError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("drukt geen PDF af"))) << e.what();
+    }
     EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
     EXPECT_FALSE(jobs.master().active());
     EXPECT_FALSE(jobs.busy());

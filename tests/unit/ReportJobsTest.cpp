@@ -7,7 +7,11 @@
 #include "support/TempDir.h"
 #include "support/TestServices.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -158,3 +162,50 @@ TEST_F(ReportJobsTest, DesignModeOpensTheDesignerPerBlockOnTheJobsData)
 }
 
 } // namespace
+
+// A layout name that leads to a FIFO or a device neither hangs the job nor fills memory: the
+// layout cannot be loaded and the slot prints the file its own way.
+TEST_F(ReportJobsTest, ALayoutThatIsNoRegularFileIsNotLoaded)
+{
+    const QString fifo = dir.file(QStringLiteral("fifo.qrl"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QByteArray& layout : { QByteArray("fifo.qrl"), QByteArray("/dev/zero") }) {
+        QByteArray block = InvoiceBlock;
+        block.replace("factuur.qrl", layout);
+        EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job(block), 2)) << layout.constData();
+    }
+}
+
+// The user's layouts live beside the settings file and are found there first; those of the
+// program are copied there only where none of their name is, and are found beside the
+// program until then; the designer saves beside the settings file.
+TEST(ReportLayoutFolders, LayoutsBesideTheSettingsComeFirst)
+{
+    TestServices t { std::make_unique<NoPrintServer>() };
+    TempDir program;
+    const auto layoutFor = [](const char* printer) {
+        ReportLayout layout;
+        layout.page.printer = QLatin1String(printer);
+        return layout;
+    };
+    SaveLayoutFile(layoutFor("Programma"), program.file(QStringLiteral("factuur.qrl")));
+    SaveLayoutFile(layoutFor("Programma"), program.file(QStringLiteral("eigen.qrl")));
+    SaveLayoutFile(layoutFor("Gebruiker"), t.dir.file(QStringLiteral("eigen.qrl")));
+
+    ReportJobs jobs { t.services(), program.path() };
+    EXPECT_EQ(t.dir.read(QStringLiteral("factuur.qrl")), program.read(QStringLiteral("factuur.qrl")));
+    SaveLayoutFile(layoutFor("Programma"), program.file(QStringLiteral("alleen.qrl")));
+
+    std::vector<std::pair<QString, QString>> seen; // printer after loading, file to save
+    jobs.setDesignStep([&](DesignSession& s) { seen.emplace_back(s.printer, s.layoutFile); });
+    for (const char* name : { "eigen.qrl", "factuur.qrl", "alleen.qrl" }) {
+        QByteArray block = InvoiceBlock;
+        block.replace("factuur.qrl", name);
+        jobs.RunReportJob({}, t.dir.write(QStringLiteral("SP1.TXT"), block), true, 0);
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(QStringLiteral("Gebruiker"), t.dir.file(QStringLiteral("eigen.qrl"))));
+    EXPECT_EQ(
+        seen[1], std::make_pair(QStringLiteral("Programma"), t.dir.file(QStringLiteral("factuur.qrl"))));
+    EXPECT_EQ(seen[2], std::make_pair(QStringLiteral("Programma"), t.dir.file(QStringLiteral("alleen.qrl"))));
+}

@@ -1,5 +1,6 @@
 #include "core/WholeFileWriter.h"
 
+#include "core/GuardedAppend.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -91,4 +93,27 @@ TEST(WholeFileWriter, ALinkedFolderMustBeWritableByTheLinksOwner)
         }
         QFile::remove(c.target + QStringLiteral("/SP1.PDF"));
     }
+}
+
+// A growing file (the history) is appended to only as a regular file: a link at its name or a
+// FIFO is refused at once, and the link's target stays as it was.
+TEST(AppendGuarded, OnlyARegularFileGrows)
+{
+    TempDir dir;
+    const QString victim = dir.write(QStringLiteral("victim.conf"), "keep me\n");
+    const QString link = dir.file(QStringLiteral("linked.log"));
+    ASSERT_TRUE(QFile::link(victim, link));
+    const QString fifo = dir.file(QStringLiteral("fifo.log"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : { link, fifo }) {
+        QString error;
+        EXPECT_FALSE(AppendGuarded(path, "line\n", &error)) << path.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("victim.conf")), "keep me\n");
+
+    const QString history = dir.file(QStringLiteral("history.log"));
+    EXPECT_TRUE(AppendGuarded(history, "one\n"));
+    EXPECT_TRUE(AppendGuarded(history, "two\n"));
+    EXPECT_EQ(dir.read(QStringLiteral("history.log")), "one\ntwo\n");
 }
