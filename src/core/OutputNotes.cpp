@@ -12,19 +12,40 @@ std::function<void(const QString&)>& Sink()
     return sink;
 }
 
+void ToStandardError(const QString& text)
+{
+    std::fprintf(stderr, "quillmar: %s\n", EscapedForLog(text).toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 } // namespace
 
 void NoteOutput(const QString& text)
 {
-    if (Sink()) {
+    if (Sink())
         Sink()(text);
-        return;
-    }
-    std::fprintf(stderr, "quillmar: %s\n", EscapedForLog(text).toLocal8Bit().constData());
-    std::fflush(stderr);
+    else
+        ToStandardError(text);
 }
 
 void setOutputNoteSink(std::function<void(const QString&)> sink)
 {
     Sink() = std::move(sink);
+}
+
+JobNotes::JobNotes()
+    : m_previous(Sink())
+{
+    Sink() = [this](const QString& text) {
+        m_notes.append(text);
+        if (m_previous)
+            m_previous(text);
+        else
+            ToStandardError(text);
+    };
+}
+
+JobNotes::~JobNotes()
+{
+    Sink() = std::move(m_previous);
 }

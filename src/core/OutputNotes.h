@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -11,3 +12,20 @@ void NoteOutput(const QString& text);
 
 // Where notes go from now on; an empty function restores standard error.
 void setOutputNoteSink(std::function<void(const QString&)> sink);
+
+// Gathers the notes raised while it lives (those of one job), so that they can be shown with
+// the job's outcome; each note also goes on where notes went before.
+class JobNotes
+{
+public:
+    JobNotes();
+    ~JobNotes();
+    JobNotes(const JobNotes&) = delete;
+    JobNotes& operator=(const JobNotes&) = delete;
+
+    QString joined() const { return m_notes.join(QStringLiteral("; ")); }
+
+private:
+    std::function<void(const QString&)> m_previous;
+    QStringList m_notes;
+};

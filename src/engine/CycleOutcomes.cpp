@@ -60,7 +60,7 @@ void SpoolManager::showRecentlyPrinted(int slot, QList<StatusRow>& rows)
         const bool listed = std::any_of(
             rows.cbegin(), rows.cend(), [&p](const StatusRow& row) { return row.file == p.file; });
         if (!listed)
-            rows.append(StatusRow { p.file, StatusText::Printed, {}, true });
+            rows.append(StatusRow { p.file, StatusText::Printed, p.note, true });
     }
 }
 
@@ -109,9 +109,9 @@ void SpoolManager::finishPrinted(SpoolerSlot& slot, qsizetype row, JobOutcome ou
         slot.setRowStatus(static_cast<int>(row), StatusText::PrintedNotRemoved, outcome.reason);
     } else {
         m_journal.forget(printed);
-        slot.setRowStatus(static_cast<int>(row), StatusText::Printed);
+        slot.setRowStatus(static_cast<int>(row), StatusText::Printed, outcome.reason);
         m_recentlyPrinted[n].removeIf([&](const Printed& p) { return p.file == outcome.file; });
-        m_recentlyPrinted[n].append({ outcome.file, now() });
+        m_recentlyPrinted[n].append({ outcome.file, now(), outcome.reason });
     }
     finishOutcome(outcome, m_retries.forget(n, outcome.file));
 }

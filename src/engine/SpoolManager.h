@@ -205,6 +205,7 @@ private:
     {
         QString file;
         qint64 at = 0;
+        QString note; // what the output path remarked
     };
     QHash<int, QList<Printed>> m_recentlyPrinted;
 };

@@ -1,4 +1,5 @@
 #include "core/Indicators.h"
+#include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "engine/FileArchive.h"
 #include "engine/SpoolManager.h"
@@ -228,6 +229,9 @@ void SpoolManager::printReadyRows(SpoolerSlot& slot, const SpoolDirectory& dir, 
         // One job each; a file that fails waits for its retry while the others go on.
         JobOutcome outcome = outcomeFor(n, spoolFile.path());
         outcome.bytes = spoolFile.stamp().size;
+        // What the output path remarks on the way ("no paper A5; printed on A4") goes with
+        // the outcome.
+        const JobNotes notes;
         try {
             if (!printRow(slot, spoolFile)) {
                 finishFailed(slot, i, outcome, {}, {}, false, false);
@@ -244,6 +248,7 @@ void SpoolManager::printReadyRows(SpoolerSlot& slot, const SpoolDirectory& dir, 
             finishFailed(slot, i, outcome, {}, {}, false, true);
             continue;
         }
+        outcome.reason = notes.joined();
         finishPrinted(slot, i, outcome, dir, names[i], spoolFile.stamp());
     }
 }

@@ -162,12 +162,20 @@ TEST_F(FormattedCycle, PaperAndTrayNamesMatchAcrossCaseAndWording)
         EXPECT_EQ(setup.notes.size(), c.notes) << setup.notes.join(u'\n').toStdString();
     }
 
-    // The job prints on the printer's defaults, and the reason is told.
+    // The job prints on the printer's defaults, and the reason is told: as a note, and with
+    // the job's outcome (the row and the history).
     QStringList notes;
     setOutputNoteSink([&](const QString& note) { notes.append(note); });
+    QList<JobOutcome> outcomes;
+    QObject::connect(&harness.manager, &SpoolManager::jobFinished,
+        [&](const JobOutcome& outcome) { outcomes.append(outcome); });
     folder.write(QStringLiteral("SP000127.TXT"), HpJob);
     harness.manager.ProcessSpoolers();
     setOutputNoteSink({});
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_EQ(outcomes[0].result, JobOutcome::Result::Printed);
+    EXPECT_EQ(outcomes[0].reason, notes.join(QStringLiteral("; ")));
+    EXPECT_EQ(harness.settings.slot(2)->statusList().value(0).note, outcomes[0].reason);
     const auto jobs = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(
