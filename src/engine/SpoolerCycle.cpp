@@ -10,7 +10,9 @@
 #include <QSet>
 
 #include <cstdlib>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -21,9 +23,15 @@ namespace {
 // away to someone else, so the owner is the writer.
 bool trustedAsRoot(const SpoolDirectory& dir, const FileStamp& stamp)
 {
+#ifdef _WIN32
+    Q_UNUSED(dir);
+    Q_UNUSED(stamp);
+    return true;
+#else
     if (::geteuid() != 0)
         return true;
     return stamp.links <= 1 && dir.ownerCouldWrite(stamp.owner);
+#endif
 }
 
 } // namespace
