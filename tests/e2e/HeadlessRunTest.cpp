@@ -255,8 +255,8 @@ TEST_F(Headless, ABurstOfAThousandFilesGivesAThousandJobsBesideASecondStart)
 }
 
 // Quillmar running as another user than the spool file's writer can neither take a lease
-// on the file nor see the writer's open descriptors; the file is printed only once it has
-// stayed the same for a whole settle delay, and it is read although only readable.
+// on the file nor see the writer's open descriptors; the file is printed only once its
+// writer closed it, and it is read although only readable.
 TEST_F(Headless, AnotherUsersFileIsPrintedOnlyOnceItsWriterIsDone)
 {
     if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
@@ -276,12 +276,14 @@ TEST_F(Headless, AnotherUsersFileIsPrintedOnlyOnceItsWriterIsDone)
         { QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
             QStringLiteral("--clear-groups") });
     ASSERT_TRUE(logShows("Spooler 1: SP0001.TXT: wordt toegevoegd")) << log.constData();
-    // A writer that keeps writing, more often than the settle delay.
+    // A writer that keeps writing, more often than the settle delay, and then pauses for
+    // longer than it with the file still open.
     for (int line = 0; line < 20; ++line) {
         writer.write("line\r\n");
         writer.flush();
         runEventLoopFor(100);
     }
+    runEventLoopFor(2500);
     EXPECT_TRUE(server.jobsSince(mark, PrintServer::RawPrinter).empty());
     writer.write("end\r\n");
     writer.close();
