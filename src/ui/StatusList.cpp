@@ -86,6 +86,21 @@ void StatusList::showRows(const QList<StatusRow>& rows)
     addTopLevelItems(items);
 }
 
+void StatusList::showRowStatus(int row, const QString& status)
+{
+    // Unsorted, the row is in its own place; sorted, it is looked for.
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item || item->data(0, RowIndexRole).toInt() != row) {
+        item = nullptr;
+        for (int i = 0; i < topLevelItemCount() && !item; ++i) {
+            if (topLevelItem(i)->data(0, RowIndexRole).toInt() == row)
+                item = topLevelItem(i);
+        }
+    }
+    if (item)
+        item->setText(1, status);
+}
+
 void StatusList::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseDoubleClickEvent(event);
