@@ -10,7 +10,8 @@
 // file must have left the folder and become a PDF. Then a burst of 10 files is written
 // into a polling slot (Interval 1000 ms): the time until the first file is printed (the
 // settle delay and the polling wait) and the time from the first to the last one are
-// shown; the target for the burst is well under 3 s.
+// shown; the target for the burst is well under 3 s. With QUILLMAR_BENCH_RAW_PRINTER set,
+// the smallest count also goes as raw jobs to that queue, timed on the wall clock.
 
 #include "core/Indicators.h"
 #include "core/Settings.h"
@@ -113,6 +114,24 @@ int main(int argc, char** argv)
     if (cpu.size() > 1)
         std::printf("cpu ratio %d / %d files: %.1f (counts %.1f)\n", counts.back(), counts.front(),
             cpu.back() / cpu.front(), double(counts.back()) / counts.front());
+
+    // Raw jobs to a print server queue that accepts them (and need not print them): how
+    // many files a second leave the folder as accepted jobs.
+    const QString rawPrinter = QString::fromLocal8Bit(qgetenv("QUILLMAR_BENCH_RAW_PRINTER"));
+    if (!rawPrinter.isEmpty()) {
+        Slot raw;
+        raw.settings.slot(1)->setOutputMode(OutputMode::Raw);
+        raw.settings.slot(1)->setPrinter(rawPrinter);
+        writeFiles(raw.spool.path(), counts.front());
+        QElapsedTimer wall;
+        wall.start();
+        raw.manager.ProcessSpoolers();
+        const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+        if (entries(raw.spool.path()) != 0)
+            qFatal("the raw slot did not empty its folder");
+        std::printf("raw jobs to %s: %d files in %.2f s wall, %.0f files/s (target >= 200)\n",
+            qPrintable(rawPrinter), counts.front(), seconds, counts.front() / seconds);
+    }
 
     Slot polling;
     polling.settings.SetPolling(true);

@@ -13,5 +13,7 @@ trap 'scripts/print-server stop "$print_dir"; rm -rf "$print_dir"' EXIT
 scripts/print-server start "$print_dir" build/bench/tools/print-sink
 eval "$(scripts/print-server env "$print_dir")"
 
-QUILLMAR_BENCH_PRINTER=${QUILLMAR_BENCH_PRINTER:-quillmar-ppd} QT_QPA_PLATFORM=offscreen \
-  build/bench/bench/folder_emptying "$@"
+# The raw jobs go to the queue that holds them, so the figure is the manager's, not the
+# receiving end's.
+QUILLMAR_BENCH_PRINTER=${QUILLMAR_BENCH_PRINTER:-quillmar-ppd} QUILLMAR_BENCH_RAW_PRINTER=quillmar-held \
+  QT_QPA_PLATFORM=offscreen build/bench/bench/folder_emptying "$@"
