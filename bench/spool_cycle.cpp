@@ -92,11 +92,11 @@ int main(int argc, char** argv)
     slot.setPrinter(QStringLiteral("nothing"));
     slot.setActive(true);
     int handed = 0;
-    manager.setOutputPaths({ [&](Services&, const QString&, const QString&, int) {
+    manager.setOutputPaths({ [&](Services&, const QString&, const SpoolFile&, int) {
                                 ++handed;
                                 return false;
                             },
-        [](Services&, const QString&, const QString&, int, bool) { return false; } });
+        [](Services&, const QString&, const SpoolFile&, int, bool) { return false; } });
 
     std::printf("one cycle over %d finished spool files, %d rounds\n", files, rounds);
     measure("cycle", rounds, [&] { manager.ProcessSpoolers(); });

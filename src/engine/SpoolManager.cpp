@@ -138,6 +138,11 @@ void SpoolManager::acStartExecute()
     }
     forgetFolders();
     m_intervalReported = false;
+    m_writeWatch.clear();
+    for (int n = 1; n <= Settings::SlotCount; ++n) {
+        if (m_services.settings.SlotActive(n) && !m_services.settings.SlotFolder(n).isEmpty())
+            m_writeWatch.watch(m_services.settings.SlotFolder(n));
+    }
     setRunningState(true);
     ProcessSpoolers();
 }
@@ -149,6 +154,7 @@ void SpoolManager::acStopExecute()
     m_timer.disarm();
     m_requestedCycle.stop();
     unwatchAll();
+    m_writeWatch.clear();
     m_services.indicators.setActivity(Indicators::Activity::Inactive);
     setRunningState(false);
     setTooltip(TooltipStopped);

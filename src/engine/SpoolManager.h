@@ -9,6 +9,7 @@
 #include "engine/StartValidation.h"
 #include "platform/ExclusiveOpen.h"
 #include "platform/SpoolDirectory.h"
+#include "platform/WriteWatch.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -191,6 +192,8 @@ private:
     ReportJobPrinter m_reportJobPrinter;
     OutputPaths m_outputPaths;
     PrintJournal m_journal;
+    // Writes and closes in the active slots' folders while the manager runs.
+    WriteWatch m_writeWatch;
     // A test hook: end the process right after a job was accepted, before its file goes.
     bool m_exitAfterAccept = false;
     std::array<SlotState, 5> m_slots;

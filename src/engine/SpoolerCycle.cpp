@@ -13,7 +13,9 @@
 #include <QSet>
 
 #include <cstdlib>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -24,9 +26,15 @@ namespace {
 // away to someone else, so the owner is the writer.
 bool trustedAsRoot(const SpoolDirectory& dir, const FileStamp& stamp)
 {
+#ifdef _WIN32
+    Q_UNUSED(dir);
+    Q_UNUSED(stamp);
+    return true;
+#else
     if (::geteuid() != 0)
         return true;
     return stamp.links <= 1 && dir.ownerCouldWrite(stamp.owner);
+#endif
 }
 
 } // namespace
@@ -54,6 +62,7 @@ void SpoolManager::ProcessSpoolers()
     Settings& settings = m_services.settings;
     const SpoolMask mask(settings.GetScoop());
     const std::unique_ptr<ExclusiveOpenTest> openTest = makeExclusiveOpenTest();
+    m_writeWatch.readEvents();
     for (int n = 1; n <= Settings::SlotCount; ++n) {
         if (settings.SlotActive(n))
             processSlot(*settings.slot(n), mask, *openTest);
@@ -187,12 +196,23 @@ QString SpoolManager::rowStatus(
     case ExclusiveOpenTest::Answer::Unknown:
         break;
     }
+    // Where neither test can see the writer (another user's file, when we may neither take a
+    // lease on it nor look at that user's processes): the kernel's write and close events
+    // tell for files written while the manager runs; for the others (there before the
+    // start, or when events were lost) only time tells.
+    switch (m_writeWatch.lastSeen(dir.folder(), entry.name)) {
+    case WriteWatch::Seen::Writing:
+        return StatusText::BeingAdded;
+    case WriteWatch::Seen::Closed:
+        return StatusText::Ready;
+    case WriteWatch::Seen::Nothing:
+        break;
+    }
     return isSettled(slot, entry.name, file.stamp()) ? StatusText::Ready : StatusText::BeingAdded;
 }
 
-// Where no test can see the writer (another user's file, when we may neither take a lease
-// on it nor look at that user's processes), a file counts as finished once it has stayed
-// the same file with the same size and times for a whole settle delay.
+// A file counts as finished once it has stayed the same file with the same size and times
+// for a whole settle delay.
 bool SpoolManager::isSettled(int slot, const QByteArray& name, const FileStamp& stamp)
 {
     SlotState& state = m_slots[static_cast<std::size_t>(slot - 1)];

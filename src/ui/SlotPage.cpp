@@ -70,8 +70,8 @@ SlotPage::SlotPage(SpoolerSlot* slot, QFileSystemModel* folders, QWidget* parent
     connect(slot, &SpoolerSlot::choicesChanged, this, [this] { showChoices(); });
     connect(slot, &SpoolerSlot::statusListChanged, this,
         [this] { m_statusList->showRows(m_slot->statusList()); });
-    connect(
-        slot, &SpoolerSlot::rowStatusChanged, this, [this] { m_statusList->showRows(m_slot->statusList()); });
+    connect(slot, &SpoolerSlot::rowStatusChanged, this,
+        [this](int row) { m_statusList->showRowStatus(row, m_slot->statusList().value(row)); });
     showChoices();
     showSlot();
     m_statusList->showRows(slot->statusList());

@@ -139,6 +139,21 @@ QMenu* StatusList::rowMenu(const QPoint& pos)
     return menu;
 }
 
+void StatusList::showRowStatus(int row, const StatusRow& status)
+{
+    // Unsorted, the row is in its own place; sorted, it is looked for.
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item || item->data(0, RowIndexRole).toInt() != row) {
+        item = nullptr;
+        for (int i = 0; i < topLevelItemCount() && !item; ++i) {
+            if (topLevelItem(i)->data(0, RowIndexRole).toInt() == row)
+                item = topLevelItem(i);
+        }
+    }
+    if (item)
+        showRow(item, status);
+}
+
 void StatusList::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseDoubleClickEvent(event);

@@ -20,6 +20,8 @@ public:
     // Shows the slot's rows. The same files as before only get their status texts updated,
     // so a sort the user made and the selection stay.
     void showRows(const QList<StatusRow>& rows);
+    // Shows the new status of one row of the slot's list (wherever a sort put it).
+    void showRowStatus(int row, const StatusRow& status);
     // A double click anywhere on the list.
     void onDoubleClicked(std::function<void()> handler) { m_doubleClicked = std::move(handler); }
     // The file of the selected row; empty without one.

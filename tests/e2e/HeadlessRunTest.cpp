@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -214,9 +215,60 @@ TEST_F(Headless, ARestartNeverPrintsAFileTwice)
         GTEST_SKIP() << "chattr +i is not available here";
 }
 
+// A burst of files while a second manager is started on the same settings: every file is
+// one job, and the folder ends empty.
+TEST_F(Headless, ABurstOfAThousandFilesGivesAThousandJobsBesideASecondStart)
+{
+    constexpr int Files = 1000;
+    // A stopped queue: the jobs are counted as the server accepted them, without waiting
+    // for a thousand to print.
+    if (QProcess::execute(
+            QStringLiteral("lpstat"), { QStringLiteral("-p"), QString::fromLatin1(PrintServer::HeldPrinter) })
+        != 0)
+        GTEST_SKIP() << "the print server has no holding printer";
+    // Purged afterwards, so that the server's job list stays short for the tests after
+    // this one.
+    auto purge = qScopeGuard([] {
+        QProcess::execute(QStringLiteral("cancel"),
+            { QStringLiteral("-x"), QStringLiteral("-a"), QString::fromLatin1(PrintServer::HeldPrinter) });
+    });
+    start(QString::fromLatin1(PrintServer::HeldPrinter), spoolFolder());
+    ASSERT_TRUE(logShows("gestart")) << log.constData();
+    QProcess second;
+    for (int i = 0; i < Files; ++i) {
+        dir.write(QStringLiteral("spool/SP%1.TXT").arg(i, 4, 10, QLatin1Char('0')),
+            "job " + QByteArray::number(i) + "\r\n");
+        if (i == Files / 2) {
+            second.start(quillmarProgram(),
+                { QStringLiteral("--headless"), QStringLiteral("--settings"),
+                    dir.file(QStringLiteral("Quillmar.ini")) });
+        }
+    }
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 2);
+
+    EXPECT_TRUE(waitUntil([&] { return QDir(spoolFolder()).isEmpty(); }, 120000)) << log.constData();
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    // The waiting jobs as lpstat lists them ("quillmar-held-<id> user size date"); the
+    // library's job list stops at 500.
+    QProcess lpstat;
+    lpstat.start(
+        QStringLiteral("lpstat"), { QStringLiteral("-o"), QString::fromLatin1(PrintServer::HeldPrinter) });
+    ASSERT_TRUE(lpstat.waitForFinished(30000));
+    int waiting = 0;
+    for (const QByteArray& line : lpstat.readAllStandardOutput().split('\n')) {
+        const QByteArray id
+            = line.split(' ').first().mid(qsizetype(std::strlen(PrintServer::HeldPrinter)) + 1);
+        if (id.toInt() > mark.lastJobId)
+            ++waiting;
+    }
+    EXPECT_EQ(waiting, Files);
+}
+
 // Quillmar running as another user than the spool file's writer can neither take a lease
-// on the file nor see the writer's open descriptors; the file is printed only once it has
-// stayed the same for a whole settle delay, and it is read although only readable.
+// on the file nor see the writer's open descriptors; the file is printed only once its
+// writer closed it, and it is read although only readable.
 TEST_F(Headless, AnotherUsersFileIsPrintedOnlyOnceItsWriterIsDone)
 {
     if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
@@ -236,12 +288,14 @@ TEST_F(Headless, AnotherUsersFileIsPrintedOnlyOnceItsWriterIsDone)
         { QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
             QStringLiteral("--clear-groups") });
     ASSERT_TRUE(logShows("Spooler 1: SP0001.TXT: wordt toegevoegd")) << log.constData();
-    // A writer that keeps writing, more often than the settle delay.
+    // A writer that keeps writing, more often than the settle delay, and then pauses for
+    // longer than it with the file still open.
     for (int line = 0; line < 20; ++line) {
         writer.write("line\r\n");
         writer.flush();
         runEventLoopFor(100);
     }
+    runEventLoopFor(2500);
     EXPECT_TRUE(server.jobsSince(mark, PrintServer::RawPrinter).empty());
     writer.write("end\r\n");
     writer.close();

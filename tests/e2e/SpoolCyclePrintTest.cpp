@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -112,6 +113,26 @@ TEST_F(CyclePrints, AFileReplacedWhileItPrintsIsANewJob)
         EXPECT_EQ(jobs[1].data, "second document");
         EXPECT_FALSE(QFile::exists(path));
     }
+}
+
+// A name that is not valid in the locale's encoding is listed, printed and deleted by its
+// own bytes.
+TEST_F(CyclePrints, ANameThatIsNoValidTextStillPrints)
+{
+    const QByteArray name = QFile::encodeName(folder.path()) + "/SP\xe9\xff.TXT";
+    {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "odd name", 8), 8);
+        ::close(fd);
+    }
+    manager.ProcessSpoolers();
+    EXPECT_EQ(harness.files(1).size(), 1);
+    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
+    const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].data, "odd name");
+    EXPECT_NE(::access(name.constData(), F_OK), 0);
 }
 
 // Entries that are no plain file are listed but never opened; the files behind them stay

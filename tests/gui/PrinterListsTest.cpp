@@ -33,7 +33,7 @@ protected:
 TEST_F(PrinterLists, OfferAnEmptyEntryAndTheServersQueuesInOrder)
 {
     formCreate();
-    const QStringList expected { "", "quillmar-ppd", "quillmar-raw", "quillmar-reject" };
+    const QStringList expected { "", "quillmar-held", "quillmar-ppd", "quillmar-raw", "quillmar-reject" };
     EXPECT_EQ(settings.printerList(), expected);
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(box(QStringLiteral("ComboBox%1").arg(n))->entries(), expected) << n;

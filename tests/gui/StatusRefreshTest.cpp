@@ -2,6 +2,7 @@
 #include "ui/StatusList.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -44,6 +45,28 @@ TEST_F(StatusRefresh, ADoubleClickOnAStatusListRunsACycle)
 {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton);
     EXPECT_TRUE(listShowsTheFile());
+}
+
+// A cycle reports each printed file as it goes; the line of that file changes, wherever
+// the user's sort put it.
+TEST_F(StatusRefresh, ARowsNewStatusReachesItsLineAlsoWhenSorted)
+{
+    SpoolerSlot& slot = *settings.slot(1);
+    slot.setStatusList({ { QStringLiteral("SP2.TXT"), QStringLiteral("klaar voor afdrukken") },
+        { QStringLiteral("SP1.TXT"), QStringLiteral("klaar voor afdrukken") } });
+    auto statusOf = [this](const char* file) {
+        const auto items = list->findItems(QLatin1String(file), Qt::MatchExactly, 0);
+        return items.size() == 1 ? items[0]->text(1) : QString();
+    };
+    for (const bool sorted : { false, true }) {
+        if (sorted)
+            list->header()->sectionClicked(0);
+        slot.setRowStatus(0, QStringLiteral("afgedrukt"));
+        EXPECT_EQ(statusOf("SP2.TXT"), QStringLiteral("afgedrukt"));
+        EXPECT_EQ(statusOf("SP1.TXT"), QStringLiteral("klaar voor afdrukken"));
+        slot.setRowStatus(0, QStringLiteral("klaar voor afdrukken"));
+    }
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("SP1.TXT"));
 }
 
 TEST_F(StatusRefresh, IndicatorsShowOneOfEachPair)

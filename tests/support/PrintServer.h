@@ -30,10 +30,12 @@ struct ReceivedJob
 class PrintServer
 {
 public:
-    // A raw printer, a printer with papers and paper sources, and one that refuses jobs.
+    // A raw printer, a printer with papers and paper sources, one that refuses jobs, and
+    // one that accepts jobs but keeps them waiting (stopped).
     static constexpr const char* RawPrinter = "quillmar-raw";
     static constexpr const char* PaperPrinter = "quillmar-ppd";
     static constexpr const char* RefusingPrinter = "quillmar-reject";
+    static constexpr const char* HeldPrinter = "quillmar-held";
 
     // False when the environment names no private server (QUILLMAR_TEST_PRINT_DIR and
     // CUPS_SERVER, set by scripts/test).
