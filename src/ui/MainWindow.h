@@ -48,7 +48,7 @@ public:
     // The window was shown (true) or hidden (false).
     void onShownChanged(std::function<void(bool)> handler) { m_shownChanged = std::move(handler); }
     // The refresh button or a double click on a status list.
-    void onRefresh(std::function<void()> handler);
+    void onRefresh(const std::function<void()>& handler);
     // Lets the next close request through (the program is ending).
     void allowClose() { m_closeAllowed = true; }
 
