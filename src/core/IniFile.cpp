@@ -146,7 +146,7 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
         if (sameName(line.name, key)) {
             // An unchanged value leaves the line alone, blanks and all.
             if (trim(std::string_view(text).substr(line.valueStart)) != written)
-                text = text.substr(0, line.valueStart) + written;
+                text.replace(line.valueStart, std::string::npos, written);
             return;
         }
         lastKey = i;

@@ -20,7 +20,7 @@ Settings::~Settings() = default;
 
 QString Settings::defaultIniPath()
 {
-    const QString path = defaultIniPathIn(QCoreApplication::applicationDirPath(),
+    QString path = defaultIniPathIn(QCoreApplication::applicationDirPath(),
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     QDir().mkpath(QFileInfo(path).absolutePath());
     return path;
@@ -28,7 +28,7 @@ QString Settings::defaultIniPath()
 
 QString Settings::defaultIniPathIn(const QString& programFolder, const QString& configFolder)
 {
-    const QString beside = QDir(programFolder).filePath(QStringLiteral("Quillmar.ini"));
+    QString beside = QDir(programFolder).filePath(QStringLiteral("Quillmar.ini"));
     if (QFileInfo::exists(beside) || QFileInfo(programFolder).isWritable())
         return beside;
     return QDir(configFolder).filePath(QStringLiteral("quillmar/Quillmar.ini"));

@@ -19,8 +19,8 @@ FontTables TablesOf(const QRawFont& raw)
 
 } // namespace
 
-FontFace::FontFace(QRawFont raw, TrueTypeFont font)
-    : m_raw(std::move(raw))
+FontFace::FontFace(const QRawFont& raw, TrueTypeFont font)
+    : m_raw(raw)
     , m_font(std::move(font))
     , m_scale(1.0 / m_font.metrics().unitsPerEm)
 {

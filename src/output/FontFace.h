@@ -35,7 +35,7 @@ public:
     double scale() const { return m_scale; }
 
 private:
-    FontFace(QRawFont raw, TrueTypeFont font);
+    FontFace(const QRawFont& raw, TrueTypeFont font);
 
     QRawFont m_raw;
     TrueTypeFont m_font;

@@ -230,7 +230,7 @@ void MainWindow::OutputChanged()
         page->layoutForOutputMode();
 }
 
-void MainWindow::onRefresh(std::function<void()> handler)
+void MainWindow::onRefresh(const std::function<void()>& handler)
 {
     m_leftStrip->onRefresh(handler);
     for (SlotPage* page : m_slotPages)

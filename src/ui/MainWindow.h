@@ -49,7 +49,7 @@ public:
     // The window was shown (true) or hidden (false).
     void onShownChanged(std::function<void(bool)> handler) { m_shownChanged = std::move(handler); }
     // The refresh button or a double click on a status list.
-    void onRefresh(std::function<void()> handler);
+    void onRefresh(const std::function<void()>& handler);
     // "Opnieuw afdrukken" or "Overslaan" on a row of slot n's status list.
     void onRowAction(std::function<void(int slot, bool retry, const QString& file)> handler);
     // The "Geschiedenis" button.

@@ -25,7 +25,7 @@ public:
     void finish() override;
 
 private:
-    static constexpr std::size_t PieceSize = 64 * 1024;
+    static constexpr std::size_t PieceSize = std::size_t { 64 } * 1024;
 
     void send(const char* data, std::size_t size);
     void flush();
