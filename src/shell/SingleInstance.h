@@ -11,6 +11,7 @@
 // window up, and ends.
 class SingleInstance : public QObject
 {
+    Q_OBJECT
 public:
     explicit SingleInstance(const QString& key, QObject* parent = nullptr);
     ~SingleInstance() override;
