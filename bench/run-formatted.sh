@@ -9,7 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/build build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMAR_TESTS=OFF -DQUILLMAR_GUI=OFF -DQUILLMAR_BENCH=ON
+cmake -S . -B build/bench -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMAR_TESTS=OFF -DQUILLMAR_GUI=OFF \
+  -DQUILLMAR_BENCH=ON >/dev/null
+cmake --build build/bench -j2 --target formatted_pdf
 
 out=$(build/bench/bench/formatted_pdf "$@" 2>/dev/null)
 grep -v '^RESULT' <<<"$out"
