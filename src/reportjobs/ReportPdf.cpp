@@ -62,7 +62,14 @@ QByteArray RenderReportPdfWithQt(
             if (i > 0)
                 writer.newPage();
             const PageContext context { static_cast<int>(i) + 1, static_cast<int>(pages.size()), date };
-            PaintPage(painter, layout, pages[i], values, context);
+            // Every item through QPainter's own text shaping, as the designer draws it.
+            const double pxPerMm = painter.device()->logicalDpiX() / 25.4;
+            for (const PlacedBand& placed : pages[i].bands) {
+                for (const LayoutItem& item : layout.band(placed.kind).items) {
+                    PaintItem(painter, item, ItemText(item, values, placed.record, context), layout.folder,
+                        QPointF(layout.page.margins.left(), placed.top), pxPerMm);
+                }
+            }
         }
         painter.end();
     }

@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -212,4 +213,40 @@ TEST(ReportPageLayout, LinesBoxesAndPicturesLandInTheirRectangles)
     EXPECT_EQ(second.value(0), QStringLiteral("2"));
     EXPECT_EQ(first.value(3), QStringLiteral("40")); // width in pixels
     EXPECT_EQ(first.value(10), second.value(10)); // the same object
+}
+
+// The preview paints the page as laid out for the PDF, at the device's resolution: ink in
+// the text's and the box's places, none beside them.
+TEST(ReportPageLayout, ThePreviewPaintsThePageAtTheDevicesResolution)
+{
+    LayoutItem box;
+    box.kind = ItemKind::Box;
+    box.rect = { 0, 0, 50, 20 };
+    box.penWidth = 1;
+    LayoutItem text = Text({ 60, 0, 50, 20 }, QStringLiteral("WWWWWWWW"));
+    text.font.size = 20;
+    const ReportLayout layout = HeaderLayout({ box, text });
+    const double dpi = 144;
+    QImage image(
+        static_cast<int>(210 / 25.4 * dpi), static_cast<int>(297 / 25.4 * dpi), QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
+    image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        PaintPage(painter, layout, PlanPages(layout, 0).front(), NoValues(), {});
+    }
+    auto ink = [&](double xMm, double yMm, double widthMm, double heightMm) {
+        const double px = dpi / 25.4;
+        int dark = 0;
+        for (int y = static_cast<int>(yMm * px); y < static_cast<int>((yMm + heightMm) * px); ++y) {
+            for (int x = static_cast<int>(xMm * px); x < static_cast<int>((xMm + widthMm) * px); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        return dark;
+    };
+    EXPECT_GT(ink(10.2, 10.2, 49.6, 0.6), 1000); // the box's top side, 1 mm thick
+    EXPECT_EQ(ink(11.5, 11.5, 47, 17), 0); // inside the box
+    EXPECT_GT(ink(70, 10, 30, 8), 500); // the text, 20 points tall
+    EXPECT_EQ(ink(10, 35, 100, 50), 0); // below both
 }
