@@ -3,7 +3,7 @@
 // Prints one RESULT line per converter:
 //   RESULT <name> <median seconds> <text pages per second> <output bytes> <output pages> <fonts embedded>
 //          <median CPU seconds> <check>
-// Times are for the whole text; a converter too slow for it converts a tenth of the pages,
+// Times are for the whole text; a converter too slow for it converts a hundredth of the pages,
 // and its times and bytes are scaled up. <check> is "ok" when the PDF has one page per text
 // page and pdftotext finds every line of the text, else what is wrong.
 // Wall time suffers when other work shares the machine; CPU time (the program's own, or
@@ -140,7 +140,8 @@ QString CheckPdf(const QString& pdf, int pages, const QString& outputPages)
         : QStringLiteral("FAILED:%1-of-%2-lines-not-found").arg(missing).arg(pages * LinesPerPage);
 }
 
-// The slot the benchmark prints with: PDF files into `folder`, Courier New 11, A4 portrait.
+// The slot the benchmark prints with: PDF files into `folder`, Courier New 11, A4 portrait,
+// a page of text to a sheet.
 void ConfigureSlot(Settings& settings, const QString& folder)
 {
     settings.SetIniLock(1);
@@ -150,6 +151,8 @@ void ConfigureSlot(Settings& settings, const QString& folder)
     slot.setFontSize(11);
     slot.setOrientation(QStringLiteral("Staand"));
     slot.setPaper(QStringLiteral("A4"));
+    // 66 lines fill a sheet, as the other converters are told 7 lines an inch.
+    slot.setLinesPerPage(LinesPerPage);
 }
 
 // Quillmar's PDF of one spool file, written beside it (for measuring its memory alone).
@@ -180,11 +183,11 @@ int main(int argc, char** argv)
         return ConvertOnce(QString::fromLocal8Bit(argv[2]));
     const int pages = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    // paps through ps2pdf takes far longer a page: it converts a tenth of the text.
-    const int fewerPages = std::max(1, pages / 10);
+    // paps through ps2pdf takes far longer a page: it converts a hundredth of the text.
+    const int fewerPages = std::max(1, pages / 100);
 
     QTemporaryDir dir;
-    // The text with DOS line ends, and its first tenth with Unix line ends for paps (which
+    // The text with DOS line ends, and its first hundredth with Unix line ends for paps (which
     // takes a CR for a line end of its own).
     const QString spool = dir.filePath(QStringLiteral("SP000001.TXT"));
     const QString fewerUnixText = dir.filePath(QStringLiteral("fewer-unix.txt"));
@@ -225,7 +228,7 @@ int main(int argc, char** argv)
                 const PageSetup setup = SetupPage(services, QString(), 1);
                 TTextLines text;
                 LoadTextPages(QFile::encodeName(spool).toStdString(), text,
-                    { [] { return std::string(); }, [](const std::string&) {} });
+                    { [] { return std::string(); }, [](const std::string&) {} }, setup.text);
                 QPdfWriter writer(dir.filePath(QStringLiteral("qt.pdf")));
                 writer.setResolution(72);
                 writer.setPageSize(QPageSize(QPageSize::A4));
@@ -262,8 +265,8 @@ int main(int argc, char** argv)
             fewerPages });
     }
 
-    std::printf("%d text pages of 66 x 80 on A4, median of %d runs (paps-ps2pdf: %d pages, scaled)\n", pages,
-        runs, fewerPages);
+    std::printf("%d text pages of 66 x 80 on A4, median of %d runs (paps-ps2pdf: %d pages, scaled up)\n",
+        pages, runs, fewerPages);
     std::printf("%-32s %9s %9s %11s %12s %9s %-14s %s\n", "converter", "seconds", "cpu s", "text pp/s",
         "bytes", "pages", "fonts", "check");
     const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();

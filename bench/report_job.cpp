@@ -4,12 +4,15 @@
 //
 //   report_job [LINES] [ROUNDS] [own]   (default 20000 detail records, 5 rounds; "own": the
 //                                        own writer alone, unchecked, for profiling)
+//   report_job --pdf LINES FILE         the job's PDF into FILE once, as a PDF slot writes
+//                                        it (for measuring its memory)
 //
 // Give QUILLMAR_SOURCE_DIR (default: the current folder, the source tree) so that
 // examples/factuur.qrl is found. Prints the median of the rounds for reading and for each
 // PDF, the pages and the PDF's size, the ratio, and whether pdftotext finds every value
 // of the job in each PDF.
 
+#include "output/FormattedPrinter.h"
 #include "reportjobs/JobReader.h"
 #include "reportjobs/LayoutFile.h"
 #include "reportjobs/PagePlan.h"
@@ -70,6 +73,31 @@ QString checkPdf(const QByteArray& pdf, int lines)
     return missing == 0 ? QStringLiteral("ok") : QStringLiteral("FAILED: %1 values not found").arg(missing);
 }
 
+ReportLayout invoiceLayout()
+{
+    QString source = qEnvironmentVariable("QUILLMAR_SOURCE_DIR");
+    if (source.isEmpty())
+        source = QStringLiteral(".");
+    return LoadLayoutFile(source + QStringLiteral("/examples/factuur.qrl"));
+}
+
+int writeOnce(int lines, const QString& file)
+{
+    const ReportLayout layout = invoiceLayout();
+    MemTable master;
+    MemTable detail;
+    JobReader reader(master, detail);
+    bool written = false;
+    reader.read(invoiceJob(lines), [&](const std::string&) {
+        WriteNewPdfFile(file, [&](const PdfWriter::Sink& sink) {
+            WriteReportPdf(layout, TableReportValues(master, detail), QStringLiteral("bench"), sink);
+        });
+        written = true;
+        return true;
+    });
+    return written ? 0 : 1;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -82,13 +110,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--pdf")
+        return writeOnce(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
     const int lines = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     const bool ownOnly = argc > 3 && std::string(argv[3]) == "own";
-    QString source = qEnvironmentVariable("QUILLMAR_SOURCE_DIR");
-    if (source.isEmpty())
-        source = QStringLiteral(".");
-    const ReportLayout layout = LoadLayoutFile(source + QStringLiteral("/examples/factuur.qrl"));
+    const ReportLayout layout = invoiceLayout();
     const std::string job = invoiceJob(lines);
 
     std::vector<double> readMs;

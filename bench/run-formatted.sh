@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and compares Quillmar's formatted PDF output with cups-filters'
-# texttopdf and with paps (through ps2pdf) on a generated text of 66 x 80 pages, every one
+# texttopdf and with paps (through ps2pdf, on a hundredth of the pages) on a generated text of 66 x 80 pages, every one
 # writing a PDF on A4 with one text page per sheet (arguments go to formatted_pdf: PAGES
 # RUNS, default 1000 5). Every output is checked (sheets, every line found by pdftotext).
 # Prints the figures and how many times faster and smaller Quillmar's output is; exits 1

@@ -453,6 +453,9 @@ void PdfWriter::finish()
     beginObject(ResourcesId);
     write(resources);
 
+    // The page tree and the cross-reference table go out in pieces, so that a document of
+    // any length needs no more memory for them than for its list of objects.
+    beginObject(PageTreeId);
     std::string tree = "<< /Type /Pages /Count ";
     AppendInt(tree, pageCount());
     tree += " /Kids [";
@@ -460,9 +463,12 @@ void PdfWriter::finish()
         tree += i % 16 == 0 ? "\n" : " ";
         AppendInt(tree, m_pages[i]);
         tree += " 0 R";
+        if (tree.size() >= 4096) {
+            write(tree);
+            tree.clear();
+        }
     }
     tree += "] >>\nendobj\n";
-    beginObject(PageTreeId);
     write(tree);
 
     beginObject(CatalogId);
@@ -480,6 +486,10 @@ void PdfWriter::finish()
         char entry[24];
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", m_objectOffsets[id]);
         table += entry;
+        if (table.size() >= 4096) {
+            write(table);
+            table.clear();
+        }
     }
     table += "trailer\n<< /Size ";
     AppendInt(table, static_cast<long long>(m_objectOffsets.size()));
