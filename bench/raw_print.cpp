@@ -2,7 +2,7 @@
 // `lp -o raw` as whole processes handing the same spool file to the same printer.
 //
 //   raw_print make FILE MEGABYTES   writes a spool file, and FILE.expected with the bytes a
-//                                   raw job of it carries (line ends repaired)
+//                                   raw job of it carries (line ends repaired block by block)
 //   raw_print print PRINTER FILE    one PrintRaw call; exits 0 when the server has the job
 //
 // Printing needs CUPS_SERVER pointing at a private print server.
@@ -59,7 +59,13 @@ int main(int argc, char** argv)
         QFile expected(path + QStringLiteral(".expected"));
         if (!spool.open(QIODevice::ReadOnly) || !expected.open(QIODevice::WriteOnly))
             return 1;
-        return expected.write(repairLineEnds(spool.readAll())) < 0 ? 1 : 0;
+        // Each block is repaired by itself: a CR LF CR across two blocks stays.
+        for (QByteArray block = spool.read(RawPrinter::BlockSize); !block.isEmpty();
+             block = spool.read(RawPrinter::BlockSize)) {
+            if (expected.write(repairLineEnds(block)) < 0)
+                return 1;
+        }
+        return 0;
     }
     if (args.size() == 4 && args[1] == QLatin1String("print")) {
         if (qEnvironmentVariableIsEmpty("CUPS_SERVER")) {
