@@ -40,13 +40,16 @@ std::string invoiceJob(int lines)
           "[AANTAL] 6\r\n[PRIJS] 10\r\n[BEDRAG] 12\r\n{EINDEDETAILVELDEN}\r\n{HOOFDDATA}\r\n"
           "[KLANT] Bakkerij Van Dijk\r\n[FACTUURNR] 2024-0173\r\n[DATUM] 14-03-2024\r\n"
           "[TOTAAL] 123.456,78\r\n{EINDEHOOFDDATA}\r\n";
+    // Room for all of it at once: a job read from its file takes no more.
+    job.reserve(job.size() + static_cast<std::size_t>(lines) * 180 + 32);
     for (int i = 0; i < lines; ++i) {
         job += "{DETAILDATA}\r\n[ARTIKEL] ART-" + std::to_string(i)
             + "\r\n[OMSCHRIJVING] Kopieerpapier A4 80 g/m2, pak " + std::to_string(i % 500)
             + " vel\r\n[AANTAL]     12\r\n[PRIJS]       4,95\r\n[BEDRAG]       59,40\r\n"
             + "{EINDEDETAILDATA}\r\n";
     }
-    return job + "{EINDERAPPORT}\r\n";
+    job += "{EINDERAPPORT}\r\n";
+    return job;
 }
 
 // Whether pdftotext finds every detail record's values and the master values in the PDF.
