@@ -1,30 +1,25 @@
-// raw_print: how long PrintRaw takes to hand a large spool file to the print server,
-// against the system's own `lp -o raw` with the same file, printer and server.
+// raw_print: the Quillmar side of bench/run-raw.sh, which times PrintRaw and the system's
+// `lp -o raw` as whole processes handing the same spool file to the same printer.
 //
-//   raw_print [PRINTER] [MEGABYTES] [ROUNDS]    (default quillmar-raw, 50, 5)
+//   raw_print make FILE MEGABYTES   writes a spool file, and FILE.expected with the bytes a
+//                                   raw job of it carries (line ends repaired block by block)
+//   raw_print print PRINTER FILE    one PrintRaw call; exits 0 when the server has the job
 //
-// Needs CUPS_SERVER pointing at a private print server (bench/run-raw.sh starts one). Both
-// are timed from the call until the server has accepted the whole job; between two
-// measurements the server finishes printing, so neither competes with the other's output.
-// The rounds alternate the two and the figure is the ratio of the medians.
+// Printing needs CUPS_SERVER pointing at a private print server.
 
 #include "core/Indicators.h"
 #include "core/Settings.h"
 #include "core/UserMessages.h"
+#include "output/LineEndRepair.h"
 #include "output/RawPrinter.h"
 #include "platform/SystemPrintSpooler.h"
-#include "platform/cups/CupsServer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -51,76 +46,41 @@ void writeSpoolFile(const QString& path, qint64 bytes)
         file.write(chunk.constData(), std::min<qint64>(chunk.size(), bytes - written));
 }
 
-bool serverBusy()
-{
-    const HttpPtr http = CupsServer().connect();
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(http.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
-    cupsFreeJobs(std::max(count, 0), jobs);
-    return count > 0;
-}
-
-void waitUntilPrinted()
-{
-    while (serverBusy())
-        QThread::msleep(20);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString printer = args.value(1, QStringLiteral("quillmar-raw"));
-    const qint64 megabytes = args.value(2, QStringLiteral("50")).toLongLong();
-    const int rounds = args.value(3, QStringLiteral("5")).toInt();
-    if (qEnvironmentVariableIsEmpty("CUPS_SERVER")) {
-        std::fprintf(stderr, "raw_print: set CUPS_SERVER to a private print server (see bench/run-raw.sh)\n");
-        return 2;
-    }
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("SP0001.TXT"));
-    writeSpoolFile(path, megabytes << 20);
-
-    Settings settings(dir.filePath(QStringLiteral("Quillmar.ini")));
-    Indicators indicators;
-    SilentMessages messages;
-    const auto spooler = makeSystemPrintSpooler();
-    Services services { settings, indicators, messages, *spooler };
-
-    std::vector<double> ours, lp;
-    QElapsedTimer timer;
-    for (int round = 0; round < rounds; ++round) {
-        waitUntilPrinted();
-        timer.start();
-        PrintRaw(services, printer, path, 1);
-        ours.push_back(timer.nsecsElapsed() / 1e6);
-
-        waitUntilPrinted();
-        timer.start();
-        const int rc = QProcess::execute(QStringLiteral("lp"),
-            { QStringLiteral("-s"), QStringLiteral("-d"), printer, QStringLiteral("-o"),
-                QStringLiteral("raw"), QStringLiteral("-t"), QStringLiteral("Quillmar manager spooler 1"),
-                path });
-        lp.push_back(timer.nsecsElapsed() / 1e6);
-        if (rc != 0) {
-            std::fprintf(stderr, "raw_print: lp failed (%d)\n", rc);
+    if (args.size() == 4 && args[1] == QLatin1String("make")) {
+        const QString path = args[2];
+        writeSpoolFile(path, args[3].toLongLong() << 20);
+        QFile spool(path);
+        QFile expected(path + QStringLiteral(".expected"));
+        if (!spool.open(QIODevice::ReadOnly) || !expected.open(QIODevice::WriteOnly))
             return 1;
+        // Each block is repaired by itself: a CR LF CR across two blocks stays.
+        for (QByteArray block = spool.read(RawPrinter::BlockSize); !block.isEmpty();
+             block = spool.read(RawPrinter::BlockSize)) {
+            if (expected.write(repairLineEnds(block)) < 0)
+                return 1;
         }
-        std::printf("round %d: PrintRaw %.1f ms, lp -o raw %.1f ms\n", round + 1, ours.back(), lp.back());
+        return 0;
     }
-    waitUntilPrinted();
-    const double ratio = median(ours) / median(lp);
-    std::printf(
-        "%lld MB to %s: PrintRaw %.1f ms, lp -o raw %.1f ms (medians of %d), ratio %.3f (target <= 1.05)\n",
-        static_cast<long long>(megabytes), qPrintable(printer), median(ours), median(lp), rounds, ratio);
-    return 0;
+    if (args.size() == 4 && args[1] == QLatin1String("print")) {
+        if (qEnvironmentVariableIsEmpty("CUPS_SERVER")) {
+            std::fprintf(
+                stderr, "raw_print: set CUPS_SERVER to a private print server (see bench/run-raw.sh)\n");
+            return 2;
+        }
+        QTemporaryDir dir;
+        Settings settings(dir.filePath(QStringLiteral("Quillmar.ini")));
+        Indicators indicators;
+        SilentMessages messages;
+        const auto spooler = makeSystemPrintSpooler();
+        Services services { settings, indicators, messages, *spooler };
+        return PrintRaw(services, args[2], args[3], 1) ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: raw_print make FILE MEGABYTES | raw_print print PRINTER FILE\n");
+    return 2;
 }

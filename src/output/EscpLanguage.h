@@ -12,6 +12,7 @@ public:
     explicit EscpLanguage(const DosTextOptions& options);
 
     void raw(std::string_view in, std::string& out, bool final) override;
+    bool jobSettled() const override { return m_seenText; }
 
 private:
     // Reads the command at in[pos] (a control character or ESC); answers its length, or 0

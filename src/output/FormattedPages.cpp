@@ -3,15 +3,30 @@
 #include "output/PageRtf.h"
 #include "output/RtfReader.h"
 
+TextPageLayout::TextPageLayout(const QString& fontName, int fontSize, const PageGeometry& geometry,
+    FontCollection& fonts, PageLayout::PageSink sink)
+    : m_fontName(fontName.toLatin1().toStdString())
+    , m_fontSize(fontSize)
+    // The default family stands in should the name not survive the way through RTF.
+    , m_layout(
+          geometry, fonts, fontName.isEmpty() ? QStringLiteral("Courier New") : fontName, std::move(sink))
+{ }
+
+void TextPageLayout::addPage(const TTextLine& page)
+{
+    m_layout.addDocument(ReadRtf(PageRtfDocument(m_fontName, m_fontSize, page)));
+}
+
+void TextPageLayout::finish()
+{
+    m_layout.finish();
+}
+
 void LayOutTextPages(const TTextLines& pages, const QString& fontName, int fontSize,
     const PageGeometry& geometry, FontCollection& fonts, const PageLayout::PageSink& sink)
 {
-    // The document carries the font name as code page 1252 bytes; the default family
-    // stands in should the name not survive the way through RTF.
-    const std::string name = fontName.toLatin1().toStdString();
-    const QString family = fontName.isEmpty() ? QStringLiteral("Courier New") : fontName;
-    PageLayout layout(geometry, fonts, family, sink);
+    TextPageLayout layout(fontName, fontSize, geometry, fonts, sink);
     for (int i = 0; i < pages.Count(); ++i)
-        layout.addDocument(ReadRtf(PageRtfDocument(name, fontSize, pages.Items(i))));
+        layout.addPage(pages.Items(i));
     layout.finish();
 }

@@ -9,7 +9,7 @@
 #include "output/PageSetup.h"
 #include "output/PdfWriter.h"
 #include "output/SettingsEscapeTable.h"
-#include "output/TextPages.h"
+#include "output/TextPageStream.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SpoolDirectory.h"
 
@@ -21,14 +21,17 @@
 
 namespace {
 
-// Lays the pages out straight into a PDF document that goes to the sink.
+// Lays the pages out straight into a PDF document that goes to the sink, each page as it
+// is read: neither the text nor its printed pages pile up.
 void WritePdfDocument(
-    const PageSetup& setup, const TTextLines& pages, const QString& title, const PdfWriter::Sink& sink)
+    const PageSetup& setup, TextPageStream& text, const QString& title, const PdfWriter::Sink& sink)
 {
     FontCollection fonts;
     PdfWriter writer(sink, title.toStdU16String());
-    LayOutTextPages(pages, setup.fontName, setup.fontSize, setup.geometry, fonts,
+    TextPageLayout layout(setup.fontName, setup.fontSize, setup.geometry, fonts,
         [&writer](const LaidOutPage& page) { writer.addPage(page); });
+    text.readPages([&layout](const TTextLine& page) { layout.addPage(page); });
+    layout.finish();
     writer.finish();
 }
 
@@ -58,7 +61,7 @@ bool SameFile(const QString& a, const QString& b)
 
 // One job with the pages as a PDF document; the server applies paper, paper source and
 // orientation. A failure on the way cancels the job.
-void PrintPdfJob(PrintSpooler& spooler, const PageSetup& setup, const TTextLines& pages, const QString& title)
+void PrintPdfJob(PrintSpooler& spooler, const PageSetup& setup, TextPageStream& text, const QString& title)
 {
     JobOptions options;
     options.documentFormat = "application/pdf";
@@ -69,7 +72,7 @@ void PrintPdfJob(PrintSpooler& spooler, const PageSetup& setup, const TTextLines
     const std::unique_ptr<PrintJob> job
         = spooler.startJob(setup.printer.toStdString(), setup.documentName.toStdString(), options);
     WritePdfDocument(
-        setup, pages, title, [&job](const char* data, std::size_t size) { job->write(data, size); });
+        setup, text, title, [&job](const char* data, std::size_t size) { job->write(data, size); });
     job->finish();
 }
 
@@ -142,15 +145,14 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
         RequirePdfPrinter(services.spooler, printer);
     PageSetup setup = SetupPage(services, printer, slot);
     {
-        TTextLines pages;
-        LoadTextPages(file, pages, EscapeTableInSettings(services.settings), setup.text);
-        ApplyJobSettings(services, setup, pages.job);
+        TextPageStream text(file, EscapeTableInSettings(services.settings), setup.text);
+        ApplyJobSettings(services, setup, text.job());
         const QString title = QFileInfo(path).fileName();
         if (pdf) {
             WriteNewPdfFile(
-                pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(setup, pages, title, sink); });
+                pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(setup, text, title, sink); });
         } else {
-            PrintPdfJob(services.spooler, setup, pages, title);
+            PrintPdfJob(services.spooler, setup, text, title);
             for (const QString& note : setup.notes)
                 NoteOutput(title + QStringLiteral(": ") + note);
         }

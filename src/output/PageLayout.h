@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QImage;
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,12 +56,23 @@ struct PlacedRule
     std::uint32_t color = 0;
 };
 
+// A picture drawn into a rectangle whose top-left corner is x, y.
+struct PlacedImage
+{
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    std::shared_ptr<const QImage> image;
+};
+
 struct LaidOutPage
 {
     double width = 0;
     double height = 0;
     std::vector<PlacedText> texts;
     std::vector<PlacedRule> rules;
+    std::vector<PlacedImage> images;
     std::vector<std::uint16_t> glyphs; // of all texts, in order
     std::u32string characters; // the character of each glyph
 };

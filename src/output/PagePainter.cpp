@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 
 namespace {
@@ -47,4 +48,8 @@ void PaintPage(QPainter& painter, const LaidOutPage& page)
     }
     for (const PlacedRule& rule : page.rules)
         painter.fillRect(QRectF(rule.x, rule.y, rule.width, rule.thickness), ColorOf(rule.color));
+    for (const PlacedImage& image : page.images) {
+        if (image.image)
+            painter.drawImage(QRectF(image.x, image.y, image.width, image.height), *image.image);
+    }
 }

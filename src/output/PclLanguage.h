@@ -17,6 +17,7 @@ public:
     std::string line(std::string_view text) override;
     void pageBreak() override { m_writer.newPage(); }
     bool usesEscapeTable() const override { return true; }
+    bool jobSettled() const override { return m_seenText; }
 
 private:
     void act(const PclSequence& sequence);

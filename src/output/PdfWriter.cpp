@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QImage>
+#include <QPainter>
 
 #include <charconv>
 #include <cmath>
@@ -198,6 +200,35 @@ PdfWriter::FontUse& PdfWriter::fontUse(const FontFace* face)
     return use;
 }
 
+const std::string& PdfWriter::imageResource(const std::shared_ptr<const QImage>& image)
+{
+    ImageUse& use = m_images[image.get()];
+    if (use.id != 0)
+        return use.resource;
+    use.image = image;
+    use.id = newObject();
+    use.resource = "Im" + std::to_string(m_images.size());
+    // Transparent parts show the white of the paper.
+    QImage rgb(image->size(), QImage::Format_RGB888);
+    rgb.fill(Qt::white);
+    {
+        QPainter painter(&rgb);
+        painter.drawImage(0, 0, *image);
+    }
+    std::string pixels;
+    const auto rowBytes = static_cast<std::size_t>(rgb.width()) * 3;
+    pixels.reserve(rowBytes * static_cast<std::size_t>(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y)
+        pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rowBytes);
+    std::string keys = " /Type /XObject /Subtype /Image /Width ";
+    AppendInt(keys, rgb.width());
+    keys += " /Height ";
+    AppendInt(keys, rgb.height());
+    keys += " /ColorSpace /DeviceRGB /BitsPerComponent 8";
+    writeStream(use.id, pixels, keys);
+    return use.resource;
+}
+
 void PdfWriter::addPage(const LaidOutPage& page)
 {
     std::string content;
@@ -279,6 +310,22 @@ void PdfWriter::addPage(const LaidOutPage& page)
         content += ' ';
         AppendNumber(content, rule.thickness);
         content += " re f\n";
+    }
+    for (const PlacedImage& image : page.images) {
+        if (!image.image || image.image->isNull())
+            continue;
+        const std::string& resource = imageResource(image.image);
+        content += "q ";
+        AppendNumber(content, image.width);
+        content += " 0 0 ";
+        AppendNumber(content, image.height);
+        content += ' ';
+        AppendNumber(content, image.x);
+        content += ' ';
+        AppendNumber(content, page.height - image.y - image.height);
+        content += " cm /";
+        content += resource;
+        content += " Do Q\n";
     }
 
     const int contentId = newObject();
@@ -384,17 +431,31 @@ void PdfWriter::writeFont(const FontFace& face, const FontUse& use)
 
 void PdfWriter::finish()
 {
-    std::string resources = "<< /ProcSet [/PDF /Text] /Font <<";
+    std::string resources = m_images.empty() ? "<< /ProcSet [/PDF /Text] /Font <<"
+                                             : "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
     for (const auto& [face, use] : m_fonts) {
         writeFont(*face, use);
         resources += " /" + use.resource + " ";
         AppendInt(resources, use.id);
         resources += " 0 R";
     }
-    resources += " >> >>\nendobj\n";
+    resources += " >>";
+    if (!m_images.empty()) {
+        resources += " /XObject <<";
+        for (const auto& [image, use] : m_images) {
+            resources += " /" + use.resource + " ";
+            AppendInt(resources, use.id);
+            resources += " 0 R";
+        }
+        resources += " >>";
+    }
+    resources += " >>\nendobj\n";
     beginObject(ResourcesId);
     write(resources);
 
+    // The page tree and the cross-reference table go out in pieces, so that a document of
+    // any length needs no more memory for them than for its list of objects.
+    beginObject(PageTreeId);
     std::string tree = "<< /Type /Pages /Count ";
     AppendInt(tree, pageCount());
     tree += " /Kids [";
@@ -402,9 +463,12 @@ void PdfWriter::finish()
         tree += i % 16 == 0 ? "\n" : " ";
         AppendInt(tree, m_pages[i]);
         tree += " 0 R";
+        if (tree.size() >= 4096) {
+            write(tree);
+            tree.clear();
+        }
     }
     tree += "] >>\nendobj\n";
-    beginObject(PageTreeId);
     write(tree);
 
     beginObject(CatalogId);
@@ -422,6 +486,10 @@ void PdfWriter::finish()
         char entry[24];
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", m_objectOffsets[id]);
         table += entry;
+        if (table.size() >= 4096) {
+            write(table);
+            table.clear();
+        }
     }
     table += "trailer\n<< /Size ";
     AppendInt(table, static_cast<long long>(m_objectOffsets.size()));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -46,6 +47,7 @@ private:
     void writeFont(const FontFace& face, const FontUse& use);
     void flush();
     FontUse& fontUse(const FontFace* face);
+    const std::string& imageResource(const std::shared_ptr<const QImage>& image);
 
     Sink m_sink;
     std::string m_buffer;
@@ -53,5 +55,12 @@ private:
     std::vector<std::size_t> m_objectOffsets; // by object id; index 0 unused
     std::vector<int> m_pages;
     std::map<const FontFace*, FontUse> m_fonts;
+    struct ImageUse
+    {
+        std::shared_ptr<const QImage> image; // kept, so that its address names it alone
+        int id = 0;
+        std::string resource;
+    };
+    std::map<const QImage*, ImageUse> m_images; // each written once, however often drawn
     std::u16string m_title;
 };

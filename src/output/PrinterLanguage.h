@@ -59,6 +59,8 @@ public:
     virtual bool usesEscapeTable() const { return false; }
 
     const JobSettings& job() const { return m_job; }
+    // Whether job() is final: the job's first printed character has been read.
+    virtual bool jobSettled() const { return true; }
 
 protected:
     JobSettings m_job;

@@ -32,6 +32,14 @@ void TTextLines::AddLine(std::string_view line)
     text += line;
 }
 
+void TTextLines::DropFinishedPages()
+{
+    if (m_current <= 0)
+        return;
+    m_pages.erase(m_pages.begin(), m_pages.begin() + m_current);
+    m_current = 0;
+}
+
 const TTextLine& TTextLines::Items(int index) const
 {
     if (index < 0 || index >= Count())
@@ -99,6 +107,16 @@ void SpoolTextReader::finish()
     m_pages.job = m_language->job();
 }
 
+const JobSettings& SpoolTextReader::job() const
+{
+    return m_language->job();
+}
+
+bool SpoolTextReader::jobSettled() const
+{
+    return m_language->jobSettled();
+}
+
 // `text` ends with a line end unless it is `whole`: its last item is then a line of its
 // own, not the start of the next one.
 void SpoolTextReader::addLines(std::string_view text, bool whole)
@@ -142,23 +160,37 @@ void LoadTextPages(const std::filesystem::path& path, TTextLines& pages, const E
     LoadTextPages(file, pages, escapeTable, options);
 }
 
+struct SpoolTextFile::Handle
+{
+    QFile file;
+};
+
+SpoolTextFile::SpoolTextFile(const SpoolFile& file)
+    : m_handle(std::make_unique<Handle>())
+    , m_path(QFile::encodeName(file.path()).toStdString())
+    , m_block(TextBlockSize, '\0')
+{
+    if (!file.openReader(m_handle->file))
+        throw SpoolReadError("Kan " + m_path + " niet openen: " + std::strerror(errno));
+}
+
+SpoolTextFile::~SpoolTextFile() = default;
+
+std::string_view SpoolTextFile::read()
+{
+    const qint64 count = m_handle->file.read(m_block.data(), static_cast<qint64>(m_block.size()));
+    if (count < 0)
+        throw SpoolReadError("Fout bij lezen van " + m_path);
+    return std::string_view(m_block.data(), static_cast<std::size_t>(count));
+}
+
 void LoadTextPages(const SpoolFile& spoolFile, TTextLines& pages, const EscapeTableStore& escapeTable,
     const DosTextOptions& options)
 {
-    const std::string path = QFile::encodeName(spoolFile.path()).toStdString();
-    QFile file;
-    if (!spoolFile.openReader(file))
-        throw SpoolReadError("Kan " + path + " niet openen: " + std::strerror(errno));
+    SpoolTextFile file(spoolFile);
     SpoolTextReader reader(pages, escapeTable, options);
-    std::string block(TextBlockSize, '\0');
-    while (true) {
-        const qint64 count = file.read(block.data(), static_cast<qint64>(block.size()));
-        if (count < 0)
-            throw SpoolReadError("Fout bij lezen van " + path);
-        if (count == 0)
-            break;
-        reader.add(std::string_view(block.data(), static_cast<std::size_t>(count)));
-    }
+    for (std::string_view block = file.read(); !block.empty(); block = file.read())
+        reader.add(block);
     reader.finish();
 }
 

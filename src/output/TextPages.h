@@ -43,6 +43,9 @@ public:
     // empty line at the top of a page is dropped.
     void AddLine(std::string_view line);
 
+    // Drops every page but the current one, which becomes page 0.
+    void DropFinishedPages();
+
     int Count() const { return static_cast<int>(m_pages.size()); }
     int FCurrent() const { return m_current; }
     // The page at index 0 to Count() - 1; throws std::out_of_range otherwise.
@@ -76,6 +79,10 @@ public:
     // at the end are dropped.
     void finish();
 
+    // What the job's own commands set for its page format so far; final once jobSettled().
+    const JobSettings& job() const;
+    bool jobSettled() const;
+
 private:
     void addLines(std::string_view text, bool whole);
 
@@ -84,6 +91,24 @@ private:
     std::unique_ptr<PrinterLanguage> m_language;
     std::string m_text; // read, not yet cut into lines
     std::vector<std::string> m_held; // blank lines and form feeds waiting for text
+};
+
+// A spool file read through its handle from the start, block by block.
+class SpoolTextFile
+{
+public:
+    // The file's handle must stay open while this reads. Throws SpoolReadError when it
+    // cannot be opened.
+    explicit SpoolTextFile(const SpoolFile& file);
+    ~SpoolTextFile();
+    // The next block; empty at the end. Throws SpoolReadError when it cannot be read.
+    std::string_view read();
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> m_handle;
+    std::string m_path;
+    std::string m_block;
 };
 
 // Reads a spool file block by block into `pages`. The file is opened for reading and

@@ -4,9 +4,9 @@
 
 QString JobTextToString(const std::string& bytes)
 {
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
     for (const char c : bytes)
-        text += QChar(Windows1252ToUnicode(static_cast<unsigned char>(c)));
+        *out++ = QChar(Windows1252ToUnicode(static_cast<unsigned char>(c)));
     return text;
 }

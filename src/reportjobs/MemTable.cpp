@@ -3,6 +3,8 @@
 #include "reportjobs/Windows1252.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 std::string trimBlanks(const std::string& text)
@@ -11,6 +13,37 @@ std::string trimBlanks(const std::string& text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A stored record in one block of memory: the number of values, their lengths, then the
+// values one after another, without their outer blanks (as they are read back).
+std::string Packed(const std::vector<std::string>& values)
+{
+    std::string packed((values.size() + 1) * 4, '\0');
+    const auto count = static_cast<std::uint32_t>(values.size());
+    std::memcpy(packed.data(), &count, 4);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string value = trimBlanks(values[i]);
+        const auto length = static_cast<std::uint32_t>(value.size());
+        std::memcpy(packed.data() + (i + 1) * 4, &length, 4);
+        packed += value;
+    }
+    return packed;
+}
+
+std::string Unpacked(const std::string& packed, std::size_t field)
+{
+    std::uint32_t count = 0;
+    std::memcpy(&count, packed.data(), 4);
+    if (field >= count)
+        return {};
+    std::size_t offset = (count + 1) * 4;
+    std::uint32_t length = 0;
+    for (std::size_t i = 0; i <= field; ++i) {
+        offset += length;
+        std::memcpy(&length, packed.data() + (i + 1) * 4, 4);
+    }
+    return packed.substr(offset, length);
 }
 } // namespace
 
@@ -88,7 +121,7 @@ void MemTable::store()
 {
     if (!m_pending)
         return;
-    m_records.push_back(std::move(*m_pending));
+    m_records.push_back(Packed(*m_pending));
     m_pending.reset();
     m_pendingModified = false;
     m_current = m_records.size() - 1;
@@ -120,9 +153,11 @@ std::string MemTable::readBack(
 
 std::string MemTable::value(std::size_t record, std::size_t field) const
 {
-    if (record >= m_records.size())
+    if (record >= m_records.size() || field >= m_fields.size())
         return {};
-    return readBack(m_records[record], field, record + 1);
+    if (m_fields[field].recordNumber)
+        return std::to_string(record + 1);
+    return Unpacked(m_records[record], field);
 }
 
 std::optional<std::size_t> MemTable::currentRecord() const

@@ -69,7 +69,7 @@ private:
     std::string readBack(const std::vector<std::string>& record, std::size_t field, std::size_t number) const;
 
     std::vector<Field> m_fields;
-    std::vector<std::vector<std::string>> m_records;
+    std::vector<std::string> m_records; // each packed into one string (see MemTable.cpp)
     std::optional<std::vector<std::string>> m_pending;
     bool m_pendingModified = false;
     bool m_active = false;

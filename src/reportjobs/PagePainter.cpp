@@ -1,6 +1,8 @@
 #include "reportjobs/PagePainter.h"
 
 #include "core/GuardedRead.h"
+#include "output/PagePainter.h"
+#include "reportjobs/ReportPageLayout.h"
 
 #include <QDir>
 #include <QFont>
@@ -112,12 +114,12 @@ void PaintItem(QPainter& painter, const LayoutItem& item, const QString& text, c
 void PaintPage(QPainter& painter, const ReportLayout& layout, const PlannedPage& page,
     const ReportValues& values, const PageContext& context)
 {
-    const double pxPerMm = painter.device()->logicalDpiX() / 25.4;
-    const double left = layout.page.margins.left();
-    for (const PlacedBand& placed : page.bands) {
-        for (const LayoutItem& item : layout.band(placed.kind).items) {
-            PaintItem(painter, item, ItemText(item, values, placed.record, context), layout.folder,
-                QPointF(left, placed.top), pxPerMm);
-        }
-    }
+    // The very page the PDF writer writes, scaled from points to the device.
+    FontCollection fonts;
+    ReportPageLayout pageLayout(layout, fonts);
+    const double scale = painter.device()->logicalDpiX() / 72.0;
+    painter.save();
+    painter.scale(scale, scale);
+    PaintPage(painter, pageLayout.layOut(page, values, context));
+    painter.restore();
 }

@@ -28,6 +28,7 @@ void PaintItem(QPainter& painter, const LayoutItem& item, const QString& text, c
     QPointF bandOrigin, double pxPerMm);
 
 // Paints one planned page of a report onto any paint device whose origin is the paper's
-// top-left corner: the one path for preview, printing and PDF.
+// top-left corner: the page as ReportPageLayout lays it out for the PDF writer, so that
+// the preview shows what prints.
 void PaintPage(QPainter& painter, const ReportLayout& layout, const PlannedPage& page,
     const ReportValues& values, const PageContext& context);

@@ -244,9 +244,8 @@ bool ReportJobs::reportStep(const std::string& layoutName, const QString& printe
         const TableReportValues values(m_master, m_detail);
         const SpoolerSlot* s = m_services.settings.slot(slot);
         if (s && s->outputMode() == OutputMode::Pdf) {
-            const QByteArray pdf = RenderReportPdf(m_layout, values, QFileInfo(m_jobPath).fileName());
-            WriteNewPdfFile(PdfFileName(m_services, m_jobPath, slot), [&pdf](const PdfWriter::Sink& sink) {
-                sink(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+            WriteNewPdfFile(PdfFileName(m_services, m_jobPath, slot), [&](const PdfWriter::Sink& sink) {
+                WriteReportPdf(m_layout, values, QFileInfo(m_jobPath).fileName(), sink);
             });
         } else {
             PrintReport(

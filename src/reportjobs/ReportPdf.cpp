@@ -2,6 +2,7 @@
 
 #include "reportjobs/PagePainter.h"
 #include "reportjobs/PagePlan.h"
+#include "reportjobs/ReportPageLayout.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -17,7 +18,31 @@ QPageLayout PageLayoutOf(const LayoutPageSetup& page)
         QPageLayout::Millimeter);
 }
 
+void WriteReportPdf(const ReportLayout& layout, const ReportValues& values, const QString& title,
+    const PdfWriter::Sink& sink, QDate date)
+{
+    FontCollection fonts;
+    ReportPageLayout pageLayout(layout, fonts);
+    PdfWriter writer(sink, title.toStdU16String());
+    const std::vector<PlannedPage> pages = PlanPages(layout, values.detailCount());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const PageContext context { static_cast<int>(i) + 1, static_cast<int>(pages.size()), date };
+        writer.addPage(pageLayout.layOut(pages[i], values, context));
+    }
+    writer.finish();
+}
+
 QByteArray RenderReportPdf(
+    const ReportLayout& layout, const ReportValues& values, const QString& title, QDate date)
+{
+    QByteArray pdf;
+    WriteReportPdf(
+        layout, values, title,
+        [&pdf](const char* data, std::size_t size) { pdf.append(data, static_cast<qsizetype>(size)); }, date);
+    return pdf;
+}
+
+QByteArray RenderReportPdfWithQt(
     const ReportLayout& layout, const ReportValues& values, const QString& title, QDate date)
 {
     QByteArray pdf;
@@ -37,7 +62,14 @@ QByteArray RenderReportPdf(
             if (i > 0)
                 writer.newPage();
             const PageContext context { static_cast<int>(i) + 1, static_cast<int>(pages.size()), date };
-            PaintPage(painter, layout, pages[i], values, context);
+            // Every item through QPainter's own text shaping, as the designer draws it.
+            const double pxPerMm = painter.device()->logicalDpiX() / 25.4;
+            for (const PlacedBand& placed : pages[i].bands) {
+                for (const LayoutItem& item : layout.band(placed.kind).items) {
+                    PaintItem(painter, item, ItemText(item, values, placed.record, context), layout.folder,
+                        QPointF(layout.page.margins.left(), placed.top), pxPerMm);
+                }
+            }
         }
         painter.end();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/PdfWriter.h"
 #include "reportjobs/ReportLayout.h"
 #include "reportjobs/ReportValues.h"
 
@@ -12,6 +13,17 @@
 // orientation and no margins, so that painting starts at the paper's corner.
 QPageLayout PageLayoutOf(const LayoutPageSetup& page);
 
-// The whole report as a PDF document (fonts embedded), every page painted by PaintPage.
+// Writes the report as a PDF document (fonts embedded as subsets) into the sink, each page
+// as soon as it is laid out, so that a report of any length takes the memory of one page
+// (beyond its values).
+void WriteReportPdf(const ReportLayout& layout, const ReportValues& values, const QString& title,
+    const PdfWriter::Sink& sink, QDate date = QDate::currentDate());
+
+// The whole report as a PDF document in memory, as WriteReportPdf writes it.
 QByteArray RenderReportPdf(const ReportLayout& layout, const ReportValues& values, const QString& title,
+    QDate date = QDate::currentDate());
+
+// The same through QPainter and Qt's own PDF writer, every page painted by PaintPage: the
+// reference the document above is measured against.
+QByteArray RenderReportPdfWithQt(const ReportLayout& layout, const ReportValues& values, const QString& title,
     QDate date = QDate::currentDate());

@@ -50,14 +50,15 @@ void PrintReport(PrintSpooler& spooler, const ReportLayout& layout, const Report
     const std::string& printer, const std::string& jobName)
 {
     RequirePdfPrinter(spooler, QString::fromStdString(printer));
-    const QByteArray pdf = RenderReportPdf(layout, values, QString::fromStdString(jobName));
     JobOptions options;
     options.documentFormat = "application/pdf";
     options.paperId = matchingPaperId(spooler, printer, layout.page);
     // The pages are landscape-shaped already; saying so lets the server choose the paper's
     // feed direction as it does for formatted spool files.
     options.landscape = layout.page.landscape;
+    // The pages go to the job as they are laid out; a failure on the way cancels it.
     std::unique_ptr<PrintJob> job = spooler.startJob(printer, jobName, options);
-    job->write(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+    WriteReportPdf(layout, values, QString::fromStdString(jobName),
+        [&job](const char* data, std::size_t size) { job->write(data, size); });
     job->finish();
 }

@@ -12,6 +12,18 @@ int FindTableField(const MemTable& table, const QString& name)
     return -1;
 }
 
+int TableReportValues::fieldIndex(const MemTable& table, FieldCache& cache, const QString& name)
+{
+    if (cache.fieldCount != table.fields().size()) {
+        cache.fieldCount = table.fields().size();
+        cache.indexes.clear();
+    }
+    auto known = cache.indexes.find(name);
+    if (known == cache.indexes.end())
+        known = cache.indexes.insert(name, FindTableField(table, name));
+    return known.value();
+}
+
 TableReportValues::TableReportValues(const MemTable& master, const MemTable& detail)
     : m_master(master)
     , m_detail(detail)
@@ -19,7 +31,7 @@ TableReportValues::TableReportValues(const MemTable& master, const MemTable& det
 
 QString TableReportValues::masterValue(const QString& field) const
 {
-    const int f = FindTableField(m_master, field);
+    const int f = fieldIndex(m_master, m_masterFields, field);
     if (f < 0)
         return {};
     const auto index = static_cast<std::size_t>(f);
@@ -37,7 +49,7 @@ int TableReportValues::detailCount() const
 
 QString TableReportValues::detailValue(int record, const QString& field) const
 {
-    const int f = FindTableField(m_detail, field);
+    const int f = fieldIndex(m_detail, m_detailFields, field);
     if (f < 0 || record < 0 || record >= detailCount())
         return {};
     const auto r = static_cast<std::size_t>(record);

@@ -2,6 +2,7 @@
 
 #include "reportjobs/MemTable.h"
 
+#include <QHash>
 #include <QString>
 
 // The data a report shows: the master pipeline's one record and the detail pipeline's
@@ -29,8 +30,19 @@ public:
     QString detailValue(int record, const QString& field) const override;
 
 private:
+    // Field indexes by layout name, learnt on first use; a table that gains fields since
+    // is asked anew.
+    struct FieldCache
+    {
+        std::size_t fieldCount = 0;
+        QHash<QString, int> indexes;
+    };
+    static int fieldIndex(const MemTable& table, FieldCache& cache, const QString& name);
+
     const MemTable& m_master;
     const MemTable& m_detail;
+    mutable FieldCache m_masterFields;
+    mutable FieldCache m_detailFields;
 };
 
 // Index of a table field by a layout's field name (case ignored), or -1.

@@ -1,5 +1,7 @@
 #include "output/TextPages.h"
 
+#include "output/TextPageStream.h"
+#include "platform/SpoolDirectory.h"
 #include "support/MemoryEscapeTable.h"
 #include "support/TempDir.h"
 
@@ -182,4 +184,49 @@ TEST(TextPages, DefaultSettingsKeepTheTableTranslationAndMendOnlyTheFaults)
     EXPECT_EQ(LoadBytes(bytes, table.store()),
         (Pages {
             "<$RTF>b Total<$RTF>b0 <$RTF>tab {DOUBLEQUOTE}42{DOUBLEQUOTE}\r\nnext\r\nline\r\n" + crossing }));
+}
+
+TEST(TextPageStream, HandsOverTheWholeTextsPagesEachAsSoonAsItIsRead)
+{
+    std::string many; // pages of 60 lines, some 40 blocks in all
+    for (int page = 0; page < 180; ++page) {
+        many += page % 7 == 0 ? "\f\r\n\r\n" : "\f";
+        for (int line = 0; line < 60; ++line)
+            many += std::to_string(page) + " " + std::string(50, 'x') + "\r\n";
+    }
+    const std::vector<std::pair<Emulation, std::string>> texts = {
+        // job commands behind blank lines, and others after the first text that do not count
+        { Emulation::Pcl, "\r\n\f\x1b&l1O\x1b&l2X\r\n" + many + "\x1b&l0O\x1b&l9X" },
+        { Emulation::EscP,
+            "\x1b"
+            "C\x00\x0b"s
+                + many },
+        { Emulation::Text, many },
+        { Emulation::Pcl, "\x1b&l1O\r\n\f" },
+        { Emulation::Pcl, "" },
+    };
+    for (const auto& [emulation, bytes] : texts) {
+        DosTextOptions options;
+        options.emulation = emulation;
+        TempDir dir;
+        const QString path = dir.write("SP0001.TXT", QByteArray::fromStdString(bytes));
+        TTextLines whole;
+        LoadTextPages(QFile::encodeName(path).toStdString(), whole, NoEscapeTable(), options);
+
+        MemoryEscapeTable table(",");
+        const SpoolFile file = SpoolFile::openPath(path);
+        TextPageStream stream(file, table.store(), options);
+        EXPECT_EQ(stream.job(), whole.job) << bytes.size();
+        Pages pages;
+        std::vector<int> blocksRead; // when each page came
+        stream.readPages([&](const TTextLine& page) {
+            pages.push_back(page.Text);
+            blocksRead.push_back(table.reads);
+        });
+        EXPECT_EQ(pages, Texts(whole)) << bytes.size();
+        if (emulation == Emulation::Pcl && bytes.size() > 10 * TextBlockSize) {
+            EXPECT_LE(blocksRead.front(), 2);
+            EXPECT_GT(blocksRead.back(), 30);
+        }
+    }
 }
