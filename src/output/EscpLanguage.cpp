@@ -69,20 +69,11 @@ void EscpLanguage::updateFont()
 void EscpLanguage::raw(std::string_view in, std::string& out, bool final)
 {
     std::string joined;
-    if (!m_hold.empty()) {
-        joined = std::move(m_hold);
-        joined.append(in);
-        m_hold.clear();
-        in = joined;
-    }
+    in = withHeld(in, joined);
     std::size_t pos = 0;
     while (pos < in.size()) {
-        if (m_skip > 0) {
-            const std::size_t n = std::min(m_skip, in.size() - pos);
-            m_skip -= n;
-            pos += n;
+        if (skipOwed(in, pos))
             continue;
-        }
         const unsigned char c = At(in, pos);
         if (c == ' ') {
             // Blanks take no state, so that a line of blanks stays blank.

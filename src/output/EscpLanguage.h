@@ -33,6 +33,4 @@ private:
     bool m_emphasized = false;
     bool m_doubleStrike = false;
     bool m_seenText = false;
-    std::string m_hold;
-    std::size_t m_skip = 0;
 };

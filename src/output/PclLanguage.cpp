@@ -79,20 +79,11 @@ PclLanguage::PclLanguage(const DosTextOptions& options)
 void PclLanguage::raw(std::string_view in, std::string& out, bool final)
 {
     std::string joined;
-    if (!m_hold.empty()) {
-        joined = std::move(m_hold);
-        joined.append(in);
-        m_hold.clear();
-        in = joined;
-    }
+    in = withHeld(in, joined);
     std::size_t pos = 0;
     while (pos < in.size()) {
-        if (m_skip > 0) {
-            const std::size_t n = std::min(m_skip, in.size() - pos);
-            m_skip -= n;
-            pos += n;
+        if (skipOwed(in, pos))
             continue;
-        }
         const std::size_t esc = in.find(Esc, pos);
         if (esc == std::string_view::npos) {
             out.append(in.substr(pos));

@@ -30,8 +30,6 @@ private:
     int m_codePage;
     double m_pitch = 10; // characters per inch, for margins given in columns
     bool m_seenText = false;
-    std::string m_hold; // a sequence cut by the end of the raw bytes
-    std::size_t m_skip = 0; // binary bytes still to skip
 };
 
 // Control codes dropped, text only: escape sequences (read by the PCL syntax) and control

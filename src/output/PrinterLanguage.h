@@ -2,6 +2,7 @@
 
 #include "output/PrintState.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,7 +64,31 @@ public:
     virtual bool jobSettled() const { return true; }
 
 protected:
+    // The bytes of this call after a sequence that the last call held back; storage keeps
+    // them while they are read.
+    std::string_view withHeld(std::string_view in, std::string& storage)
+    {
+        if (m_hold.empty())
+            return in;
+        storage = std::move(m_hold);
+        storage.append(in);
+        m_hold.clear();
+        return storage;
+    }
+    // Steps over binary bytes that a command read before still owes; false when none are owed.
+    bool skipOwed(std::string_view in, std::size_t& pos)
+    {
+        if (m_skip == 0)
+            return false;
+        const std::size_t n = std::min(m_skip, in.size() - pos);
+        m_skip -= n;
+        pos += n;
+        return true;
+    }
+
     JobSettings m_job;
+    std::string m_hold; // a sequence cut by the end of the raw bytes
+    std::size_t m_skip = 0; // binary bytes still to skip
 };
 
 std::unique_ptr<PrinterLanguage> MakePrinterLanguage(const DosTextOptions& options);
