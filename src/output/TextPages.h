@@ -87,7 +87,7 @@ private:
     void addLines(std::string_view text, bool whole);
 
     TTextLines& m_pages;
-    const EscapeTableStore& m_escapeTable;
+    const EscapeTableStore m_escapeTable; // a copy: callers pass temporaries
     std::unique_ptr<PrinterLanguage> m_language;
     std::string m_text; // read, not yet cut into lines
     std::vector<std::string> m_held; // blank lines and form feeds waiting for text
