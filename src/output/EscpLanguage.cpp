@@ -31,11 +31,7 @@ std::size_t BytesPerColumn(unsigned char mode)
 
 EscpLanguage::EscpLanguage(const DosTextOptions& options)
     : m_options(options)
-    , m_writer([&options] {
-        PrintState base;
-        base.halfPoints = options.fontHalfPoints;
-        return base;
-    }())
+    , m_writer(InitialPrintState(options))
     , m_codePage(options.codePage)
 {
     reset();

@@ -63,11 +63,7 @@ std::optional<std::string> PaperOfPcl(int value)
 
 PclLanguage::PclLanguage(const DosTextOptions& options)
     : m_options(options)
-    , m_writer([&options] {
-        PrintState base;
-        base.halfPoints = options.fontHalfPoints;
-        return base;
-    }())
+    , m_writer(InitialPrintState(options))
     , m_codePage(options.codePage)
 {
     m_initial.halfPoints = options.fontHalfPoints;

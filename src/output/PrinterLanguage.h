@@ -92,3 +92,11 @@ protected:
 };
 
 std::unique_ptr<PrinterLanguage> MakePrinterLanguage(const DosTextOptions& options);
+
+// The formatting a job starts with: the slot's font size, nothing else set.
+inline PrintState InitialPrintState(const DosTextOptions& options)
+{
+    PrintState state;
+    state.halfPoints = options.fontHalfPoints;
+    return state;
+}
