@@ -2,19 +2,20 @@
 //
 //   spool_cycle [FILES] [ROUNDS]    (default 10000, 15)
 //
-// Every file is listed, matched against the mask and given the readiness test (an open
-// that no other process may share); the first ready file is handed to an output path that
-// prints nothing and answers "failed", so the file stays for the next round and printing
-// itself is not counted. Target: at most 100 ms for 10,000 files. The figures are medians;
-// wall time and the process's CPU time are both shown, since other work on the machine
-// stretches the first.
+// Every file is listed, matched against the mask, opened once and given the readiness test
+// (nobody else holds it open). A first cycle, not measured, hands every file to an output
+// path that prints nothing and answers "failed"; the files then wait for a retry that the
+// manager's stopped clock never brings, so the measured cycles do the looking alone.
+// Target: at most 100 ms for 10,000 files. The figures are medians; wall time and the
+// process's CPU time are both shown, since other work on the machine stretches the first.
 
 #include "core/Indicators.h"
 #include "core/Settings.h"
 #include "core/UserMessages.h"
-#include "engine/SpoolFolder.h"
 #include "engine/SpoolManager.h"
+#include "engine/SpoolMask.h"
 #include "platform/ExclusiveOpen.h"
+#include "platform/SpoolDirectory.h"
 #include "platform/SystemPrintSpooler.h"
 
 #include <QCoreApplication>
@@ -98,18 +99,37 @@ int main(int argc, char** argv)
                             },
         [](Services&, const QString&, const SpoolFile&, int, bool) { return false; } });
 
+    manager.setClock([] { return qint64(0); });
+    manager.ProcessSpoolers();
+    if (handed != files)
+        qFatal("the first cycle did not hand every file over");
+
     std::printf("one cycle over %d finished spool files, %d rounds\n", files, rounds);
     measure("cycle", rounds, [&] { manager.ProcessSpoolers(); });
-    if (slot.statusList().size() != files || handed != rounds)
-        qFatal("the cycle did not see every file");
+    if (slot.statusList().size() != files || handed != files)
+        qFatal("the cycle did not see every file, or tried one again");
 
     const SpoolMask mask(settings.GetScoop());
-    measure("  listing alone", rounds, [&] { listSpoolFolder(folder.path(), mask); });
-    const QList<SpoolEntry> entries = listSpoolFolder(folder.path(), mask);
+    const auto listed = [&] {
+        QList<SpoolDirectory::Entry> matching;
+        if (const std::optional<SpoolDirectory> dir = SpoolDirectory::open(folder.path())) {
+            for (const SpoolDirectory::Entry& entry : dir->entries()) {
+                if (mask.matches(QFile::decodeName(entry.name)))
+                    matching.append(entry);
+            }
+        }
+        return matching;
+    };
+    measure("  listing alone", rounds, [&] { listed(); });
+    const std::optional<SpoolDirectory> dir = SpoolDirectory::open(folder.path());
+    const QList<SpoolDirectory::Entry> entries = listed();
     measure("  readiness alone", rounds, [&] {
         const auto test = makeExclusiveOpenTest();
-        for (const SpoolEntry& e : entries)
-            test->opensExclusively(e.info.filesystemFilePath());
+        for (const SpoolDirectory::Entry& entry : entries) {
+            const SpoolFile file = dir->openFile(entry.name);
+            if (file.isOpen())
+                test->heldByOthers(file.handle());
+        }
     });
     return 0;
 }
