@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -20,6 +21,15 @@ int Rounded(double value, int low, int high)
 {
     return static_cast<int>(
         std::lround(std::clamp(value, static_cast<double>(low), static_cast<double>(high))));
+}
+
+// A parameter as a whole number, cut toward zero. A job may write any number of digits: a
+// value beyond int's range counts as the nearest one it holds.
+int Whole(double value)
+{
+    constexpr double low = std::numeric_limits<int>::min();
+    constexpr double high = std::numeric_limits<int>::max();
+    return std::isnan(value) ? 0 : static_cast<int>(std::clamp(value, low, high));
 }
 
 // The length of an RTF marker the escape-code table wrote at text[pos]: the marker, its
@@ -138,9 +148,9 @@ void PclLanguage::act(const PclSequence& sequence)
         const char l = part.letter;
         if (p == '&' && g == 'l') {
             if (l == 'O' && job)
-                m_job.landscape = (static_cast<int>(v) & 1) != 0;
-            else if (l == 'A' && job && PaperOfPcl(static_cast<int>(v)))
-                m_job.paper = PaperOfPcl(static_cast<int>(v));
+                m_job.landscape = (Whole(v) & 1) != 0;
+            else if (l == 'A' && job && PaperOfPcl(Whole(v)))
+                m_job.paper = PaperOfPcl(Whole(v));
             else if (l == 'D' && v > 0)
                 m_state.lineSpacing = Rounded(TwipsPerInch / v, 1, 32767);
             else if (l == 'C' && v > 0)
@@ -155,7 +165,7 @@ void PclLanguage::act(const PclSequence& sequence)
             else if (l == 'X' && job && v >= 1)
                 m_job.copies = Rounded(v, 1, 999);
             else if (l == 'H' && job && v >= 1)
-                m_job.paperSource = static_cast<int>(v);
+                m_job.paperSource = Whole(v);
         } else if (p == '&' && g == 'a') {
             if (l == 'L' && job)
                 m_job.leftMargin = v * 72 / m_pitch;
@@ -171,12 +181,12 @@ void PclLanguage::act(const PclSequence& sequence)
             } else if (l == 'B') {
                 m_state.bold = v > 0;
             } else if (l == 'S') {
-                m_state.italic = (static_cast<int>(v) & 3) == 1;
+                m_state.italic = (Whole(v) & 3) == 1;
             }
         } else if (p == '&' && g == 'd') {
             m_state.underline = l == 'D';
         } else if (p == '&' && g == 'k' && l == 'S') {
-            const int mode = static_cast<int>(v);
+            const int mode = Whole(v);
             if (mode == 0 || mode == 2 || mode == 4) {
                 m_pitch = mode == 0 ? 10 : mode == 2 ? 16.67 : 12;
                 m_state.halfPoints = Rounded(240 / m_pitch, 2, 2000);

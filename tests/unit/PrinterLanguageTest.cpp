@@ -69,6 +69,8 @@ TEST(PclLanguage, SequencesAndTheirEffect)
             { "@PJL ENTER LANGUAGE=PCL\r\nX", "X" },
             // A sequence that breaks off is dropped as far as it goes.
             { "\x1b(s12 X", " X" },
+            // Numbers beyond any printer's range are taken as the nearest whole number.
+            { "\x1b&k4333333333333333333333333SX\x1b(s-99999999999999999999SY", "XY" },
         },
         Options(Emulation::Pcl));
 }
