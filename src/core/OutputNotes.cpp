@@ -18,10 +18,15 @@ void ToStandardError(const QString& text)
     std::fflush(stderr);
 }
 
+// The notes of the job that runs on this thread, if one does.
+thread_local QStringList* t_jobNotes = nullptr;
+
 } // namespace
 
 void NoteOutput(const QString& text)
 {
+    if (t_jobNotes)
+        t_jobNotes->append(text);
     if (Sink())
         Sink()(text);
     else
@@ -34,18 +39,12 @@ void setOutputNoteSink(std::function<void(const QString&)> sink)
 }
 
 JobNotes::JobNotes()
-    : m_previous(Sink())
+    : m_previous(t_jobNotes)
 {
-    Sink() = [this](const QString& text) {
-        m_notes.append(text);
-        if (m_previous)
-            m_previous(text);
-        else
-            ToStandardError(text);
-    };
+    t_jobNotes = &m_notes;
 }
 
 JobNotes::~JobNotes()
 {
-    Sink() = std::move(m_previous);
+    t_jobNotes = m_previous;
 }

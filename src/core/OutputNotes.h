@@ -13,8 +13,8 @@ void NoteOutput(const QString& text);
 // Where notes go from now on; an empty function restores standard error.
 void setOutputNoteSink(std::function<void(const QString&)> sink);
 
-// Gathers the notes raised while it lives (those of one job), so that they can be shown with
-// the job's outcome; each note also goes on where notes went before.
+// Gathers the notes raised on its thread while it lives (those of one job), so that they can
+// be shown with the job's outcome; each note also goes where notes go.
 class JobNotes
 {
 public:
@@ -26,6 +26,6 @@ public:
     QString joined() const { return m_notes.join(QStringLiteral("; ")); }
 
 private:
-    std::function<void(const QString&)> m_previous;
+    QStringList* m_previous;
     QStringList m_notes;
 };

@@ -34,6 +34,21 @@ QString Settings::defaultIniPathIn(const QString& programFolder, const QString& 
     return QDir(configFolder).filePath(QStringLiteral("quillmar/Quillmar.ini"));
 }
 
+std::unique_ptr<Settings> Settings::snapshot() const
+{
+    auto copy = std::make_unique<Settings>(m_iniPath);
+    copy->m_iniLock = 1;
+    for (int n = 1; n <= SlotCount; ++n)
+        copy->m_slots[n - 1]->copySettingsFrom(*m_slots[n - 1]);
+    copy->m_scoop = m_scoop;
+    copy->m_polling = m_polling;
+    copy->m_autoStart = m_autoStart;
+    copy->m_useReport = m_useReport;
+    copy->m_interval = m_interval;
+    copy->m_printerList = m_printerList;
+    return copy;
+}
+
 SpoolerSlot* Settings::slot(int n) const
 {
     return n >= 1 && n <= SlotCount ? m_slots[n - 1] : nullptr;

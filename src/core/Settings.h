@@ -35,6 +35,10 @@ public:
     static QString defaultIniPathIn(const QString& programFolder, const QString& configFolder);
     QString iniPath() const { return m_iniPath; }
 
+    // A copy of every value as it is now, for a job that runs on another thread while the
+    // window may edit these: it never saves and stops nothing. Made on the settings' thread.
+    std::unique_ptr<Settings> snapshot() const;
+
     // Slot n (1 to 5), or nullptr outside that range.
     SpoolerSlot* slot(int n) const;
 

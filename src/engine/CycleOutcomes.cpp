@@ -76,7 +76,7 @@ void SpoolManager::retryWhenServerIsBack()
 void SpoolManager::retryNow()
 {
     m_retries.retryNow();
-    ProcessSpoolers();
+    beginCycle();
 }
 
 void SpoolManager::finishPrinted(SpoolerSlot& slot, qsizetype row, JobOutcome outcome,
@@ -136,6 +136,16 @@ void SpoolManager::finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome out
     Q_EMIT jobFinished(outcome);
     if (!wasFailing)
         Q_EMIT failuresChanged();
+}
+
+// A job called off by Stop or by the program's end: its file stays untouched and is no
+// failure; the next start prints it.
+void SpoolManager::finishCancelled(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& words)
+{
+    outcome.result = JobOutcome::Result::Cancelled;
+    outcome.reason = words;
+    slot.setRowStatus(static_cast<int>(row), StatusText::Cancelled, words);
+    Q_EMIT jobFinished(outcome);
 }
 
 void SpoolManager::finishOutcome(const JobOutcome& outcome, bool wasFailing)

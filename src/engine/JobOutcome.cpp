@@ -15,13 +15,15 @@ QString JobOutcome::resultText(Result result)
         return StatusText::Failed;
     case Result::Skipped:
         return SkippedText;
+    case Result::Cancelled:
+        return StatusText::Cancelled;
     }
     return {};
 }
 
 bool JobOutcome::resultFromText(const QString& text, Result* result)
 {
-    for (Result r : { Result::Printed, Result::Failed, Result::Skipped }) {
+    for (Result r : { Result::Printed, Result::Failed, Result::Skipped, Result::Cancelled }) {
         if (resultText(r) == text) {
             *result = r;
             return true;

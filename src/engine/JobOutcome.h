@@ -3,12 +3,12 @@
 #include <QDateTime>
 #include <QString>
 
-// What became of one spool file: printed (or written as PDF), failed, or set aside by the
-// user. The engine reports one for every attempt; the window, the tray, the headless log
+// What became of one spool file: printed (or written as PDF), failed, set aside by the user,
+// or called off by Stop. The engine reports one for every attempt; the window, the tray, the headless log
 // and the job history all show the same one.
 struct JobOutcome
 {
-    enum class Result { Printed, Failed, Skipped };
+    enum class Result { Printed, Failed, Skipped, Cancelled };
 
     QDateTime time;
     int slot = 0;
@@ -19,7 +19,7 @@ struct JobOutcome
     QString reason; // in the user's words; empty when nothing went wrong
     QString keptCopy; // where a copy of the file is kept (archive, "niet afgedrukt"), if anywhere
 
-    // "afgedrukt", "fout bij afdrukken", "overgeslagen".
+    // "afgedrukt", "fout bij afdrukken", "overgeslagen", "afgebroken".
     static QString resultText(Result result);
     static bool resultFromText(const QString& text, Result* result);
     bool targetIsPdf() const { return target.endsWith(QStringLiteral(".PDF"), Qt::CaseInsensitive); }

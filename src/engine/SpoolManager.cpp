@@ -7,6 +7,7 @@
 #include "output/FormattedPrinter.h"
 #include "output/RawPrinter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -44,10 +45,12 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
     , m_journal(journalPathFor(services.settings.iniPath()))
 {
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SpoolManager::requestCycle);
-    connect(&m_timer, &CycleTimer::tick, this, &SpoolManager::StartFadeTimer);
+    connect(&m_timer, &CycleTimer::tick, this, &SpoolManager::settleTick);
     m_requestedCycle.setSingleShot(true);
     m_requestedCycle.setInterval(0);
-    connect(&m_requestedCycle, &QTimer::timeout, this, &SpoolManager::ProcessSpoolers);
+    connect(&m_requestedCycle, &QTimer::timeout, this, &SpoolManager::beginCycle);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &SpoolManager::shutdown);
     m_services.settings.setStopHook([this] { stopForChange(); });
     bool ok = false;
     const int settle = qEnvironmentVariableIntValue("QUILLMAR_SETTLE_MS", &ok);
@@ -76,7 +79,20 @@ int SpoolManager::pollingInterval()
 
 SpoolManager::~SpoolManager()
 {
+    shutdown();
     m_services.settings.setStopHook(nullptr);
+}
+
+void SpoolManager::shutdown()
+{
+    if (m_running)
+        SetRunning(false);
+    m_queue.clear();
+    m_cycleSlot = Settings::SlotCount;
+    m_jobs.cancel();
+    // The outcome of a job that the server accepted before it heard of the cancel is
+    // settled now (its file goes), not left for the next start.
+    m_jobs.finishNow();
 }
 
 void SpoolManager::setReportJobPrinter(ReportJobPrinter printer)
@@ -105,7 +121,8 @@ void SpoolManager::stopForChange()
 {
     if (!m_running)
         return;
-    SetRunning(false);
+    // The running job was made with the settings as they were and goes on; nothing after it.
+    stop(false);
     Q_EMIT stoppedByChange();
 }
 
@@ -137,6 +154,7 @@ void SpoolManager::acStartExecute()
             return;
     }
     forgetFolders();
+    m_stoppedDuringCycle = false;
     m_intervalReported = false;
     m_writeWatch.clear();
     for (int n = 1; n <= Settings::SlotCount; ++n) {
@@ -144,13 +162,26 @@ void SpoolManager::acStartExecute()
             m_writeWatch.watch(m_services.settings.SlotFolder(n));
     }
     setRunningState(true);
-    ProcessSpoolers();
+    beginCycle();
 }
 
 void SpoolManager::acStopExecute()
 {
+    // The running job is called off: its print job is withdrawn from the server, its file
+    // stays and prints after the next start.
+    stop(true);
+}
+
+void SpoolManager::stop(bool callOffRunningJob)
+{
     if (!m_running)
         return;
+    // The running cycle starts nothing more.
+    m_queue.clear();
+    m_cycleSlot = Settings::SlotCount;
+    m_stoppedDuringCycle = m_inCycle;
+    if (callOffRunningJob)
+        m_jobs.cancel();
     m_timer.disarm();
     m_requestedCycle.stop();
     unwatchAll();

@@ -4,10 +4,13 @@
 #include "core/SpoolerSlot.h"
 #include "engine/CycleTimer.h"
 #include "engine/JobOutcome.h"
+#include "engine/JobThread.h"
 #include "engine/PrintJournal.h"
 #include "engine/RetrySchedule.h"
+#include "engine/SpoolMask.h"
 #include "engine/StartValidation.h"
 #include "platform/ExclusiveOpen.h"
+#include "platform/FailureWords.h"
 #include "platform/SpoolDirectory.h"
 #include "platform/WriteWatch.h"
 
@@ -19,15 +22,23 @@
 #include <QTimer>
 
 #include <array>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class JobServices;
 class QFileSystemWatcher;
 class SpoolerSlot;
-class SpoolMask;
 
 // The print manager: start and stop, the folder watches, and the spooler cycle with its
 // one timer. Runs on Qt Core alone, so the tray program and the headless mode share it.
+//
+// The cycle lists the folders on the manager's thread and hands the ready files, one at a
+// time and in folder order, to the job thread; the next one goes when the last one's outcome
+// is in, and the cycle ends when none is left. The window stays responsive meanwhile. Stop
+// calls the running job off (its print job is withdrawn and its file stays); a change of the
+// settings lets it finish but starts no other.
 class SpoolManager : public QObject
 {
     Q_OBJECT
@@ -49,21 +60,31 @@ public:
     explicit SpoolManager(Services services, QObject* parent = nullptr);
     ~SpoolManager() override;
 
-    // Start and stop.
+    // Start and stop. Stop calls a running job off; the job's file stays.
     void acStartExecute();
     void acStopExecute();
     void SetRunning(bool running);
-    // Every save of the settings stops a running manager through this.
+    // Every save of the settings stops a running manager through this; a running job
+    // finishes, made with the settings it began with.
     void stopForChange();
+    // Before the program ends (also when the manager is destroyed): calls a running job off
+    // and waits for it, and settles its outcome. The manager stays stopped.
+    void shutdown();
     bool IsRunning() const { return m_running; }
     QString tooltip() const { return m_tooltip; }
     // The folders the running manager watches (none with polling).
     QStringList watchedFolders() const;
 
     // The spooler cycle and its timer. A cycle asked for while one runs is run once after
-    // it, never inside it.
+    // it, never inside it. ProcessSpoolers runs a cycle and returns when it is over (the
+    // event loop runs meanwhile); called while one runs, it returns at once. The timer's
+    // tick starts the cycle without waiting; StartFadeTimer does what the tick does and
+    // waits for the cycle it started.
     void ProcessSpoolers();
     void StartFadeTimer();
+    // Returns when the running cycle is over, at once when none runs.
+    void waitForCycle();
+    // Prints one file on this thread through the slot's output mode.
     bool PrintSpoolFile(const QString& printer, const SpoolFile& file, int slot);
 
     // State of the cycle's timer, for the window and for tests.
@@ -76,11 +97,13 @@ public:
     // Report-definition jobs: tried first for every ready file while "UseReport" is on.
     // Answers true when the file was a report job and was printed as one. Until one is
     // set, no file is a report job.
-    using ReportJobPrinter = std::function<bool(const QString& printer, const SpoolFile& file, int slot)>;
+    // Called on the job thread with the job's services.
+    using ReportJobPrinter
+        = std::function<bool(Services& services, const QString& printer, const SpoolFile& file, int slot)>;
     void setReportJobPrinter(ReportJobPrinter printer);
 
     // The output paths a file is handed to by its slot's output mode; raw and formatted
-    // printing unless replaced.
+    // printing unless replaced. Called on the job thread with the job's services.
     struct OutputPaths
     {
         std::function<bool(Services&, const QString& printer, const SpoolFile& file, int slot)> raw;
@@ -90,7 +113,8 @@ public:
     void setOutputPaths(OutputPaths paths);
 
     // Failing files wait before they are tried again (RetrySchedule). This tries every one of
-    // them in a cycle now: the refresh button, and "Opnieuw afdrukken" on a failing row.
+    // them in a cycle that starts from the event loop: the refresh button, and "Opnieuw
+    // afdrukken" on a failing row.
     void retryNow();
     int failingCount() const { return m_retries.count(); }
     // "<slot>/<file>" of every failing file.
@@ -128,12 +152,20 @@ private:
     void debugMessage(const QString& text);
     void setTooltip(const QString& text);
     void setRunningState(bool running);
+    void stop(bool callOffRunningJob);
     int firstInvalidSlot(StartProblem* problem);
     // The second of two active slots whose folders are one, with the message; 0 if none.
     int slotSharingAFolder(QString* message);
     bool watchFolders();
     void unwatchAll();
     void requestCycle();
+    // The timer's tick: the cycle it starts runs on without waiting.
+    void settleTick();
+    // The cycle's steps: list the folders slot by slot, print each slot's ready files one
+    // job at a time, end.
+    void beginCycle();
+    void printNext();
+    void endCycle();
     // What the cycle keeps about a slot's folder between cycles.
     struct SlotState
     {
@@ -154,14 +186,38 @@ private:
         QList<FileStamp> stamps;
     };
 
+    // Lists the slot's folder into its status list and queues its ready files.
     void processSlot(SpoolerSlot& slot, const SpoolMask& mask, ExclusiveOpenTest& openTest);
     std::optional<SpoolDirectory> openFolder(SpoolerSlot& slot);
     QString rowStatus(
         int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest);
     bool isSettled(int slot, const QByteArray& name, const FileStamp& stamp);
-    // Prints the ready rows in order; false when the slot stopped at a failure.
-    void printReadyRows(SpoolerSlot& slot, const SpoolDirectory& dir, ExclusiveOpenTest& openTest);
-    bool printRow(SpoolerSlot& slot, const SpoolFile& file);
+    // A ready file of the cycle, waiting for its turn.
+    struct QueuedFile
+    {
+        int slot = 0;
+        int row = 0;
+        QByteArray name;
+        FileStamp stamp;
+        std::shared_ptr<const SpoolDirectory> dir;
+    };
+    // What a job answers: printed, not printed, or the failure it raised.
+    struct JobResult
+    {
+        bool printed = false;
+        bool raised = false;
+        QString message;
+        QString words;
+        ExplainedError::Cause cause = ExplainedError::Cause::Other;
+        QString notes;
+    };
+    void queueReadyRows(SpoolerSlot& slot, const std::shared_ptr<const SpoolDirectory>& dir);
+    void startJob(QueuedFile queued, SpoolFile file);
+    void finishJob(
+        const QueuedFile& queued, JobOutcome outcome, const FileStamp& printed, const JobResult& result);
+    // Runs on the job thread.
+    bool printRow(Services& services, const QString& printer, const SpoolFile& file, int slot) const;
+    bool printWith(Services& services, const QString& printer, const SpoolFile& file, int slot) const;
     int activeRowCount() const;
     void forgetFolders();
     // The polling wait: "Interval", or the default when it is 0 or below (said once).
@@ -178,6 +234,7 @@ private:
     void finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& message,
         const QString& words, bool serverDown, bool raised);
     void finishOutcome(const JobOutcome& outcome, bool wasFailing);
+    void finishCancelled(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& words);
 
     Services m_services;
     bool m_running = false;
@@ -211,4 +268,16 @@ private:
         QString note; // what the output path remarked
     };
     QHash<int, QList<Printed>> m_recentlyPrinted;
+
+    // The running cycle: its mask and open test, the slot it has come to, the files still to
+    // print, and the services of its jobs (made for the first one).
+    std::optional<SpoolMask> m_cycleMask;
+    std::unique_ptr<ExclusiveOpenTest> m_openTest;
+    int m_cycleSlot = 0;
+    std::deque<QueuedFile> m_queue;
+    std::shared_ptr<JobServices> m_jobServices;
+    // Stop came while the cycle ran: it ends without arming the timer again.
+    bool m_stoppedDuringCycle = false;
+    // Last, so that it is gone (its job ended) before anything its jobs use.
+    JobThread m_jobs;
 };

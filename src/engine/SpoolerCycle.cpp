@@ -2,14 +2,14 @@
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "engine/FileArchive.h"
+#include "engine/JobServices.h"
 #include "engine/SpoolManager.h"
 #include "engine/SpoolMask.h"
 #include "engine/StatusTexts.h"
 #include "platform/FailureWords.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
-#include <QScopeGuard>
 #include <QSet>
 
 #include <cstdlib>
@@ -41,46 +41,108 @@ bool trustedAsRoot(const SpoolDirectory& dir, const FileStamp& stamp)
 
 void SpoolManager::ProcessSpoolers()
 {
-    // A request from inside the cycle (the event processing below, or an output path that
-    // runs the event loop) must not rebuild a list under this cycle's feet: it runs after.
+    // A request from inside the cycle (an event while a job runs) must not rebuild a list
+    // under this cycle's feet: it runs after.
+    if (m_inCycle) {
+        m_cycleAgain = true;
+        return;
+    }
+    beginCycle();
+    waitForCycle();
+}
+
+void SpoolManager::waitForCycle()
+{
+    if (!m_inCycle)
+        return;
+    QEventLoop loop;
+    connect(this, &SpoolManager::cycleFinished, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void SpoolManager::beginCycle()
+{
     if (m_inCycle) {
         m_cycleAgain = true;
         return;
     }
     m_inCycle = true;
-    auto endOfCycle = qScopeGuard([this] { m_inCycle = false; });
+    m_stoppedDuringCycle = false;
     // Whatever was asked for before now is served by this cycle.
     m_requestedCycle.stop();
 
     m_timer.disarm();
     m_timer.setPending(0);
     m_services.indicators.setActivity(Indicators::Activity::Active);
-    // Once, so that the window draws the indicator before the work starts.
-    QCoreApplication::processEvents();
     retryWhenServerIsBack();
 
-    Settings& settings = m_services.settings;
-    const SpoolMask mask(settings.GetScoop());
-    const std::unique_ptr<ExclusiveOpenTest> openTest = makeExclusiveOpenTest();
+    m_cycleMask.emplace(m_services.settings.GetScoop());
+    m_openTest = makeExclusiveOpenTest();
     m_writeWatch.readEvents();
-    for (int n = 1; n <= Settings::SlotCount; ++n) {
-        if (settings.SlotActive(n))
-            processSlot(*settings.slot(n), mask, *openTest);
+    m_cycleSlot = 0;
+    m_queue.clear();
+    m_jobServices.reset();
+    printNext();
+}
+
+// Slot by slot: list the folder, then print its ready files one job at a time. A job runs on
+// the job thread; its outcome comes back here and the next file goes.
+void SpoolManager::printNext()
+{
+    Settings& settings = m_services.settings;
+    for (;;) {
+        while (!m_queue.empty()) {
+            QueuedFile queued = std::move(m_queue.front());
+            m_queue.pop_front();
+            SpoolerSlot& slot = *settings.slot(queued.slot);
+            if (slot.statusList().value(queued.row).status != StatusText::Ready)
+                continue;
+            // The very file the row was made for, opened once; everything that prints it
+            // reads it through this handle.
+            SpoolFile file = queued.dir->openFile(queued.name);
+            if (!file.isOpen() || !file.stamp().unchanged(queued.stamp)
+                || m_openTest->heldByOthers(file.handle()) == ExclusiveOpenTest::Answer::Held) {
+                slot.setRowStatus(queued.row, StatusText::BeingAdded);
+                continue;
+            }
+            startJob(std::move(queued), std::move(file));
+            return;
+        }
+        if (m_cycleSlot >= Settings::SlotCount)
+            break;
+        ++m_cycleSlot;
+        if (settings.SlotActive(m_cycleSlot))
+            processSlot(*settings.slot(m_cycleSlot), *m_cycleMask, *m_openTest);
     }
+    endCycle();
+}
 
-    const int rows = activeRowCount();
-    m_timer.arm(m_settleMs, rows == 0 && settings.GetPolling() ? -1 : rows);
-
-    endOfCycle.dismiss();
+void SpoolManager::endCycle()
+{
+    m_openTest.reset();
+    m_jobServices.reset();
+    const bool stopped = m_stoppedDuringCycle;
+    m_stoppedDuringCycle = false;
+    if (!stopped) {
+        const int rows = activeRowCount();
+        m_timer.arm(m_settleMs, rows == 0 && m_services.settings.GetPolling() ? -1 : rows);
+    }
     m_inCycle = false;
     if (m_cycleAgain) {
         m_cycleAgain = false;
-        m_requestedCycle.start();
+        if (!stopped)
+            m_requestedCycle.start();
     }
     Q_EMIT cycleFinished();
 }
 
 void SpoolManager::StartFadeTimer()
+{
+    settleTick();
+    waitForCycle();
+}
+
+void SpoolManager::settleTick()
 {
     m_timer.disarm();
     m_services.indicators.setActivity(Indicators::Activity::Inactive);
@@ -91,7 +153,7 @@ void SpoolManager::StartFadeTimer()
         m_timer.arm(pollingInterval(), 1);
         return;
     default:
-        ProcessSpoolers();
+        beginCycle();
     }
 }
 
@@ -124,7 +186,9 @@ void SpoolManager::processSlot(SpoolerSlot& slot, const SpoolMask& mask, Exclusi
     SlotState& state = m_slots[static_cast<std::size_t>(n - 1)];
     state.names.clear();
     state.stamps.clear();
-    const std::optional<SpoolDirectory> dir = openFolder(slot);
+    std::optional<SpoolDirectory> opened = openFolder(slot);
+    const std::shared_ptr<const SpoolDirectory> dir
+        = opened ? std::make_shared<const SpoolDirectory>(std::move(*opened)) : nullptr;
     QList<StatusRow> rows;
     QSet<QByteArray> present;
     QSet<QPair<quint64, quint64>> files;
@@ -149,7 +213,7 @@ void SpoolManager::processSlot(SpoolerSlot& slot, const SpoolMask& mask, Exclusi
     showRecentlyPrinted(n, rows);
     slot.setStatusList(rows);
     if (dir)
-        printReadyRows(slot, *dir, openTest);
+        queueReadyRows(slot, dir);
 }
 
 QString SpoolManager::rowStatus(
@@ -225,75 +289,97 @@ bool SpoolManager::isSettled(int slot, const QByteArray& name, const FileStamp& 
     return now - it->sinceMs >= m_settleMs;
 }
 
-void SpoolManager::printReadyRows(SpoolerSlot& slot, const SpoolDirectory& dir, ExclusiveOpenTest& openTest)
+void SpoolManager::queueReadyRows(SpoolerSlot& slot, const std::shared_ptr<const SpoolDirectory>& dir)
 {
-    const int n = slot.number();
-    SlotState& state = m_slots[static_cast<std::size_t>(n - 1)];
-    // Copies: an output path may run the event loop, which may not touch them, but the
-    // list belongs to the slot.
-    const QList<QByteArray> names = state.names;
-    const QList<FileStamp> stamps = state.stamps;
-    for (int i = 0; i < names.size(); ++i) {
-        if (slot.statusList().value(i).status != StatusText::Ready)
-            continue;
-        const QString file = slot.statusList().value(i).file;
-        // The very file the row was made for, opened once; everything below reads it
-        // through this handle.
-        const SpoolFile spoolFile = dir.openFile(names[i]);
-        if (!spoolFile.isOpen() || !spoolFile.stamp().unchanged(stamps[i])
-            || openTest.heldByOthers(spoolFile.handle()) == ExclusiveOpenTest::Answer::Held) {
-            slot.setRowStatus(i, StatusText::BeingAdded);
-            continue;
-        }
-        slot.setRowStatus(i, StatusText::Printing);
-        // One job each; a file that fails waits for its retry while the others go on.
-        JobOutcome outcome = outcomeFor(n, spoolFile.path());
-        outcome.bytes = spoolFile.stamp().size;
-        // What the output path remarks on the way ("no paper A5; printed on A4") goes with
-        // the outcome.
-        const JobNotes notes;
-        try {
-            if (!printRow(slot, spoolFile)) {
-                finishFailed(slot, i, outcome, {}, {}, false, false);
-                continue;
-            }
-        } catch (const ExplainedError& e) {
-            finishFailed(slot, i, outcome, QString::fromUtf8(e.what()), QString::fromStdString(e.words()),
-                e.cause() == ExplainedError::Cause::ServerUnreachable, true);
-            continue;
-        } catch (const std::exception& e) {
-            finishFailed(slot, i, outcome, QString::fromUtf8(e.what()), {}, false, true);
-            continue;
-        } catch (...) {
-            finishFailed(slot, i, outcome, {}, {}, false, true);
-            continue;
-        }
-        outcome.reason = notes.joined();
-        finishPrinted(slot, i, outcome, dir, names[i], spoolFile.stamp());
+    const SlotState& state = m_slots[static_cast<std::size_t>(slot.number() - 1)];
+    for (int i = 0; i < state.names.size(); ++i) {
+        if (slot.statusList().value(i).status == StatusText::Ready)
+            m_queue.push_back({ slot.number(), i, state.names[i], state.stamps[i], dir });
     }
 }
 
-bool SpoolManager::printRow(SpoolerSlot& slot, const SpoolFile& file)
+void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
 {
-    const int n = slot.number();
+    const int n = queued.slot;
+    m_services.settings.slot(n)->setRowStatus(queued.row, StatusText::Printing);
+    // One job each; a file that fails waits for its retry while the others go on.
+    JobOutcome outcome = outcomeFor(n, file.path());
+    outcome.bytes = file.stamp().size;
+    const FileStamp printed = file.stamp();
+    if (!m_jobServices)
+        m_jobServices = std::make_shared<JobServices>(m_services);
     const QString printer = m_services.settings.SlotPrinter(n);
-    if (m_services.settings.GetUseReport() && m_reportJobPrinter && m_reportJobPrinter(printer, file, n))
+    auto result = std::make_shared<JobResult>();
+    auto spoolFile = std::make_shared<SpoolFile>(std::move(file));
+    m_jobs.run(
+        [this, services = m_jobServices, result, spoolFile, printer, n] {
+            // What the output path remarks on the way ("no paper A5; printed on A4") goes
+            // with the outcome.
+            const JobNotes notes;
+            try {
+                result->printed = printRow(services->services(), printer, *spoolFile, n);
+            } catch (const ExplainedError& e) {
+                result->raised = true;
+                result->message = QString::fromUtf8(e.what());
+                result->words = QString::fromStdString(e.words());
+                result->cause = e.cause();
+            } catch (const std::exception& e) {
+                result->raised = true;
+                result->message = QString::fromUtf8(e.what());
+            } catch (...) {
+                result->raised = true;
+            }
+            result->notes = notes.joined();
+        },
+        [this, queued = std::move(queued), outcome, printed, result]() mutable {
+            finishJob(queued, std::move(outcome), printed, *result);
+        });
+}
+
+void SpoolManager::finishJob(
+    const QueuedFile& queued, JobOutcome outcome, const FileStamp& printed, const JobResult& result)
+{
+    SpoolerSlot& slot = *m_services.settings.slot(queued.slot);
+    if (result.raised && result.cause == ExplainedError::Cause::Cancelled)
+        finishCancelled(slot, queued.row, std::move(outcome), result.words);
+    else if (result.raised)
+        finishFailed(slot, queued.row, std::move(outcome), result.message, result.words,
+            result.cause == ExplainedError::Cause::ServerUnreachable, true);
+    else if (!result.printed)
+        finishFailed(slot, queued.row, std::move(outcome), {}, {}, false, false);
+    else {
+        outcome.reason = result.notes;
+        finishPrinted(slot, queued.row, std::move(outcome), *queued.dir, queued.name, printed);
+    }
+    printNext();
+}
+
+bool SpoolManager::printRow(Services& services, const QString& printer, const SpoolFile& file, int slot) const
+{
+    if (services.settings.GetUseReport() && m_reportJobPrinter
+        && m_reportJobPrinter(services, printer, file, slot))
         return true;
-    return PrintSpoolFile(printer, file, n);
+    return printWith(services, printer, file, slot);
 }
 
 bool SpoolManager::PrintSpoolFile(const QString& printer, const SpoolFile& file, int slot)
 {
-    const SpoolerSlot* s = m_services.settings.slot(slot);
+    return printWith(m_services, printer, file, slot);
+}
+
+bool SpoolManager::printWith(
+    Services& services, const QString& printer, const SpoolFile& file, int slot) const
+{
+    const SpoolerSlot* s = services.settings.slot(slot);
     if (!s)
         return false;
     switch (s->outputMode()) {
     case OutputMode::Raw:
-        return m_outputPaths.raw(m_services, printer, file, slot);
+        return m_outputPaths.raw(services, printer, file, slot);
     case OutputMode::Rtf:
-        return m_outputPaths.formatted(m_services, printer, file, slot, false);
+        return m_outputPaths.formatted(services, printer, file, slot, false);
     case OutputMode::Pdf:
-        return m_outputPaths.formatted(m_services, printer, file, slot, true);
+        return m_outputPaths.formatted(services, printer, file, slot, true);
     case OutputMode::None:
         break;
     }

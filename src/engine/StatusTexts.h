@@ -9,6 +9,8 @@ inline const QString Ready = QStringLiteral("klaar voor afdrukken");
 inline const QString Printing = QStringLiteral("bezig met afdrukken");
 inline const QString Printed = QStringLiteral("afgedrukt");
 inline const QString Failed = QStringLiteral("fout bij afdrukken");
+// Called off by Stop while it printed; the file stays for the next start.
+inline const QString Cancelled = QStringLiteral("afgebroken");
 // Printed, but the file could not be deleted afterwards: it is not printed again while it
 // stays as it is.
 inline const QString PrintedNotRemoved = QStringLiteral("afgedrukt, niet verwijderd");

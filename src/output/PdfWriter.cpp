@@ -1,5 +1,7 @@
 #include "output/PdfWriter.h"
 
+#include "core/JobCancel.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QImage>
@@ -231,6 +233,7 @@ const std::string& PdfWriter::imageResource(const std::shared_ptr<const QImage>&
 
 void PdfWriter::addPage(const LaidOutPage& page)
 {
+    JobCancel::check();
     std::string content;
     content.reserve(8192);
     if (!page.texts.empty())
@@ -431,6 +434,7 @@ void PdfWriter::writeFont(const FontFace& face, const FontUse& use)
 
 void PdfWriter::finish()
 {
+    JobCancel::check();
     std::string resources = m_images.empty() ? "<< /ProcSet [/PDF /Text] /Font <<"
                                              : "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
     for (const auto& [face, use] : m_fonts) {

@@ -14,7 +14,8 @@
 // Writes laid-out pages as a PDF document, page by page, into a byte sink: compressed
 // content, TrueType fonts embedded as subsets with a Unicode map so that text can be
 // searched and copied. Nothing is ever written back: the sink receives the document
-// once, front to back, and may be a file or a print job.
+// once, front to back, and may be a file or a print job. A job called off (JobCancel) ends
+// at the next page.
 class PdfWriter
 {
 public:

@@ -1,6 +1,7 @@
 #include "output/RawPrinter.h"
 
 #include "core/Indicators.h"
+#include "core/JobCancel.h"
 #include "output/LineEndRepair.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SpoolDirectory.h"
@@ -39,6 +40,7 @@ void RawPrinter::OpenRawPrinter(const QString& printer, const QString& documentN
 void RawPrinter::WriteRawBlock(const QByteArray& block)
 {
     m_debug.show(QStringLiteral("PrintToPrinter"));
+    JobCancel::check();
     const QByteArray repaired = repairLineEnds(block);
     m_job->write(repaired.constData(), static_cast<std::size_t>(repaired.size()));
 }
@@ -49,8 +51,10 @@ void RawPrinter::CloseRawPrinter(bool complete)
     // Whatever finish() answers, the job is over afterwards; an unfinished one is cancelled
     // when it is released, so a job that failed half-way never prints half.
     const std::unique_ptr<PrintJob> job = std::move(m_job);
-    if (complete && job)
+    if (complete && job) {
+        JobCancel::check();
         job->finish();
+    }
 }
 
 bool PrintRaw(Services& services, const QString& printer, const QString& path, int slot)

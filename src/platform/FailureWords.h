@@ -13,6 +13,7 @@ public:
     enum class Cause {
         Other,
         ServerUnreachable, // no print server answered: worth trying again once it is back
+        Cancelled, // the job was called off (the manager stopped or the program ends)
     };
 
     explicit ExplainedError(const std::string& text, std::string words = {}, Cause cause = Cause::Other)

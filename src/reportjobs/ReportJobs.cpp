@@ -79,7 +79,7 @@ private:
 class FlagRaised
 {
 public:
-    explicit FlagRaised(bool& flag)
+    explicit FlagRaised(std::atomic_bool& flag)
         : m_flag(flag)
     {
         m_flag = true;
@@ -89,7 +89,7 @@ public:
     FlagRaised& operator=(const FlagRaised&) = delete;
 
 private:
-    bool& m_flag;
+    std::atomic_bool& m_flag;
 };
 
 } // namespace
@@ -162,11 +162,16 @@ bool ReportJobs::PrintReportJob(const QString& printer, const QString& path, int
 
 bool ReportJobs::PrintReportJob(const QString& printer, const SpoolFile& file, int slot)
 {
+    return PrintReportJob(m_services, printer, file, slot);
+}
+
+bool ReportJobs::PrintReportJob(Services& services, const QString& printer, const SpoolFile& file, int slot)
+{
     if (!IsReportJob(file))
         return false;
     if (m_busy)
         throw ReportJobsBusy("De rapportontwerper is geopend; de rapportopdracht wacht");
-    return RunReportJob(printer, file, false, slot);
+    return runReportJob(services, printer, file, false, slot);
 }
 
 bool ReportJobs::RunReportJob(const QString& printer, const QString& path, bool design, int slot)
@@ -176,14 +181,22 @@ bool ReportJobs::RunReportJob(const QString& printer, const QString& path, bool 
 
 bool ReportJobs::RunReportJob(const QString& printer, const SpoolFile& file, bool design, int slot)
 {
-    if (m_busy)
+    return runReportJob(m_services, printer, file, design, slot);
+}
+
+bool ReportJobs::runReportJob(
+    Services& services, const QString& printer, const SpoolFile& file, bool design, int slot)
+{
+    // The cycle's jobs run on the job thread, the designer on the window's: one claims the
+    // set at a time.
+    if (m_busy.exchange(true))
         throw ReportJobsBusy("Er loopt al een rapportopdracht");
     const FlagRaised busy(m_busy);
     // Cleared in reverse order: the file first (read whole below), then the tables, then
     // the activity indicator shows again.
     std::optional<ActivityHiddenWhilePrinting> hidden;
     if (!design)
-        hidden.emplace(m_services.indicators);
+        hidden.emplace(services.indicators);
     const TablesDeactivated deactivated(m_master, m_detail);
     const QByteArray job = readJobFile(file);
     m_jobPath = file.path();
@@ -201,7 +214,9 @@ bool ReportJobs::RunReportJob(const QString& printer, const SpoolFile& file, boo
 
     JobReader reader(m_master, m_detail);
     const bool done = reader.read(std::string_view(job.constData(), static_cast<std::size_t>(job.size())),
-        [&](const std::string& layoutName) { return reportStep(layoutName, printer, design, slot); });
+        [&](const std::string& layoutName) {
+            return reportStep(services, layoutName, printer, design, slot);
+        });
     // A job that made no report is no finished job: the slot prints the file its own way,
     // so that nothing of it is lost.
     if (done && !design && m_reports == 0) {
@@ -213,7 +228,8 @@ bool ReportJobs::RunReportJob(const QString& printer, const SpoolFile& file, boo
     return done;
 }
 
-bool ReportJobs::reportStep(const std::string& layoutName, const QString& printer, bool design, int slot)
+bool ReportJobs::reportStep(
+    Services& services, const std::string& layoutName, const QString& printer, bool design, int slot)
 {
     const QString found = layoutPathOf(layoutName);
     // The designer saves beside the settings file, also a layout that came with the program.
@@ -234,7 +250,7 @@ bool ReportJobs::reportStep(const std::string& layoutName, const QString& printe
     m_printer = m_layout.page.printer;
     if (!design) {
         const std::string chosen
-            = ChooseReportPrinter(m_services.spooler, printer.toStdString(), m_layout.page);
+            = ChooseReportPrinter(services.spooler, printer.toStdString(), m_layout.page);
         m_printer = QString::fromStdString(chosen);
     }
     m_documentName = QStringLiteral("Quillmar manager spooler %1").arg(slot);
@@ -242,14 +258,14 @@ bool ReportJobs::reportStep(const std::string& layoutName, const QString& printe
 
     if (!design) {
         const TableReportValues values(m_master, m_detail);
-        const SpoolerSlot* s = m_services.settings.slot(slot);
+        const SpoolerSlot* s = services.settings.slot(slot);
         if (s && s->outputMode() == OutputMode::Pdf) {
-            WriteNewPdfFile(PdfFileName(m_services, m_jobPath, slot), [&](const PdfWriter::Sink& sink) {
+            WriteNewPdfFile(PdfFileName(services, m_jobPath, slot), [&](const PdfWriter::Sink& sink) {
                 WriteReportPdf(m_layout, values, QFileInfo(m_jobPath).fileName(), sink);
             });
         } else {
             PrintReport(
-                m_services.spooler, m_layout, values, m_printer.toStdString(), m_documentName.toStdString());
+                services.spooler, m_layout, values, m_printer.toStdString(), m_documentName.toStdString());
         }
     } else if (m_designStep) {
         const FlagRaised open(m_designerOpen);
@@ -262,7 +278,7 @@ bool ReportJobs::reportStep(const std::string& layoutName, const QString& printe
 
 SpoolManager::ReportJobPrinter makeReportJobPrinter(ReportJobs& jobs)
 {
-    return [&jobs](const QString& printer, const SpoolFile& file, int slot) {
-        return jobs.PrintReportJob(printer, file, slot);
+    return [&jobs](Services& services, const QString& printer, const SpoolFile& file, int slot) {
+        return jobs.PrintReportJob(services, printer, file, slot);
     };
 }

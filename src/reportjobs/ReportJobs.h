@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -41,8 +42,8 @@ struct DesignSession
 
 // The job report and everything it works with, one set for the whole program: the master
 // and detail tables, the report's layout, printer and document name. Report-definition
-// jobs are printed through it; design mode opens the layout designer on it. Only one job
-// uses it at a time.
+// jobs are printed through it (on the job thread); design mode opens the layout designer on
+// it (on the window's thread). Only one job uses it at a time.
 class ReportJobs
 {
 public:
@@ -63,6 +64,8 @@ public:
     // and ReportJobsBusy while the designer is open.
     bool PrintReportJob(const QString& printer, const QString& path, int slot);
     bool PrintReportJob(const QString& printer, const SpoolFile& file, int slot);
+    // The same with the services of a job on the job thread.
+    bool PrintReportJob(Services& services, const QString& printer, const SpoolFile& file, int slot);
 
     // Reads a job and prints every report block (design false) or opens the designer on
     // it (design true). The slot number names the print jobs.
@@ -87,7 +90,10 @@ public:
     UserMessages& messages() const { return m_services.messages; }
 
 private:
-    bool reportStep(const std::string& layoutName, const QString& printer, bool design, int slot);
+    bool runReportJob(
+        Services& services, const QString& printer, const SpoolFile& file, bool design, int slot);
+    bool reportStep(
+        Services& services, const std::string& layoutName, const QString& printer, bool design, int slot);
     QString layoutPathOf(const std::string& layoutName) const;
     void copyExampleLayouts() const;
 
@@ -103,8 +109,8 @@ private:
     QString m_printer;
     QString m_documentName = QStringLiteral("Quillmar manager spooler 0");
     DesignStep m_designStep;
-    bool m_busy = false;
-    bool m_designerOpen = false;
+    std::atomic_bool m_busy = false;
+    std::atomic_bool m_designerOpen = false;
 };
 
 // The seam of the spooler cycle: prints report-definition jobs through jobs.

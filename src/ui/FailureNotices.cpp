@@ -17,6 +17,8 @@ QString FailureNotices::noticeFor(const JobOutcome& outcome)
     case JobOutcome::Result::Skipped:
         m_failing.remove(key);
         return {};
+    case JobOutcome::Result::Cancelled:
+        return {};
     }
     return {};
 }

@@ -116,6 +116,7 @@ TEST_F(ReportJobCycle, WhileTheDesignerIsOpenReportJobsWaitForALaterCycle)
 
     // Without waiting for the job's retry (the refresh button).
     harness.manager.retryNow();
+    harness.manager.waitForCycle();
     EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
     const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
     ASSERT_EQ(received.size(), 1u);

@@ -255,6 +255,7 @@ TEST_F(CyclePrints, ARefusedJobLeavesTheFileToBeTriedAgain)
         h.manager.StartFadeTimer();
         EXPECT_EQ(failures.size(), 1);
         h.manager.retryNow();
+        h.manager.waitForCycle();
         EXPECT_EQ(failures.size(), 2);
         EXPECT_EQ(dir.read(QStringLiteral("SP0001.TXT")), "must not get lost");
         EXPECT_EQ(h.manager.pendingCount(), 1);

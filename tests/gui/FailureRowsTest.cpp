@@ -69,7 +69,12 @@ protected:
         return nullptr;
     }
     QString rowText(int column) { return row() ? row()->text(column) : QStringLiteral("(no row)"); }
-    void refresh() { widget<QToolButton>(QStringLiteral("SpeedButton1"))->click(); }
+    // Clicks the refresh button and waits for the cycle it started.
+    void refresh()
+    {
+        widget<QToolButton>(QStringLiteral("SpeedButton1"))->click();
+        manager.waitForCycle();
+    }
     int trayState() const { return shell->trayIcon()->property("trayState").toInt(); }
     bool spoolFileStays() const { return dir.read(QStringLiteral("spool/SP0001.TXT")) == "regel 1\r\n"; }
     // The history as a restarted program reads it, newest first.

@@ -183,11 +183,17 @@ TEST_F(SpoolCycle, ARequestDuringACycleRunsOnceAfterIt)
 {
     folder.write(QStringLiteral("SP0001.TXT"), "data");
     rawPath = [&](const QString&) {
-        manager.ProcessSpoolers();
-        manager.ProcessSpoolers();
-        // The list was not rebuilt under the running cycle.
-        EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printing });
-        EXPECT_EQ(harness.cycles(), 0);
+        // Asked for on the manager's thread while the job runs.
+        QMetaObject::invokeMethod(
+            &manager,
+            [&] {
+                manager.ProcessSpoolers();
+                manager.ProcessSpoolers();
+                // The list was not rebuilt under the running cycle.
+                EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printing });
+                EXPECT_EQ(harness.cycles(), 0);
+            },
+            Qt::BlockingQueuedConnection);
         return true;
     };
     manager.ProcessSpoolers();
@@ -258,6 +264,7 @@ TEST_F(SpoolCycle, AFailedFileStaysAndWaitsLongerAfterEveryFailureWhileOthersPri
     // The refresh button does not wait.
     rawPath = nullptr;
     manager.retryNow();
+    manager.waitForCycle();
     EXPECT_EQ(printed.count(QStringLiteral("SP0001.TXT")), 4);
     EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
     EXPECT_EQ(manager.failingCount(), 0);
@@ -295,7 +302,7 @@ TEST_F(SpoolCycle, APrintedFileThatCannotBeDeletedIsNotPrintedAgainWhileUnchange
 TEST_F(SpoolCycle, ReportJobsAreTriedFirstWhileUseReportIsOn)
 {
     QStringList reportJobs;
-    manager.setReportJobPrinter([&](const QString& printer, const SpoolFile& file, int slot) {
+    manager.setReportJobPrinter([&](Services&, const QString& printer, const SpoolFile& file, int slot) {
         EXPECT_EQ(printer, QStringLiteral("Printer"));
         EXPECT_EQ(slot, 1);
         reportJobs.append(file.fileName());

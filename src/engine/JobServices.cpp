@@ -1,0 +1,54 @@
+#include "engine/JobServices.h"
+
+#include "core/JobCancel.h"
+
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+JobServices::JobServices(const Services& live)
+    : m_settings(live.settings.snapshot())
+    , m_messages(live.messages, &live.indicators)
+    , m_services { *m_settings, m_indicators, m_messages, live.spooler }
+{
+    QObject::connect(&m_indicators, &Indicators::activityChanged, &live.indicators, &Indicators::setActivity,
+        Qt::QueuedConnection);
+}
+
+JobServices::ForwardedMessages::ForwardedMessages(UserMessages& live, QObject* context)
+    : m_live(live)
+    , m_context(context)
+{ }
+
+void JobServices::ForwardedMessages::showMessage(const QString& text)
+{
+    if (QThread::currentThread() == m_context->thread()) {
+        m_live.showMessage(text);
+        return;
+    }
+    struct Seen
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool seen = false;
+    };
+    const auto seen = std::make_shared<Seen>();
+    QMetaObject::invokeMethod(
+        m_context,
+        [seen, text, &live = m_live] {
+            live.showMessage(text);
+            {
+                const std::lock_guard lock(seen->mutex);
+                seen->seen = true;
+            }
+            seen->changed.notify_all();
+        },
+        Qt::QueuedConnection);
+    // A job called off goes on without waiting for the user (the window may be waiting
+    // for the job to end).
+    std::unique_lock lock(seen->mutex);
+    while (!seen->seen && !JobCancel::requested())
+        seen->changed.wait_for(lock, std::chrono::milliseconds(50));
+}
