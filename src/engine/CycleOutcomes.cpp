@@ -157,6 +157,11 @@ void SpoolManager::finishOutcome(const JobOutcome& outcome, bool wasFailing)
 
 bool SpoolManager::skipFile(int slot, const QString& file, QString* error)
 {
+    // Set aside while it prints, it would be printed and kept for printing again.
+    if (m_printing && m_printing->slot == slot && m_printing->file == file) {
+        *error = QStringLiteral("%1 wordt nu afgedrukt").arg(file);
+        return false;
+    }
     const QString path = QDir(m_services.settings.SlotFolder(slot)).filePath(file);
     if (!QFileInfo(path).isFile()) {
         *error = QStringLiteral("%1 staat niet meer in de map").arg(file);

@@ -276,6 +276,13 @@ private:
     int m_cycleSlot = 0;
     std::deque<QueuedFile> m_queue;
     std::shared_ptr<JobServices> m_jobServices;
+    // The slot and file of the job that runs now.
+    struct Printing
+    {
+        int slot = 0;
+        QString file;
+    };
+    std::optional<Printing> m_printing;
     // Stop came while the cycle ran: it ends without arming the timer again.
     bool m_stoppedDuringCycle = false;
     // Last, so that it is gone (its job ended) before anything its jobs use.

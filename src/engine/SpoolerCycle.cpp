@@ -306,6 +306,7 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
     JobOutcome outcome = outcomeFor(n, file.path());
     outcome.bytes = file.stamp().size;
     const FileStamp printed = file.stamp();
+    m_printing = Printing { n, outcome.file };
     if (!m_jobServices)
         m_jobServices = std::make_shared<JobServices>(m_services);
     const QString printer = m_services.settings.SlotPrinter(n);
@@ -339,6 +340,7 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
 void SpoolManager::finishJob(
     const QueuedFile& queued, JobOutcome outcome, const FileStamp& printed, const JobResult& result)
 {
+    m_printing.reset();
     SpoolerSlot& slot = *m_services.settings.slot(queued.slot);
     if (result.raised && result.cause == ExplainedError::Cause::Cancelled)
         finishCancelled(slot, queued.row, std::move(outcome), result.words);

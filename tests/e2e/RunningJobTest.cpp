@@ -114,6 +114,10 @@ TEST_F(RunningJob, TheWindowsEventsGoOnAndStopCallsTheJobOffLeavingTheFileForThe
     EXPECT_TRUE(waitUntil([&] { return ticks >= 5; }));
     EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printing });
     EXPECT_TRUE(manager.cycleRunning());
+    // It cannot be set aside while it prints.
+    QString error;
+    EXPECT_FALSE(manager.skipFile(1, QStringLiteral("SP0001.TXT"), &error));
+    EXPECT_EQ(error, QStringLiteral("SP0001.TXT wordt nu afgedrukt"));
 
     manager.acStopExecute();
     ASSERT_TRUE(waitUntil([&] { return !manager.cycleRunning(); }));
