@@ -89,6 +89,7 @@ void SpoolManager::shutdown()
         SetRunning(false);
     m_queue.clear();
     m_cycleSlot = Settings::SlotCount;
+    m_stoppedDuringCycle = m_inCycle;
     m_jobs.cancel();
     // The outcome of a job that the server accepted before it heard of the cancel is
     // settled now (its file goes), not left for the next start.

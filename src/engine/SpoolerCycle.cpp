@@ -123,7 +123,10 @@ void SpoolManager::endCycle()
     m_jobServices.reset();
     const bool stopped = m_stoppedDuringCycle;
     m_stoppedDuringCycle = false;
-    if (!stopped) {
+    if (stopped) {
+        // The job's own indicator changes came in after Stop.
+        m_services.indicators.setActivity(Indicators::Activity::Inactive);
+    } else {
         const int rows = activeRowCount();
         m_timer.arm(m_settleMs, rows == 0 && m_services.settings.GetPolling() ? -1 : rows);
     }

@@ -133,8 +133,9 @@ TEST_F(RunningJob, TheWindowsEventsGoOnAndStopCallsTheJobOffLeavingTheFileForThe
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0].second, 7); // cancelled
     EXPECT_TRUE(server.jobsSince(mark, PrintServer::RawPrinter).empty());
-    // A stopped manager's cycle does not come back by itself.
+    // A stopped manager's cycle does not come back by itself, nor shows activity.
     EXPECT_FALSE(manager.timerArmed());
+    EXPECT_EQ(harness.indicators.activity(), Indicators::Activity::Inactive);
 
     // The next start prints it once.
     gate().open = true;
