@@ -8,9 +8,7 @@ cd "$(dirname "$0")/.."
 
 scripts/build build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMAR_TESTS=OFF -DQUILLMAR_GUI=OFF -DQUILLMAR_BENCH=ON
 
-print_dir=$(mktemp -d "${TMPDIR:-/tmp}/quillmar-bench.XXXXXX")
-trap 'scripts/print-server stop "$print_dir"; rm -rf "$print_dir"' EXIT
-scripts/print-server start "$print_dir" build/bench/tools/print-sink
-eval "$(scripts/print-server env "$print_dir")"
+source bench/print-server.bash
+start_print_server
 
 QT_QPA_PLATFORM=offscreen build/bench/bench/job_latency quillmar-held "${1:-1024}"

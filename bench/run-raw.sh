@@ -16,10 +16,8 @@ cmake --build build/bench -j2 --target raw_print print-sink
 megabytes=${1:-50}
 rounds=${2:-5}
 printer=quillmar-raw
-print_dir=$(mktemp -d "${TMPDIR:-/tmp}/quillmar-bench.XXXXXX")
-trap 'scripts/print-server stop "$print_dir"; rm -rf "$print_dir"' EXIT
-scripts/print-server start "$print_dir" build/bench/tools/print-sink
-eval "$(scripts/print-server env "$print_dir")"
+source bench/print-server.bash
+start_print_server
 received=$print_dir/received/$printer
 spool=$print_dir/SP0001.TXT
 build/bench/bench/raw_print make "$spool" "$megabytes"
