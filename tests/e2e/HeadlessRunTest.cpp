@@ -217,6 +217,31 @@ TEST_F(Headless, ARestartNeverPrintsAFileTwice)
 
 // A burst of files while a second manager is started on the same settings: every file is
 // one job, and the folder ends empty.
+TEST_F(Headless, EndingWhileAJobPrintsWithdrawsTheJobAndKeepsTheFile)
+{
+    // Large enough to be still on its way when the signal comes (sparse: it costs no disk).
+    const QString path = spoolFolder() + QStringLiteral("/SP0001.TXT");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(1) << 30));
+    }
+    start(QString::fromLatin1(PrintServer::HeldPrinter), spoolFolder());
+    ASSERT_TRUE(logShows("Spooler 1: SP0001.TXT: bezig met afdrukken")) << log.constData();
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    log += process.readAllStandardError();
+    EXPECT_TRUE(log.contains("Spooler 1: SP0001.TXT: afgebroken")) << log.constData();
+    EXPECT_EQ(QFileInfo(path).size(), qint64(1) << 30);
+    server.waitUntilIdle(mark);
+    const auto states = server.jobStatesSince(mark, PrintServer::HeldPrinter);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].second, 7); // cancelled
+}
+
 TEST_F(Headless, ABurstOfAThousandFilesGivesAThousandJobsBesideASecondStart)
 {
     constexpr int Files = 1000;
