@@ -1,4 +1,5 @@
 #include "core/Indicators.h"
+#include "core/JobCancel.h"
 #include "core/Settings.h"
 #include "output/FormattedPrinter.h"
 #include "output/TextPages.h"
@@ -154,6 +155,16 @@ TEST_F(FormattedPdf, AFolderThatCannotTakeTheFileFailsTheJob)
         EXPECT_TRUE(QFile::exists(spool));
     }
     EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files), QStringList { "file" });
+}
+
+TEST_F(FormattedPdf, AJobCalledOffLeavesNoFileBehind)
+{
+    const QString spool = t.dir.write("SP1.TXT", "page one\r\n\fpage two\r\n");
+    const std::atomic_bool cancelled = true;
+    const JobCancel::Scope scope(cancelled);
+    EXPECT_THROW(PrintFormatted(services, QString(), spool, 2, true), JobCancelled);
+    EXPECT_TRUE(QDir(pdfDir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QFile::exists(spool));
 }
 
 TEST_F(FormattedPdf, AFullDiskFailsTheJobAndKeepsTheOldFile)
