@@ -13,8 +13,8 @@
 // hangs nor floods the program). While a ReadOnBehalfOf lives, a file is read only when that
 // user could read it himself, so that a job cannot fetch files its writer may not see.
 
-inline constexpr qint64 LayoutSizeLimit = 16 * 1024 * 1024;
-inline constexpr qint64 ImageSizeLimit = 64 * 1024 * 1024;
+inline constexpr qint64 LayoutSizeLimit = qint64(16) * 1024 * 1024;
+inline constexpr qint64 ImageSizeLimit = qint64(64) * 1024 * 1024;
 
 // The file's bytes, or nothing with the reason in words in error.
 std::optional<QByteArray> ReadGuarded(const QString& path, qint64 limit, QString* error = nullptr);
