@@ -14,8 +14,10 @@ std::string describe(const PlannedPage& page)
     std::string text;
     for (const PlacedBand& band : page.bands) {
         const char* letters = "HTDSF";
-        text += (text.empty() ? "" : " ") + std::string(1, letters[static_cast<int>(band.kind)])
-            + std::to_string(band.record) + "@" + QString::number(band.top).toStdString();
+        if (!text.empty())
+            text += ' ';
+        text += letters[static_cast<int>(band.kind)];
+        text += std::to_string(band.record) + "@" + QString::number(band.top).toStdString();
     }
     return text;
 }
