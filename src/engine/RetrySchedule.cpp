@@ -1,5 +1,7 @@
 #include "engine/RetrySchedule.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 QString RetrySchedule::key(int slot, const QString& file)
@@ -26,8 +28,10 @@ bool RetrySchedule::forget(int slot, const QString& file)
 void RetrySchedule::keepOnly(int slot, const QStringList& files)
 {
     const QString prefix = QString::number(slot) + QLatin1Char('/');
+    // A set: a folder of thousands of failing files would otherwise cost their square.
+    const QSet<QString> present(files.cbegin(), files.cend());
     for (auto it = m_failures.begin(); it != m_failures.end();) {
-        if (it.key().startsWith(prefix) && !files.contains(it.key().mid(prefix.size())))
+        if (it.key().startsWith(prefix) && !present.contains(it.key().mid(prefix.size())))
             it = m_failures.erase(it);
         else
             ++it;
