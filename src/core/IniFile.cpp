@@ -156,7 +156,10 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
 
 void IniFile::insertLine(std::size_t at, std::string text)
 {
-    if (at > 0 && m_lines[at - 1].end.empty())
-        m_lines[at - 1].end = m_newLine;
+    if (at > 0 && m_lines[at - 1].end.empty()) {
+        Line& last = m_lines[at - 1];
+        // A last line ending in CR keeps that CR as text only when a whole CR LF follows it.
+        last.end = last.text.ends_with('\r') ? "\r\n" : m_newLine;
+    }
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), Line { std::move(text), m_newLine });
 }

@@ -73,6 +73,8 @@ const std::vector<FormatCase> Cases = {
     { "missing file created", "", "A", "K", "v", "v", "[A]\nK=v\n" },
     { "line end added to an unended last line", "[A]\nK=v", "A", "L", "w", "w", "[A]\nK=v\nL=w\n" },
     { "values written as they are", "[A]\n", "A", "K", "'x'", "x", "[A]\nK='x'\n" },
+    // An LF alone would make the CR a line end and the line another section.
+    { "an unended last line ending in CR keeps it", "[\r", "", "K", "v", "v", "[\r\r\n[]\nK=v\n" },
     { "line breaks in a value become blanks", "[A]\n", "A", "K", "a\r\nb", "a  b", "[A]\nK=a  b\n" },
 };
 
@@ -87,5 +89,6 @@ TEST(IniFile, FormatRules)
             ini.setValue(c.section, c.key, *c.write);
         EXPECT_EQ(ini.value(c.section, c.key), c.read);
         EXPECT_EQ(ini.bytes(), c.after.value_or(c.file));
+        EXPECT_EQ(IniFile(ini.bytes()).value(c.section, c.key), c.read);
     }
 }
