@@ -34,3 +34,8 @@ ProgramServices::ProgramServices(const CommandLine& commandLine, UserMessages& m
     printers.install();
     manager.setReportJobPrinter(makeReportJobPrinter(reportJobs));
 }
+
+ProgramServices::~ProgramServices()
+{
+    manager.shutdown();
+}

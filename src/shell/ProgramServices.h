@@ -20,6 +20,9 @@ class ProgramServices
 {
 public:
     ProgramServices(const CommandLine& commandLine, UserMessages& messages);
+    // Ends a running job (and records its outcome) while the report set and the history it
+    // may use are still there.
+    ~ProgramServices();
     ProgramServices(const ProgramServices&) = delete;
     ProgramServices& operator=(const ProgramServices&) = delete;
 
