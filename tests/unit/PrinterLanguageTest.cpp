@@ -64,6 +64,8 @@ TEST(PclLanguage, SequencesAndTheirEffect)
             { "\x1b=X\x1b&a5R", "X" },
             // Binary data behind W is skipped by its length, line ends and all.
             { "\x1b*b4W\r\n\f\x1bX", "X" },
+            // A length beyond any file skips the rest.
+            { "A\x1b*b" + std::string(70, '9') + "WX\r\nY", "A" },
             // Symbol sets switch the code page; decoding follows the table.
             { "\x82\x1b(10U\x82\x1b(12U\xd5\x1b(19U\x80", "\x82<$RTF>u233?<$RTF>u305?\x80" },
             { "@PJL ENTER LANGUAGE=PCL\r\nX", "X" },
