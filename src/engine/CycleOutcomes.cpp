@@ -158,7 +158,10 @@ void SpoolManager::finishOutcome(const JobOutcome& outcome, bool wasFailing)
 bool SpoolManager::skipFile(int slot, const QString& file, QString* error)
 {
     // Set aside while it prints, it would be printed and kept for printing again.
-    if (m_printing && m_printing->slot == slot && m_printing->file == file) {
+    const SpoolerSlot* s = m_services.settings.slot(slot);
+    const auto printing
+        = [&](const StatusRow& row) { return row.file == file && row.status == StatusText::Printing; };
+    if (s && std::any_of(s->statusList().cbegin(), s->statusList().cend(), printing)) {
         *error = QStringLiteral("%1 wordt nu afgedrukt").arg(file);
         return false;
     }

@@ -87,9 +87,7 @@ void SpoolManager::shutdown()
 {
     if (m_running)
         SetRunning(false);
-    m_queue.clear();
-    m_cycleSlot = Settings::SlotCount;
-    m_stoppedDuringCycle = m_inCycle;
+    startNoMoreJobs();
     m_jobs.cancel();
     // The outcome of a job that the server accepted before it heard of the cancel is
     // settled now (its file goes), not left for the next start.
@@ -177,10 +175,7 @@ void SpoolManager::stop(bool callOffRunningJob)
 {
     if (!m_running)
         return;
-    // The running cycle starts nothing more.
-    m_queue.clear();
-    m_cycleSlot = Settings::SlotCount;
-    m_stoppedDuringCycle = m_inCycle;
+    startNoMoreJobs();
     if (callOffRunningJob)
         m_jobs.cancel();
     m_timer.disarm();
@@ -190,6 +185,15 @@ void SpoolManager::stop(bool callOffRunningJob)
     m_services.indicators.setActivity(Indicators::Activity::Inactive);
     setRunningState(false);
     setTooltip(TooltipStopped);
+}
+
+// The running cycle prints nothing more and ends with its running job, without arming the
+// timer again.
+void SpoolManager::startNoMoreJobs()
+{
+    m_queue.clear();
+    m_cycleSlot = Settings::SlotCount;
+    m_stoppedDuringCycle = m_inCycle;
 }
 
 int SpoolManager::slotSharingAFolder(QString* message)

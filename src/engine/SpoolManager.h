@@ -153,6 +153,7 @@ private:
     void setTooltip(const QString& text);
     void setRunningState(bool running);
     void stop(bool callOffRunningJob);
+    void startNoMoreJobs();
     int firstInvalidSlot(StartProblem* problem);
     // The second of two active slots whose folders are one, with the message; 0 if none.
     int slotSharingAFolder(QString* message);
@@ -276,13 +277,6 @@ private:
     int m_cycleSlot = 0;
     std::deque<QueuedFile> m_queue;
     std::shared_ptr<JobServices> m_jobServices;
-    // The slot and file of the job that runs now.
-    struct Printing
-    {
-        int slot = 0;
-        QString file;
-    };
-    std::optional<Printing> m_printing;
     // Stop came while the cycle ran: it ends without arming the timer again.
     bool m_stoppedDuringCycle = false;
     // Last, so that it is gone (its job ended) before anything its jobs use.

@@ -42,13 +42,11 @@ bool trustedAsRoot(const SpoolDirectory& dir, const FileStamp& stamp)
 void SpoolManager::ProcessSpoolers()
 {
     // A request from inside the cycle (an event while a job runs) must not rebuild a list
-    // under this cycle's feet: it runs after.
-    if (m_inCycle) {
-        m_cycleAgain = true;
-        return;
-    }
+    // under this cycle's feet: it runs after, and is not waited for.
+    const bool asked = m_inCycle;
     beginCycle();
-    waitForCycle();
+    if (!asked)
+        waitForCycle();
 }
 
 void SpoolManager::waitForCycle()
@@ -80,8 +78,6 @@ void SpoolManager::beginCycle()
     m_openTest = makeExclusiveOpenTest();
     m_writeWatch.readEvents();
     m_cycleSlot = 0;
-    m_queue.clear();
-    m_jobServices.reset();
     printNext();
 }
 
@@ -309,7 +305,6 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
     JobOutcome outcome = outcomeFor(n, file.path());
     outcome.bytes = file.stamp().size;
     const FileStamp printed = file.stamp();
-    m_printing = Printing { n, outcome.file };
     if (!m_jobServices)
         m_jobServices = std::make_shared<JobServices>(m_services);
     const QString printer = m_services.settings.SlotPrinter(n);
@@ -343,7 +338,6 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
 void SpoolManager::finishJob(
     const QueuedFile& queued, JobOutcome outcome, const FileStamp& printed, const JobResult& result)
 {
-    m_printing.reset();
     SpoolerSlot& slot = *m_services.settings.slot(queued.slot);
     if (result.raised && result.cause == ExplainedError::Cause::Cancelled)
         finishCancelled(slot, queued.row, std::move(outcome), result.words);

@@ -186,8 +186,11 @@ TEST_F(RunningJob, TheProgramsEndCallsARunningJobOffAndSettlesOneTheServerAlread
     gate().open = true;
     gate().sending = false;
     manager.SetRunning(true);
-    while (!gate().finished)
+    // Without the event loop, so that the outcome stays unseen.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!gate().finished && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(gate().finished);
     manager.shutdown();
     EXPECT_FALSE(manager.cycleRunning());
     EXPECT_EQ(outcomes.last().result, JobOutcome::Result::Printed);
