@@ -103,9 +103,8 @@ void PclLanguage::raw(std::string_view in, std::string& out, bool final)
         }
         if (sequence.status == PclSequence::Complete && sequence.parameterChar != 0
             && sequence.parts.back().letter == 'W') {
-            // A count beyond any spool file (or beyond what a size can hold) skips the rest.
-            constexpr double Rest = 1e15;
-            m_skip = static_cast<std::size_t>(std::clamp(PclValue(sequence.parts.back().value), 0.0, Rest));
+            // A count beyond int's range (beyond any spool file) skips the rest.
+            m_skip = static_cast<std::size_t>(std::max(0, Whole(PclValue(sequence.parts.back().value))));
             pos = esc + sequence.length;
             continue;
         }
