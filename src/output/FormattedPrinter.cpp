@@ -7,6 +7,7 @@
 #include "output/DebugMessages.h"
 #include "output/FormattedPages.h"
 #include "output/PageSetup.h"
+#include "output/PclPages.h"
 #include "output/PdfWriter.h"
 #include "output/SettingsEscapeTable.h"
 #include "output/TextPageStream.h"
@@ -21,17 +22,40 @@
 
 namespace {
 
+// Hands the printed pages of a job to the sink, one by one as they are read.
+using PageProducer = std::function<void(FontCollection& fonts, const PageLayout::PageSink& sink)>;
+
+// The pages of a text laid out line by line in the slot's font.
+PageProducer TextPages(const PageSetup& setup, TextPageStream& text)
+{
+    return [&setup, &text](FontCollection& fonts, const PageLayout::PageSink& sink) {
+        TextPageLayout layout(setup.fontName, setup.fontSize, setup.geometry, fonts, sink);
+        text.readPages([&layout](const TTextLine& page) { layout.addPage(page); });
+        layout.finish();
+    };
+}
+
+// The pages of a PCL job that places its marks, drawn as the printer draws them; what
+// could not be drawn so goes into notes.
+PageProducer PlacedPclPages(const PageSetup& setup, const SpoolFile& file, std::vector<std::string>& notes)
+{
+    return [&setup, &file, &notes](FontCollection& fonts, const PageLayout::PageSink& sink) {
+        PclPageOptions options;
+        options.width = setup.geometry.width;
+        options.height = setup.geometry.height;
+        options.codePage = setup.text.codePage;
+        options.fixedFamily = setup.fontName;
+        notes = LayOutPclPages(file, options, fonts, sink);
+    };
+}
+
 // Lays the pages out straight into a PDF document that goes to the sink, each page as it
 // is read: neither the text nor its printed pages pile up.
-void WritePdfDocument(
-    const PageSetup& setup, TextPageStream& text, const QString& title, const PdfWriter::Sink& sink)
+void WritePdfDocument(const PageProducer& pages, const QString& title, const PdfWriter::Sink& sink)
 {
     FontCollection fonts;
     PdfWriter writer(sink, title.toStdU16String());
-    TextPageLayout layout(setup.fontName, setup.fontSize, setup.geometry, fonts,
-        [&writer](const LaidOutPage& page) { writer.addPage(page); });
-    text.readPages([&layout](const TTextLine& page) { layout.addPage(page); });
-    layout.finish();
+    pages(fonts, [&writer](const LaidOutPage& page) { writer.addPage(page); });
     writer.finish();
 }
 
@@ -61,7 +85,8 @@ bool SameFile(const QString& a, const QString& b)
 
 // One job with the pages as a PDF document; the server applies paper, paper source and
 // orientation. A failure on the way cancels the job.
-void PrintPdfJob(PrintSpooler& spooler, const PageSetup& setup, TextPageStream& text, const QString& title)
+void PrintPdfJob(
+    PrintSpooler& spooler, const PageSetup& setup, const PageProducer& pages, const QString& title)
 {
     JobOptions options;
     options.documentFormat = "application/pdf";
@@ -71,8 +96,7 @@ void PrintPdfJob(PrintSpooler& spooler, const PageSetup& setup, TextPageStream& 
     options.copies = setup.copies;
     const std::unique_ptr<PrintJob> job
         = spooler.startJob(setup.printer.toStdString(), setup.documentName.toStdString(), options);
-    WritePdfDocument(
-        setup, text, title, [&job](const char* data, std::size_t size) { job->write(data, size); });
+    WritePdfDocument(pages, title, [&job](const char* data, std::size_t size) { job->write(data, size); });
     job->finish();
 }
 
@@ -145,17 +169,25 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
         RequirePdfPrinter(services.spooler, printer);
     PageSetup setup = SetupPage(services, printer, slot);
     {
+        // A PCL job that places its own marks is drawn as the printer would; any other
+        // text is laid out line by line.
+        const bool placed = setup.text.emulation == Emulation::Pcl && PclPlacesMarks(file);
         TextPageStream text(file, EscapeTableInSettings(services.settings), setup.text);
         ApplyJobSettings(services, setup, text.job());
         const QString title = QFileInfo(path).fileName();
+        std::vector<std::string> left;
+        const PageProducer pages = placed ? PlacedPclPages(setup, file, left) : TextPages(setup, text);
         if (pdf) {
             WriteNewPdfFile(
-                pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(setup, text, title, sink); });
+                pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(pages, title, sink); });
         } else {
-            PrintPdfJob(services.spooler, setup, text, title);
+            PrintPdfJob(services.spooler, setup, pages, title);
             for (const QString& note : setup.notes)
                 NoteOutput(title + QStringLiteral(": ") + note);
         }
+        for (const std::string& note : left)
+            NoteOutput(
+                title + QStringLiteral(": niet zoals de printer afgedrukt: ") + QString::fromStdString(note));
     }
     debug.show(QStringLiteral("Exit PrintFile"));
     return true;

@@ -46,7 +46,8 @@ struct PlacedText
     bool syntheticItalic = false; // the face lacks the slant: glyphs are sheared
 };
 
-// A filled bar: underline or strike-through. y is its top edge.
+// A filled bar: underline or strike-through, or an area a printer language filled. y is its
+// top edge.
 struct PlacedRule
 {
     double x = 0;
@@ -54,9 +55,13 @@ struct PlacedRule
     double width = 0;
     double thickness = 0;
     std::uint32_t color = 0;
+    // 0 solid; 1 to 6 one of PCL's cross-hatch patterns in black: horizontal, vertical,
+    // rising and falling diagonal lines, square and diagonal grid.
+    std::uint8_t hatch = 0;
 };
 
-// A picture drawn into a rectangle whose top-left corner is x, y.
+// A picture drawn into a rectangle whose top-left corner is x, y. A one-bit picture whose
+// colour 0 is transparent draws only its pixels of colour 1 (printer raster graphics).
 struct PlacedImage
 {
     double x = 0;
@@ -70,6 +75,7 @@ struct LaidOutPage
 {
     double width = 0;
     double height = 0;
+    std::vector<PlacedRule> fills; // drawn first, beneath the text
     std::vector<PlacedText> texts;
     std::vector<PlacedRule> rules;
     std::vector<PlacedImage> images;

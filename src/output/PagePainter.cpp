@@ -14,8 +14,26 @@ QColor ColorOf(std::uint32_t rgb)
 
 } // namespace
 
+namespace {
+
+void PaintRules(QPainter& painter, const std::vector<PlacedRule>& rules)
+{
+    static constexpr Qt::BrushStyle hatches[] = { Qt::SolidPattern, Qt::HorPattern, Qt::VerPattern,
+        Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern };
+    for (const PlacedRule& rule : rules) {
+        const QRectF area(rule.x, rule.y, rule.width, rule.thickness);
+        if (rule.hatch > 0 && rule.hatch <= 6)
+            painter.fillRect(area, QBrush(Qt::black, hatches[rule.hatch]));
+        else
+            painter.fillRect(area, ColorOf(rule.color));
+    }
+}
+
+} // namespace
+
 void PaintPage(QPainter& painter, const LaidOutPage& page)
 {
+    PaintRules(painter, page.fills);
     for (const PlacedText& text : page.texts) {
         if (text.invisible)
             continue;
@@ -46,8 +64,7 @@ void PaintPage(QPainter& painter, const LaidOutPage& page)
             painter.drawGlyphRun(QPointF(text.size * 0.035, 0), run);
         painter.restore();
     }
-    for (const PlacedRule& rule : page.rules)
-        painter.fillRect(QRectF(rule.x, rule.y, rule.width, rule.thickness), ColorOf(rule.color));
+    PaintRules(painter, page.rules);
     for (const PlacedImage& image : page.images) {
         if (image.image)
             painter.drawImage(QRectF(image.x, image.y, image.width, image.height), *image.image);

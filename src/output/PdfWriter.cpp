@@ -76,6 +76,47 @@ std::string Compress(std::string_view data)
         : std::string();
 }
 
+// A one-bit picture whose colour 0 is transparent.
+bool IsMask(const QImage& image)
+{
+    const QList<QRgb> colors = image.colorTable();
+    return image.format() == QImage::Format_Mono && colors.size() == 2 && qAlpha(colors[0]) == 0;
+}
+
+void AppendRectangle(std::string& out, const PlacedRule& rule, double pageHeight)
+{
+    AppendNumber(out, rule.x);
+    out += ' ';
+    AppendNumber(out, pageHeight - rule.y - rule.thickness);
+    out += ' ';
+    AppendNumber(out, rule.width);
+    out += ' ';
+    AppendNumber(out, rule.thickness);
+    out += " re";
+}
+
+// The side of a cross-hatch pattern's cell, in points, and its lines' width.
+constexpr double HatchCell = 6;
+constexpr double HatchLine = 0.6;
+
+// The lines of one cell of a cross-hatch pattern (PDF's coordinates, y upwards).
+std::string HatchCellContent(int hatch)
+{
+    const std::string c = std::to_string(static_cast<int>(HatchCell));
+    const std::string half = std::to_string(HatchCell / 2);
+    std::string lines = std::to_string(HatchLine) + " w 0 0 0 RG\n";
+    if (hatch == 1 || hatch == 5)
+        lines += "0 " + half + " m " + c + " " + half + " l S\n";
+    if (hatch == 2 || hatch == 5)
+        lines += half + " 0 m " + half + " " + c + " l S\n";
+    // Diagonals run on across the cell's corners into the next cells, so that they join.
+    if (hatch == 3 || hatch == 6)
+        lines += "-1 -1 m " + std::to_string(HatchCell + 1) + " " + std::to_string(HatchCell + 1) + " l S\n";
+    if (hatch == 4 || hatch == 6)
+        lines += "-1 " + std::to_string(HatchCell + 1) + " m " + std::to_string(HatchCell + 1) + " -1 l S\n";
+    return lines;
+}
+
 // A text as a PDF text string: UTF-16 with its byte order mark, in hexadecimal.
 std::string TextString(const std::u16string& text)
 {
@@ -210,6 +251,22 @@ const std::string& PdfWriter::imageResource(const std::shared_ptr<const QImage>&
     use.image = image;
     use.id = newObject();
     use.resource = "Im" + std::to_string(m_images.size());
+    if (IsMask(*image)) {
+        // Printer raster graphics: set bits mark the page, the rest lets it show through.
+        use.mask = true;
+        const auto rowBytes = static_cast<std::size_t>(image->width() + 7) / 8;
+        std::string bits;
+        bits.reserve(rowBytes * static_cast<std::size_t>(image->height()));
+        for (int y = 0; y < image->height(); ++y)
+            bits.append(reinterpret_cast<const char*>(image->constScanLine(y)), rowBytes);
+        std::string keys = " /Type /XObject /Subtype /Image /ImageMask true /Decode [1 0] /Width ";
+        AppendInt(keys, image->width());
+        keys += " /Height ";
+        AppendInt(keys, image->height());
+        keys += " /BitsPerComponent 1";
+        writeStream(use.id, bits, keys);
+        return use.resource;
+    }
     // Transparent parts show the white of the paper.
     QImage rgb(image->size(), QImage::Format_RGB888);
     rgb.fill(Qt::white);
@@ -231,18 +288,60 @@ const std::string& PdfWriter::imageResource(const std::shared_ptr<const QImage>&
     return use.resource;
 }
 
+const std::string& PdfWriter::hatchResource(int hatch)
+{
+    auto& [id, resource] = m_hatches[hatch];
+    if (id != 0)
+        return resource;
+    id = newObject();
+    resource = "H" + std::to_string(hatch);
+    std::string keys = " /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 ";
+    AppendNumber(keys, HatchCell);
+    keys += ' ';
+    AppendNumber(keys, HatchCell);
+    keys += "] /XStep ";
+    AppendNumber(keys, HatchCell);
+    keys += " /YStep ";
+    AppendNumber(keys, HatchCell);
+    keys += " /Resources << >>";
+    writeStream(id, HatchCellContent(hatch), keys);
+    return resource;
+}
+
+void PdfWriter::appendFills(
+    std::string& content, const std::vector<PlacedRule>& fills, double pageHeight, std::uint32_t& color)
+{
+    for (const PlacedRule& fill : fills) {
+        if (fill.hatch != 0) {
+            content += "q /Pattern cs /";
+            content += hatchResource(fill.hatch);
+            content += " scn ";
+            AppendRectangle(content, fill, pageHeight);
+            content += " f Q\n";
+            continue;
+        }
+        if (fill.color != color) {
+            color = fill.color;
+            AppendColor(content, color, "rg");
+        }
+        AppendRectangle(content, fill, pageHeight);
+        content += " f\n";
+    }
+}
+
 void PdfWriter::addPage(const LaidOutPage& page)
 {
     JobCancel::check();
     std::string content;
     content.reserve(8192);
+    std::uint32_t color = 0;
+    appendFills(content, page.fills, page.height, color);
     if (!page.texts.empty())
         content += "BT\n";
     const FontFace* face = nullptr;
     double size = -1;
     double scaleX = 1;
     int renderMode = 0;
-    std::uint32_t color = 0;
     for (const PlacedText& text : page.texts) {
         FontUse& use = fontUse(text.face);
         if (text.face != face || text.size != size) {
@@ -300,25 +399,12 @@ void PdfWriter::addPage(const LaidOutPage& page)
     }
     if (!page.texts.empty())
         content += "ET\n";
-    for (const PlacedRule& rule : page.rules) {
-        if (rule.color != color) {
-            color = rule.color;
-            AppendColor(content, color, "rg");
-        }
-        AppendNumber(content, rule.x);
-        content += ' ';
-        AppendNumber(content, page.height - rule.y - rule.thickness);
-        content += ' ';
-        AppendNumber(content, rule.width);
-        content += ' ';
-        AppendNumber(content, rule.thickness);
-        content += " re f\n";
-    }
+    appendFills(content, page.rules, page.height, color);
     for (const PlacedImage& image : page.images) {
         if (!image.image || image.image->isNull())
             continue;
         const std::string& resource = imageResource(image.image);
-        content += "q ";
+        content += m_images[image.image.get()].mask ? "q 0 g " : "q ";
         AppendNumber(content, image.width);
         content += " 0 0 ";
         AppendNumber(content, image.height);
@@ -436,7 +522,7 @@ void PdfWriter::finish()
 {
     JobCancel::check();
     std::string resources = m_images.empty() ? "<< /ProcSet [/PDF /Text] /Font <<"
-                                             : "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
+                                             : "<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font <<";
     for (const auto& [face, use] : m_fonts) {
         writeFont(*face, use);
         resources += " /" + use.resource + " ";
@@ -449,6 +535,15 @@ void PdfWriter::finish()
         for (const auto& [image, use] : m_images) {
             resources += " /" + use.resource + " ";
             AppendInt(resources, use.id);
+            resources += " 0 R";
+        }
+        resources += " >>";
+    }
+    if (!m_hatches.empty()) {
+        resources += " /Pattern <<";
+        for (const auto& [hatch, use] : m_hatches) {
+            resources += " /" + use.second + " ";
+            AppendInt(resources, use.first);
             resources += " 0 R";
         }
         resources += " >>";

@@ -49,6 +49,9 @@ private:
     void flush();
     FontUse& fontUse(const FontFace* face);
     const std::string& imageResource(const std::shared_ptr<const QImage>& image);
+    const std::string& hatchResource(int hatch);
+    void appendFills(
+        std::string& content, const std::vector<PlacedRule>& fills, double pageHeight, std::uint32_t& color);
 
     Sink m_sink;
     std::string m_buffer;
@@ -61,7 +64,9 @@ private:
         std::shared_ptr<const QImage> image; // kept, so that its address names it alone
         int id = 0;
         std::string resource;
+        bool mask = false; // draws only its set pixels, in black
     };
     std::map<const QImage*, ImageUse> m_images; // each written once, however often drawn
+    std::map<int, std::pair<int, std::string>> m_hatches; // pattern objects by hatch
     std::u16string m_title;
 };

@@ -1,14 +1,19 @@
+#include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
 #include "support/JobValues.h"
+#include "support/PclInvoice.h"
 #include "support/PdfTools.h"
 #include "support/TestServices.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QtMath>
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 namespace {
 
@@ -157,4 +162,120 @@ TEST(DosSamples, ReportOf66LinesAPageTakesOneSheetAPage)
         EXPECT_TRUE(text.contains(QStringLiteral("PAGINA %1").arg(page))) << page;
         EXPECT_TRUE(text.contains(QStringLiteral("-- einde pagina %1 --").arg(page))) << page;
     }
+}
+
+namespace {
+
+// Pixels of the page rendered at 2 pixels to the point that lie in the area (points).
+std::vector<int> GreysIn(const QImage& page, const PclInvoice::Area& area)
+{
+    std::vector<int> greys;
+    for (int y = qCeil(2 * area.y); y < qFloor(2 * (area.y + area.height)); ++y)
+        for (int x = qCeil(2 * area.x); x < qFloor(2 * (area.x + area.width)); ++x)
+            greys.push_back(qGray(page.pixel(x, y)));
+    return greys;
+}
+
+double DarkShare(const std::vector<int>& greys)
+{
+    const auto dark = std::count_if(greys.begin(), greys.end(), [](int g) { return g < 128; });
+    return greys.empty() ? 0 : static_cast<double>(dark) / static_cast<double>(greys.size());
+}
+
+constexpr double HalfMillimetre = 72 / 25.4 / 2;
+
+} // namespace
+
+TEST(DosSamples, PclInvoicePlacedByCursorCommandsComesOutWhereTheJobPutIt)
+{
+    const PclInvoice::Invoice invoice = PclInvoice::Make();
+    // The sample is the generated invoice; QUILLMAR_WRITE_SAMPLES=1 writes it anew.
+    if (qEnvironmentVariableIsSet("QUILLMAR_WRITE_SAMPLES")) {
+        QFile sample(
+            qEnvironmentVariable("QUILLMAR_SOURCE_DIR") + QStringLiteral("/examples/dos/SPPCL02.TXT"));
+        ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
+        sample.write(invoice.bytes);
+    }
+    ASSERT_EQ(ExampleFile(QStringLiteral("dos/SPPCL02.TXT")), invoice.bytes);
+
+    TestServices t;
+    const QString pdf
+        = SamplePdf(t, QStringLiteral("SPPCL02.TXT"), { QStringLiteral("A4"), QStringLiteral("Staand") });
+    EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_TRUE(PageSizeIs(pdf, 595, 842));
+    // Every word is a word of its own, where the job put it: quantity, price and amount
+    // apart, each in its column. pdftotext boxes words from the baseline down by the
+    // font's descent, a fifth of the size here at most.
+    for (const PclInvoice::Placed& placed : invoice.words) {
+        const QRectF box = PdfTools::word(pdf, 1, placed.word);
+        ASSERT_FALSE(box.isNull()) << placed.word.toStdString() << "\n" << PdfTools::text(pdf).toStdString();
+        EXPECT_NEAR(box.left(), placed.x, HalfMillimetre) << placed.word.toStdString();
+        EXPECT_LT(box.top(), placed.y) << placed.word.toStdString();
+        EXPECT_GE(box.bottom(), placed.y) << placed.word.toStdString();
+        EXPECT_LT(box.bottom(), placed.y + 0.3 * box.height()) << placed.word.toStdString();
+    }
+    const QString text = Words(PdfTools::text(pdf));
+    for (const char* line : { "12 Tarwebloem type 550 4,35 52,20", "Quillmar Handel B.V.", "Totaal 126,70" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+
+    // The rules, the shaded heading, the stamp's cross-hatching and the logo show.
+    const QImage page = PdfTools::render(pdf, 1, 144);
+    ASSERT_FALSE(page.isNull());
+    for (const PclInvoice::Area& rule : invoice.blackRules) {
+        const QPointF middle = 2 * (QPointF(rule.x, rule.y) + QPointF(rule.width, rule.height) / 2);
+        EXPECT_LT(qGray(page.pixel(middle.toPoint())), 100) << rule.x << " " << rule.y;
+    }
+    // Between the heading's first word and the first column rule: only the shade.
+    PclInvoice::Area shade = invoice.shadedHeading;
+    shade.x += 60;
+    shade.width = 20;
+    shade.y += 3;
+    shade.height -= 6;
+    const std::vector<int> greys = GreysIn(page, shade);
+    ASSERT_FALSE(greys.empty());
+    const double mean = std::accumulate(greys.begin(), greys.end(), 0.0) / static_cast<double>(greys.size());
+    EXPECT_GT(mean, 190);
+    EXPECT_LT(mean, 250);
+    PclInvoice::Area stamp = invoice.hatchedStamp;
+    stamp.width = 40; // left of its word
+    const double hatched = DarkShare(GreysIn(page, stamp));
+    EXPECT_GT(hatched, 0.1);
+    EXPECT_LT(hatched, 0.7);
+    const double logo = DarkShare(GreysIn(page, invoice.logo));
+    EXPECT_GT(logo, 0.2);
+    EXPECT_LT(logo, 0.8);
+    // The logo's ring is round: its middle is paper.
+    const QPointF ringMiddle = 2 * (QPointF(invoice.logo.x, invoice.logo.y) + QPointF(32, 32) * 72 / 150);
+    EXPECT_GT(qGray(page.pixel(ringMiddle.toPoint())), 200);
+}
+
+TEST(DosSamples, PclJobThatCannotBeDrawnWhollySaysWhatWasLeftOut)
+{
+    TestServices t;
+    SpoolerSlot& slot = *t.settings.slot(2);
+    slot.setOutputMode(OutputMode::Pdf);
+    slot.setPdfFolder(t.dir.path());
+    Services services = t.services();
+    // Raster graphics alone (a scope's screen dump) print; a downloaded font is named.
+    const QByteArray graphics = "\x1b"
+                                "E\x1b*t75R\x1b*r1A\x1b*b0M\x1b*b8W"
+        + QByteArray(8, '\xFF') + "\x1b*rB\f";
+    QByteArray job = "\x1b"
+                     "E\x1b)s4W\x01\x02\x03\x04\x1b*p300x300YBarcode";
+    for (int i = 0; i < 40; ++i)
+        job += "\x1b*b8W" + QByteArray(8, '\xFF');
+    job += "\x1b*rB\f";
+    const QString plain = t.dir.write(QStringLiteral("SPGRAPH.PRN"), graphics + job);
+    QString notes;
+    {
+        const JobNotes gathered;
+        EXPECT_TRUE(PrintFormatted(services, QString(), plain, 2, true));
+        notes = gathered.joined();
+    }
+    EXPECT_TRUE(notes.contains(QStringLiteral("soft fonts"))) << notes.toStdString();
+    const QString pdf = PdfFileName(services, plain, 2);
+    EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+    EXPECT_GT(PdfTools::ink(pdf, 1), 0.0);
+    EXPECT_GT(PdfTools::ink(pdf, 2), 0.0);
+    EXPECT_TRUE(PdfTools::drawingErrors(pdf).isEmpty()) << PdfTools::drawingErrors(pdf).toStdString();
 }

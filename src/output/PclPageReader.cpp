@@ -1,0 +1,910 @@
+#include "output/PclPageReader.h"
+
+#include "output/CodePages.h"
+#include "output/PclRowDecoding.h"
+#include "output/PclSequence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr char Esc = 27;
+// A cut sequence longer than this is no sequence; its bytes are read as they come.
+constexpr std::size_t LongestHeldSequence = 256;
+constexpr std::string_view Pjl = "@PJL";
+constexpr std::string_view MacroEnd = "\x1b&f1X";
+constexpr std::size_t MaxPushedPositions = 20;
+constexpr double Epsilon = 1e-6;
+
+// A parameter as a whole number, cut toward zero and held within int's range.
+int Whole(double value)
+{
+    constexpr double low = std::numeric_limits<int>::min();
+    constexpr double high = std::numeric_limits<int>::max();
+    return std::isnan(value) ? 0 : static_cast<int>(std::clamp(value, low, high));
+}
+
+double Limited(double value, double low, double high)
+{
+    return std::isnan(value) ? low : std::clamp(value, low, high);
+}
+
+bool Relative(std::string_view value)
+{
+    return !value.empty() && (value.front() == '+' || value.front() == '-');
+}
+
+// HP's shading levels: a requested percentage prints as the nearest of its eight greys.
+int ShadeLevel(int percent)
+{
+    if (percent <= 0)
+        return 0;
+    if (percent <= 2)
+        return 2;
+    if (percent <= 10)
+        return 10;
+    if (percent <= 20)
+        return 15;
+    if (percent <= 35)
+        return 30;
+    if (percent <= 55)
+        return 45;
+    if (percent <= 80)
+        return 70;
+    if (percent <= 99)
+        return 90;
+    return 100;
+}
+
+bool IsResolution(int dpi)
+{
+    return dpi == 75 || dpi == 100 || dpi == 150 || dpi == 200 || dpi == 300 || dpi == 600;
+}
+
+} // namespace
+
+PclPageReader::PclPageReader(const Options& options, Measure measure, PageSink sink)
+    : m_options(options)
+    , m_measure(std::move(measure))
+    , m_sink(std::move(sink))
+    , m_codePage(options.codePage)
+{
+    m_options.width = Limited(options.width, 72, 14400);
+    m_options.height = Limited(options.height, 72, 14400);
+    reset();
+    resetPage();
+}
+
+PclPageReader::~PclPageReader() = default;
+
+// The left edge of HP's logical page: a quarter inch inside the sheet on Letter, 71 dots
+// of 300 on A4 (and narrower sheets), 60 dots when the sheet lies on its side.
+double PclPageReader::logicalLeft() const
+{
+    if (m_options.width > m_options.height)
+        return 60 * 72.0 / 300;
+    return m_options.width < 600 ? 71 * 72.0 / 300 : 18;
+}
+
+void PclPageReader::reset()
+{
+    m_codePage = m_options.codePage;
+    m_fonts = {};
+    m_secondary = false;
+    m_hmi = 7.2;
+    m_vmi = 12;
+    m_perforationSkip = true;
+    m_lineTermination = 0;
+    m_underline = false;
+    m_unit = 72.0 / 300;
+    m_pushed.clear();
+    m_areaWidth = m_areaHeight = 0;
+    m_patternId = 0;
+    m_patternType = 0;
+    m_resolution = 75;
+    m_compression = 0;
+    m_rasterWidth = m_rasterHeight = 0;
+    m_topMargin = 36;
+    m_textBottom = m_options.height - 36;
+    resetMargins();
+    m_cursor = { m_leftMargin, m_topMargin + 0.75 * m_vmi };
+    m_pastMargin = false;
+}
+
+void PclPageReader::resetMargins()
+{
+    m_leftMargin = 0;
+    m_rightMargin = logicalWidth();
+}
+
+void PclPageReader::resetPage()
+{
+    m_page = PositionedPage();
+    m_page.width = m_options.width;
+    m_page.height = m_options.height;
+    m_marked = false;
+    m_rasterBytes = 0;
+}
+
+void PclPageReader::add(std::string_view bytes)
+{
+    process(bytes, false);
+}
+
+void PclPageReader::finish()
+{
+    process({}, true);
+    if (m_rasterActive)
+        endRaster();
+    if (m_marked || m_pagesDone == 0)
+        ejectPage();
+}
+
+bool PclPageReader::room()
+{
+    if (m_page.texts.size() + m_page.areas.size() < MaxMarksPerPage)
+        return true;
+    note("een pagina met meer dan " + std::to_string(MaxMarksPerPage)
+        + " tekens en vlakken is niet helemaal afgedrukt");
+    return false;
+}
+
+void PclPageReader::process(std::string_view in, bool final)
+{
+    std::string joined;
+    if (!m_hold.empty()) {
+        joined = std::move(m_hold);
+        joined.append(in);
+        m_hold.clear();
+        in = joined;
+    }
+    std::size_t pos = 0;
+    while (pos < in.size()) {
+        if (m_data != Data::None) {
+            const std::size_t n = std::min(m_owed, in.size() - pos);
+            if (m_data != Data::Skip && m_received.size() + n <= MaxRowBytes)
+                m_received.append(in.substr(pos, n));
+            else if (m_data != Data::Skip)
+                m_data = Data::Skip;
+            m_owed -= n;
+            pos += n;
+            if (m_owed == 0) {
+                const Data data = m_data;
+                m_data = Data::None;
+                if (data == Data::RasterRow)
+                    rasterRow(m_received);
+                else if (data == Data::Text)
+                    for (const char c : m_received)
+                        print(CodePageToUnicode(m_codePage, static_cast<unsigned char>(c)));
+                m_received.clear();
+            }
+            continue;
+        }
+        if (m_defining >= 0) {
+            // A definition is kept as it is written, up to its end.
+            const std::size_t end = in.find(MacroEnd, pos);
+            std::size_t take = end == std::string_view::npos ? in.size() - pos : end - pos;
+            if (end == std::string_view::npos && !final && take >= MacroEnd.size() - 1) {
+                take -= MacroEnd.size() - 1;
+                m_hold.assign(in.substr(pos + take));
+            } else if (end == std::string_view::npos && !final) {
+                m_hold.assign(in.substr(pos));
+                return;
+            }
+            std::string& body = m_macros[m_defining];
+            const std::size_t fits = std::min(take, MaxMacroBytes - std::min(MaxMacroBytes, m_macroBytes));
+            body.append(in.substr(pos, fits));
+            m_macroBytes += fits;
+            if (fits < take)
+                note("macro's groter dan " + std::to_string(MaxMacroBytes / 1024) + " KiB zijn afgekapt");
+            pos += take;
+            if (end != std::string_view::npos) {
+                m_defining = -1;
+                pos += MacroEnd.size();
+            } else if (!m_hold.empty()) {
+                return;
+            }
+            continue;
+        }
+        if (m_pjlLine) {
+            // PJL lines between jobs are job control, never text.
+            const std::size_t end = in.find('\n', pos);
+            pos = end == std::string_view::npos ? in.size() : end + 1;
+            m_pjlLine = end == std::string_view::npos;
+            continue;
+        }
+        if (m_lineStart && in[pos] == '@') {
+            const std::string_view start = in.substr(pos, Pjl.size());
+            if (start == Pjl) {
+                m_pjlLine = true;
+                continue;
+            }
+            if (start == Pjl.substr(0, start.size()) && !final) {
+                m_hold.assign(start);
+                return;
+            }
+        }
+        if (in[pos] != Esc) {
+            pos = processText(in, pos);
+            continue;
+        }
+        const PclSequence sequence = ReadPclSequence(in, pos);
+        if (sequence.status == PclSequence::Incomplete && !final && in.size() - pos < LongestHeldSequence) {
+            m_hold.assign(in.substr(pos));
+            return;
+        }
+        pos += std::max<std::size_t>(1, sequence.length);
+        m_lineStart = false;
+        act(sequence);
+    }
+}
+
+std::size_t PclPageReader::processText(std::string_view in, std::size_t pos)
+{
+    while (pos < in.size() && in[pos] != Esc) {
+        const auto c = static_cast<unsigned char>(in[pos++]);
+        if (m_hpgl)
+            continue;
+        m_lineStart = c == '\n';
+        switch (c) {
+        case '\r':
+            carriageReturn();
+            if (m_lineTermination == 1 || m_lineTermination == 3)
+                lineFeed();
+            break;
+        case '\n':
+            if (m_lineTermination >= 2)
+                carriageReturn();
+            lineFeed();
+            break;
+        case '\f':
+            if (m_lineTermination >= 2)
+                carriageReturn();
+            formFeed();
+            break;
+        case '\b':
+            m_cursor.x = std::max(0.0, m_cursor.x - m_lastAdvance);
+            break;
+        case '\t': {
+            const double tab = 8 * m_hmi;
+            if (tab > 0)
+                m_cursor.x = std::min(logicalWidth(),
+                    m_leftMargin + (std::floor((m_cursor.x - m_leftMargin) / tab + Epsilon) + 1) * tab);
+            break;
+        }
+        case 14: // SO
+            m_secondary = true;
+            fontChanged();
+            break;
+        case 15: // SI
+            m_secondary = false;
+            fontChanged();
+            break;
+        default:
+            if (c >= 0x20 && c != 0x7F)
+                print(CodePageToUnicode(m_codePage, c));
+        }
+    }
+    return pos;
+}
+
+PositionedFont PclPageReader::positionedFont() const
+{
+    const Font& font = activeFont();
+    PositionedFont out;
+    out.proportional = font.proportional;
+    out.typeface = font.typeface;
+    // A fixed-pitch face is scaled to its pitch: 10 characters to the inch is 12 points.
+    out.size = font.proportional ? font.height : 120 / font.pitch;
+    out.bold = font.weight > 0;
+    out.italic = (font.style & 3) == 1;
+    return out;
+}
+
+void PclPageReader::fontChanged()
+{
+    const Font& font = activeFont();
+    m_hmi = 72 / font.pitch;
+}
+
+void PclPageReader::print(char32_t character)
+{
+    if (character == 0)
+        return;
+    const PositionedFont font = positionedFont();
+    double advance = m_hmi;
+    if (font.proportional && m_measure)
+        advance = Limited(m_measure(font, character), 0, 7200);
+    m_lastAdvance = advance;
+    const double start = m_cursor.x;
+    // Without wrapping, characters beyond the right margin (or beyond the page, once the
+    // cursor was placed past the margin) are dropped.
+    const double limit = m_pastMargin ? logicalWidth() : m_rightMargin;
+    if (start + advance > limit + 0.01)
+        return;
+    m_cursor.x += advance;
+    if (character == U' ' && !m_underline)
+        return;
+    const double x = logicalLeft() + start;
+    const double y = m_cursor.y;
+    if (!m_page.texts.empty()) {
+        PositionedText& last = m_page.texts.back();
+        const double end = last.x
+            + (font.proportional ? last.advance : last.advance * static_cast<double>(last.text.size()));
+        if (std::fabs(last.y - y) < Epsilon && last.font == font && last.underline == m_underline
+            && std::fabs(end - x) < 0.01
+            && (font.proportional || std::fabs(last.advance - advance) < Epsilon)) {
+            last.text += character;
+            if (font.proportional)
+                last.advance += advance; // a proportional run keeps its whole width
+            m_marked = true;
+            return;
+        }
+    }
+    if (!room())
+        return;
+    PositionedText text;
+    text.x = x;
+    text.y = y;
+    text.font = font;
+    text.advance = advance;
+    text.underline = m_underline;
+    text.text = character;
+    m_page.texts.push_back(std::move(text));
+    m_marked = true;
+}
+
+void PclPageReader::carriageReturn()
+{
+    m_cursor.x = m_leftMargin;
+    m_pastMargin = false;
+}
+
+void PclPageReader::lineFeed()
+{
+    m_cursor.y += m_vmi;
+    const double bottom = m_perforationSkip ? m_textBottom : m_options.height;
+    if (m_cursor.y > bottom + Epsilon)
+        formFeed();
+}
+
+void PclPageReader::formFeed()
+{
+    if (m_rasterActive)
+        endRaster();
+    ejectPage();
+    m_cursor.y = m_topMargin + 0.75 * m_vmi;
+}
+
+void PclPageReader::ejectPage()
+{
+    if (m_overlay >= 0)
+        drawOverlay();
+    m_sink(m_page);
+    ++m_pagesDone;
+    resetPage();
+}
+
+void PclPageReader::drawOverlay()
+{
+    const auto macro = m_macros.find(m_overlay);
+    if (macro == m_macros.end() || m_depth >= MaxMacroDepth || !spend(macro->second.size()))
+        return;
+    // The overlay draws in the state of its own, and leaves the job's as it was.
+    const Cursor cursor = m_cursor;
+    const auto fonts = m_fonts;
+    const bool underline = m_underline;
+    const std::string body = macro->second;
+    const int overlay = std::exchange(m_overlay, -1);
+    ++m_depth;
+    process(body, true);
+    --m_depth;
+    m_overlay = overlay;
+    m_cursor = cursor;
+    m_fonts = fonts;
+    m_underline = underline;
+    fontChanged();
+}
+
+void PclPageReader::act(const PclSequence& sequence)
+{
+    if (sequence.status != PclSequence::Complete)
+        return;
+    const char p = sequence.parameterChar;
+    const char g = sequence.groupChar;
+    if (p == '%' && !sequence.parts.empty()) {
+        const int value = Whole(PclValue(sequence.parts.back().value));
+        const char letter = sequence.parts.back().letter;
+        if (letter == 'B') {
+            m_hpgl = true;
+            note("HP-GL/2-tekeningen zijn weggelaten");
+        } else if (letter == 'A') {
+            m_hpgl = false;
+        } else if (letter == 'X' && value == -12345) {
+            m_hpgl = false;
+            m_lineStart = true; // PJL may follow
+        }
+        return;
+    }
+    if (m_hpgl && !(p == 0 && sequence.command == 'E'))
+        return;
+    if (p == 0) {
+        if (sequence.command == 'E') {
+            m_hpgl = false;
+            if (m_rasterActive)
+                endRaster();
+            if (m_marked)
+                ejectPage();
+            reset();
+        } else if (sequence.command == '9') {
+            resetMargins();
+        } else if (sequence.command == '=') {
+            m_cursor.y = std::min(m_cursor.y + m_vmi / 2, m_options.height);
+        }
+        return;
+    }
+    if ((p == '(' || p == ')') && g == 0 && sequence.parts.size() == 1) {
+        const PclSequence::Part& part = sequence.parts.front();
+        if (part.letter == 'X')
+            note("lettertypen die de printer zelf kiest op nummer zijn vervangen door een gewoon lettertype");
+        else if (p == '(')
+            if (const auto codePage = CodePageOfSymbolSet(std::string(part.value) + part.letter))
+                m_codePage = *codePage;
+        return;
+    }
+    for (const PclSequence::Part& part : sequence.parts) {
+        const double v = PclValue(part.value);
+        const char l = part.letter;
+        if ((p == '(' || p == ')') && g == 's') {
+            if (l == 'W') {
+                note("geladen lettertypen (soft fonts) zijn vervangen door een gewoon lettertype");
+                m_data = Data::Skip;
+                m_owed = static_cast<std::size_t>(std::max(0, Whole(v)));
+                return;
+            }
+            actFont(m_fonts[p == '(' ? 0 : 1], l, v);
+        } else if ((p == '&' && (g == 'a' || g == 'k' || g == 'l' || g == 'd' || g == 'u'))
+            || (p == '*' && g == 'p') || (p == '&' && g == 'f' && l == 'S')) {
+            if (p == '&' && g == 'l')
+                actPage(l, v);
+            else
+                actPosition(p == '*' ? 'p' : g, l, part.value, v);
+        } else if (p == '*' && (g == 'c' || g == 'v')) {
+            if (g == 'v' && l == 'T')
+                m_patternType = Whole(v);
+            else if (g == 'c' && l == 'W') {
+                note("eigen vulpatronen zijn als effen grijs afgedrukt");
+                m_data = Data::Skip;
+                m_owed = static_cast<std::size_t>(std::max(0, Whole(v)));
+                return;
+            } else if (g == 'c' && l != 'D' && l != 'E' && l != 'F') {
+                actArea(l, v); // D, E and F manage soft fonts, which are not kept
+            }
+        } else if (p == '*' && (g == 't' || g == 'r' || g == 'b')) {
+            if (g == 'b' && l == 'W') {
+                m_owed = static_cast<std::size_t>(std::max(0, Whole(v)));
+                m_received.clear();
+                m_data = m_owed == 0 ? Data::None : Data::RasterRow;
+                if (m_owed == 0)
+                    rasterRow({});
+                return;
+            }
+            actRaster(g, l, v);
+        } else if (p == '&' && g == 'f') {
+            actMacro(l, v);
+            if (m_defining >= 0)
+                return;
+        } else if (p == '&' && g == 'p' && l == 'X') {
+            m_owed = static_cast<std::size_t>(std::max(0, Whole(v)));
+            m_received.clear();
+            m_data = m_owed == 0 ? Data::None : Data::Text;
+            return;
+        } else if (l == 'W') {
+            // Binary data of commands not acted on is skipped by its length.
+            m_data = Data::Skip;
+            m_owed = static_cast<std::size_t>(std::max(0, Whole(v)));
+            return;
+        }
+    }
+}
+
+void PclPageReader::actFont(Font& font, char letter, double v)
+{
+    switch (letter) {
+    case 'P':
+        font.proportional = Whole(v) == 1;
+        break;
+    case 'H':
+        if (v > 0) {
+            font.pitch = Limited(v, 0.1, 1000);
+        }
+        break;
+    case 'V':
+        if (v > 0)
+            font.height = Limited(v, 0.25, 999.75);
+        break;
+    case 'S':
+        font.style = Whole(v);
+        break;
+    case 'B':
+        font.weight = Whole(v);
+        break;
+    case 'T':
+        font.typeface = Whole(v);
+        break;
+    default:
+        return;
+    }
+    fontChanged();
+}
+
+void PclPageReader::actPage(char letter, double v)
+{
+    switch (letter) {
+    case 'D':
+        if (v > 0)
+            m_vmi = 72 / Limited(v, 0.01, 7200);
+        else if (v == 0)
+            m_vmi = 0;
+        break;
+    case 'C':
+        m_vmi = Limited(v, 0, 3600) * 1.5;
+        break;
+    case 'E':
+        m_topMargin = std::min(std::max(0.0, v) * m_vmi, m_options.height);
+        m_textBottom = m_options.height - 36;
+        break;
+    case 'F':
+        if (v > 0)
+            m_textBottom = std::min(m_topMargin + v * m_vmi, m_options.height);
+        break;
+    case 'L':
+        m_perforationSkip = Whole(v) != 0;
+        break;
+    case 'O':
+    case 'A':
+    case 'P':
+        // A new page format ejects the page and brings back the margins of the sheet; the
+        // sheet's size and orientation are the job's first ones.
+        if (m_rasterActive)
+            endRaster();
+        if (m_marked)
+            ejectPage();
+        m_topMargin = 36;
+        m_textBottom = m_options.height - 36;
+        resetMargins();
+        m_cursor = { m_leftMargin, m_topMargin + 0.75 * m_vmi };
+        break;
+    case 'S':
+        if (Whole(v) != 0)
+            note("dubbelzijdig afdrukken is aan de printer overgelaten");
+        break;
+    default:
+        break;
+    }
+}
+
+void PclPageReader::actPosition(char group, char letter, std::string_view text, double v)
+{
+    const bool relative = Relative(text);
+    Cursor& c = m_cursor;
+    double x = c.x;
+    double y = c.y;
+    switch (group) {
+    case 'a':
+        if (letter == 'R')
+            y = relative ? y + v * m_vmi : m_topMargin + 0.75 * m_vmi + v * m_vmi;
+        else if (letter == 'C')
+            x = relative ? x + v * m_hmi : v * m_hmi;
+        else if (letter == 'H')
+            x = relative ? x + v / 10 : v / 10;
+        else if (letter == 'V')
+            y = relative ? y + v / 10 : m_topMargin + v / 10;
+        else if (letter == 'L') {
+            m_leftMargin = std::clamp(std::max(0.0, v) * m_hmi, 0.0, m_rightMargin);
+            x = std::max(x, m_leftMargin);
+        } else if (letter == 'M')
+            m_rightMargin = std::clamp((std::max(0.0, v) + 1) * m_hmi, m_leftMargin, logicalWidth());
+        break;
+    case 'p':
+        if (letter == 'X')
+            x = relative ? x + v * m_unit : v * m_unit;
+        else if (letter == 'Y')
+            y = relative ? y + v * m_unit : m_topMargin + v * m_unit;
+        break;
+    case 'k':
+        if (letter == 'H' && v >= 0)
+            m_hmi = Limited(v, 0, 7200) * 0.6;
+        else if (letter == 'G')
+            m_lineTermination = std::clamp(Whole(v), 0, 3);
+        else if (letter == 'S') {
+            const int mode = Whole(v);
+            if (mode == 0 || mode == 2 || mode == 4) {
+                m_fonts[0].pitch = mode == 0 ? 10 : mode == 2 ? 16.67 : 12;
+                fontChanged();
+            }
+        }
+        break;
+    case 'd':
+        m_underline = letter == 'D';
+        break;
+    case 'u':
+        if (letter == 'D' && v >= 1)
+            m_unit = 72 / Limited(v, 96, 7200);
+        break;
+    case 'f':
+        if (Whole(v) == 0 && m_pushed.size() < MaxPushedPositions)
+            m_pushed.push_back(c);
+        else if (Whole(v) == 1 && !m_pushed.empty()) {
+            x = m_pushed.back().x;
+            y = m_pushed.back().y;
+            m_pushed.pop_back();
+        }
+        break;
+    default:
+        break;
+    }
+    // The cursor stays on the logical page.
+    c.x = Limited(x, 0, logicalWidth());
+    c.y = Limited(y, 0, m_options.height);
+    m_pastMargin = c.x > m_rightMargin + Epsilon;
+}
+
+void PclPageReader::actArea(char letter, double v)
+{
+    switch (letter) {
+    case 'A':
+        m_areaWidth = Limited(v, 0, 1e6) * m_unit;
+        break;
+    case 'B':
+        m_areaHeight = Limited(v, 0, 1e6) * m_unit;
+        break;
+    case 'H':
+        m_areaWidth = Limited(v, 0, 1e6) / 10;
+        break;
+    case 'V':
+        m_areaHeight = Limited(v, 0, 1e6) / 10;
+        break;
+    case 'G':
+        m_patternId = Whole(v);
+        break;
+    case 'P': {
+        int type = Whole(v);
+        if (type == 5)
+            type = m_patternType == 1 ? 1 : m_patternType;
+        PositionedArea area;
+        // The area is drawn from the cursor right and down, within the logical page.
+        const double left = logicalLeft();
+        area.x = left + m_cursor.x;
+        area.y = m_cursor.y;
+        area.width = std::min(m_areaWidth, left + logicalWidth() - area.x);
+        area.height = std::min(m_areaHeight, m_options.height - area.y);
+        if (area.width <= 0 || area.height <= 0)
+            return;
+        if (type == 0) {
+            area.fill = AreaFill::Black;
+        } else if (type == 1) {
+            area.fill = AreaFill::White;
+        } else if (type == 2) {
+            area.level = ShadeLevel(m_patternId);
+            if (area.level == 0)
+                return;
+            area.fill = area.level == 100 ? AreaFill::Black : AreaFill::Shade;
+        } else if (type == 3) {
+            if (m_patternId < 1 || m_patternId > 6)
+                return;
+            area.fill = AreaFill::Hatch;
+            area.level = m_patternId;
+        } else if (type == 4) {
+            note("eigen vulpatronen zijn als effen grijs afgedrukt");
+            area.fill = AreaFill::Shade;
+            area.level = 30;
+        } else {
+            return;
+        }
+        if (!room())
+            return;
+        m_page.areas.push_back(area);
+        m_marked = true;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void PclPageReader::actRaster(char group, char letter, double v)
+{
+    if (group == 't' && letter == 'R') {
+        if (IsResolution(Whole(v)))
+            m_resolution = Whole(v);
+    } else if (group == 'r') {
+        switch (letter) {
+        case 'A':
+            if (!m_rasterActive)
+                startRaster(Whole(v) == 1);
+            break;
+        case 'B':
+        case 'C':
+            if (m_rasterActive)
+                endRaster();
+            if (letter == 'C')
+                m_compression = 0;
+            break;
+        case 'S':
+            if (!m_rasterActive)
+                m_rasterWidth = std::max(0, Whole(v));
+            break;
+        case 'T':
+            if (!m_rasterActive)
+                m_rasterHeight = std::max(0, Whole(v));
+            break;
+        default:
+            break;
+        }
+    } else if (group == 'b') {
+        if (letter == 'M') {
+            m_compression = Whole(v);
+        } else if (letter == 'Y') {
+            if (!m_rasterActive)
+                startRaster(false);
+            // Rows of white: the picture grows by as many as fit, the cursor moves down.
+            m_seed.assign(m_seed.size(), '\0');
+            const double rows = Limited(v, 0, 1e6);
+            const int fit
+                = static_cast<int>(std::floor((m_options.height - m_raster.y) / m_raster.dot + Epsilon));
+            int grow = std::min(static_cast<int>(rows), fit - m_raster.rows);
+            if (m_rasterHeight > 0)
+                grow = std::min(grow, m_rasterHeight - m_raster.rows);
+            for (int i = 0; i < grow; ++i)
+                rasterRow({});
+            m_cursor.y = std::min(m_cursor.y + (rows - std::max(0, grow)) * m_raster.dot, m_options.height);
+        }
+    }
+}
+
+void PclPageReader::startRaster(bool atCursor)
+{
+    const double dot = 72.0 / m_resolution;
+    m_raster = PositionedRaster();
+    m_raster.dot = dot;
+    const double left = atCursor ? m_cursor.x : 0;
+    m_raster.x = logicalLeft() + left;
+    m_raster.y = m_cursor.y;
+    const int fits = static_cast<int>(std::floor((logicalWidth() - left) / dot + Epsilon));
+    m_raster.columns = std::max(0, m_rasterWidth > 0 ? std::min(m_rasterWidth, fits) : fits);
+    m_seed.assign(static_cast<std::size_t>(m_raster.columns + 7) / 8, '\0');
+    m_rasterActive = true;
+}
+
+void PclPageReader::rasterRow(std::string_view data)
+{
+    if (!m_rasterActive)
+        startRaster(false);
+    const std::size_t rowBytes = m_seed.size();
+    const double bottom = m_options.height;
+    const bool fits = (m_rasterHeight == 0 || m_raster.rows < m_rasterHeight)
+        && m_raster.y + (m_raster.rows + 1) * m_raster.dot <= bottom + Epsilon;
+    if (!DecodePclRasterRow(m_compression, data, m_seed)) {
+        note(
+            "rasterafbeeldingen met compressiemethode " + std::to_string(m_compression) + " zijn weggelaten");
+        m_seed.assign(rowBytes, '\0');
+    }
+    m_cursor.y = std::min(m_cursor.y + m_raster.dot, bottom);
+    if (!fits || rowBytes == 0)
+        return;
+    if (m_rasterBytes + rowBytes > MaxRasterBytesPerPage) {
+        note("rasterafbeeldingen van meer dan " + std::to_string(MaxRasterBytesPerPage >> 20)
+            + " MiB op een pagina zijn afgekapt");
+        return;
+    }
+    m_rasterBytes += rowBytes;
+    m_raster.bits.append(m_seed);
+    // The last byte keeps only the columns of the picture.
+    if (const int spare = static_cast<int>(rowBytes * 8) - m_raster.columns; spare > 0)
+        m_raster.bits.back() = static_cast<char>(m_raster.bits.back() & (0xFF << spare));
+    ++m_raster.rows;
+}
+
+void PclPageReader::endRaster()
+{
+    m_rasterActive = false;
+    m_cursor.x = Limited(m_raster.x - logicalLeft(), 0, logicalWidth());
+    // Rows of white at the end draw nothing; a picture of white none at all.
+    const std::size_t rowBytes = static_cast<std::size_t>(m_raster.columns + 7) / 8;
+    while (m_raster.rows > 0
+        && m_raster.bits.find_first_not_of('\0', (m_raster.rows - 1) * rowBytes) == std::string::npos) {
+        --m_raster.rows;
+        m_raster.bits.resize(m_raster.rows * rowBytes);
+    }
+    if (m_raster.rows == 0)
+        return;
+    m_page.rasters.push_back(std::move(m_raster));
+    m_raster = PositionedRaster();
+    m_marked = true;
+}
+
+bool PclPageReader::spend(std::size_t macroBytes)
+{
+    if (macroBytes <= m_macroBudget) {
+        m_macroBudget -= macroBytes;
+        return true;
+    }
+    note(
+        "macro's die samen meer dan " + std::to_string(MacroBudget >> 20) + " MiB uitvoeren zijn weggelaten");
+    return false;
+}
+
+void PclPageReader::actMacro(char letter, double v)
+{
+    if (letter == 'Y') {
+        m_macroId = std::clamp(Whole(v), 0, 32767);
+        return;
+    }
+    if (letter != 'X')
+        return;
+    switch (Whole(v)) {
+    case 0:
+        if (m_depth == 0) {
+            m_macros[m_macroId].clear();
+            m_defining = m_macroId;
+        }
+        break;
+    case 2:
+    case 3: {
+        const auto macro = m_macros.find(m_macroId);
+        if (macro == m_macros.end())
+            break;
+        if (m_depth >= MaxMacroDepth) {
+            note("macro's die dieper dan " + std::to_string(MaxMacroDepth)
+                + " lagen elkaar aanroepen zijn weggelaten");
+            break;
+        }
+        if (!spend(macro->second.size()))
+            break;
+        const std::string body = macro->second;
+        // A called macro leaves the job's state as it was; an executed one changes it.
+        const bool call = Whole(v) == 3;
+        const auto fonts = m_fonts;
+        const bool underline = m_underline;
+        ++m_depth;
+        const Data data = std::exchange(m_data, Data::None);
+        const std::size_t owed = std::exchange(m_owed, 0);
+        std::string received = std::move(m_received);
+        process(body, true);
+        m_data = data;
+        m_owed = owed;
+        m_received = std::move(received);
+        --m_depth;
+        if (call) {
+            m_fonts = fonts;
+            m_underline = underline;
+            fontChanged();
+        }
+        break;
+    }
+    case 4:
+        m_overlay = m_macroId;
+        break;
+    case 5:
+        m_overlay = -1;
+        break;
+    case 6:
+    case 7:
+        m_macros.clear();
+        m_macroBytes = 0;
+        m_overlay = -1;
+        break;
+    case 8:
+        m_macroBytes -= std::min(m_macroBytes, m_macros[m_macroId].size());
+        m_macros.erase(m_macroId);
+        if (m_overlay == m_macroId)
+            m_overlay = -1;
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,263 @@
+#include "output/PclPageReader.h"
+
+#include "output/PclRowDecoding.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::string_literals;
+
+namespace {
+
+// A4 portrait: the logical page starts 71 dots of 300 inside the sheet, the top margin is
+// half an inch and the first baseline three quarters of a 12-point line below it.
+constexpr double Left = 71 * 72.0 / 300;
+constexpr double Top = 36;
+constexpr double FirstBaseline = Top + 9;
+
+struct Read
+{
+    std::vector<PositionedPage> pages;
+    std::vector<std::string> notes;
+};
+
+// The job read in pieces of `piece` bytes; proportional characters are 5 points wide.
+Read ReadPcl(const std::string& bytes, std::size_t piece = 0)
+{
+    Read read;
+    PclPageReader reader(
+        {}, [](const PositionedFont&, char32_t) { return 5.0; },
+        [&read](PositionedPage& page) { read.pages.push_back(page); });
+    if (piece == 0)
+        piece = bytes.size() + 1;
+    for (std::size_t pos = 0; pos < bytes.size(); pos += piece)
+        reader.add(std::string_view(bytes).substr(pos, piece));
+    reader.finish();
+    read.notes = reader.notes();
+    return read;
+}
+
+std::string Text(const PositionedText& text)
+{
+    std::string out;
+    for (const char32_t c : text.text)
+        out += static_cast<char>(c);
+    return out;
+}
+
+} // namespace
+
+TEST(PclPageReader, CursorPositioningPlacesTextWhereHpPrintersPutIt)
+{
+    struct Case
+    {
+        std::string bytes;
+        double x;
+        double y;
+    };
+    const Case cases[] = {
+        { "A", Left, FirstBaseline },
+        // Rows land three quarters of a line below the top of the row.
+        { "\x1b&a5RA", Left, FirstBaseline + 5 * 12 },
+        { "\x1b&l8D\x1b&a2RA", Left, Top + 0.75 * 9 + 2 * 9 },
+        { "\x1b&a10CA", Left + 72, FirstBaseline },
+        // PCL units from the top margin; decipoints; relative moves; other units.
+        { "\x1b*p300x300YA", Left + 72, Top + 72 },
+        { "\x1b&a720h720VA", Left + 72, Top + 72 },
+        { "\x1b*p300X\x1b*p+150X\x1b*p-30YA", Left + 108, FirstBaseline - 7.2 },
+        { "\x1b&a+2R\x1b&a-1RA", Left, FirstBaseline + 12 },
+        { "\x1b&u600D\x1b*p600x1200YA", Left + 72, Top + 144 },
+        // Half line feed, motion index, left margin with carriage return.
+        { "\x1b=\x1b=\x1b=A", Left, FirstBaseline + 18 },
+        { "\x1b&k6H\x1b&a10CA", Left + 36, FirstBaseline },
+        { "\x1b&a10L\r\nA", Left + 72, FirstBaseline + 12 },
+        // Push and pop.
+        { "\x1b*p100x100Y\x1b&f0S\x1b*p900x900Y\x1b&f1SA", Left + 24, Top + 24 },
+        // Moves beyond the page stop at its edges.
+        { "\x1b*p-500x-99999YA", Left, 0 },
+        { "\x1b*p0x999999YA", Left, 841.89 },
+    };
+    for (const Case& c : cases) {
+        const Read read = ReadPcl(c.bytes);
+        ASSERT_EQ(read.pages.size(), 1u) << c.bytes;
+        ASSERT_EQ(read.pages[0].texts.size(), 1u) << c.bytes;
+        EXPECT_NEAR(read.pages[0].texts[0].x, c.x, 1e-6) << c.bytes;
+        EXPECT_NEAR(read.pages[0].texts[0].y, c.y, 1e-6) << c.bytes;
+    }
+}
+
+TEST(PclPageReader, RunsBreakAtMovesAndSpacesAndKeepTheirPitchAndFont)
+{
+    const Read read = ReadPcl("12 \x1b*p600X4,35\x1b(s1p12v3b4148TTotaal\x1b(s0p12h0b3T\x1b&dDab\x1b&a-2Ccd");
+    ASSERT_EQ(read.pages.size(), 1u);
+    const auto& texts = read.pages[0].texts;
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(Text(texts[0]), "12");
+    EXPECT_EQ(Text(texts[1]), "4,35");
+    EXPECT_NEAR(texts[1].x, Left + 144, 1e-6);
+    EXPECT_DOUBLE_EQ(texts[1].advance, 7.2);
+    // A proportional bold face moves by the measured widths.
+    EXPECT_EQ(Text(texts[2]), "Totaal");
+    EXPECT_TRUE(texts[2].font.proportional && texts[2].font.bold);
+    EXPECT_DOUBLE_EQ(texts[2].font.size, 12);
+    EXPECT_NEAR(texts[3].x, texts[1].x + 4 * 7.2 + 6 * 5, 1e-6);
+    // 12 characters to the inch: a 10-point face, 6 points a column; underline broken by
+    // a move to the left.
+    EXPECT_EQ(Text(texts[3]), "ab");
+    EXPECT_DOUBLE_EQ(texts[3].font.size, 10);
+    EXPECT_DOUBLE_EQ(texts[3].advance, 6);
+    EXPECT_TRUE(texts[3].underline);
+    EXPECT_EQ(Text(texts[4]), "cd");
+    EXPECT_NEAR(texts[4].x, texts[3].x, 1e-6);
+}
+
+TEST(PclPageReader, PagesEndAtFormFeedsResetsAndLineFeedsPastTheTextLength)
+{
+    // 64 lines of text length at 6 lines to the inch on A4: the 65th goes to a new sheet.
+    std::string lines;
+    for (int i = 0; i < 65; ++i)
+        lines += "line\r\n";
+    EXPECT_EQ(ReadPcl(lines).pages.size(), 2u);
+    EXPECT_EQ(ReadPcl("\x1b&l0L" + lines).pages.size(), 1u) << "without perforation skip";
+    EXPECT_EQ(ReadPcl("a\fb\x1b"
+                      "Ec\f")
+                  .pages.size(),
+        3u);
+    // A job of moves alone still gives one (empty) sheet.
+    const Read empty = ReadPcl("\x1b*p300Y");
+    ASSERT_EQ(empty.pages.size(), 1u);
+    EXPECT_TRUE(empty.pages[0].empty());
+    // Characters beyond the right margin are dropped.
+    const Read clipped = ReadPcl("\x1b&a5MABCDEFGH");
+    EXPECT_EQ(Text(clipped.pages[0].texts[0]), "ABCDEF");
+}
+
+TEST(PclPageReader, RectangularAreasFillFromTheCursor)
+{
+    struct Case
+    {
+        std::string fill;
+        AreaFill expected;
+        int level;
+    };
+    const Case cases[] = {
+        { "0P", AreaFill::Black, 100 },
+        { "1P", AreaFill::White, 100 },
+        { "25g2P", AreaFill::Shade, 30 },
+        { "100g2P", AreaFill::Black, 100 },
+        { "5g3P", AreaFill::Hatch, 5 },
+        { "3G\x1b*v3T\x1b*c5P", AreaFill::Hatch, 3 },
+    };
+    for (const Case& c : cases) {
+        const Read read = ReadPcl("\x1b*p300x300Y\x1b*c300a1800V\x1b*c" + c.fill);
+        ASSERT_EQ(read.pages[0].areas.size(), 1u) << c.fill;
+        const PositionedArea& area = read.pages[0].areas[0];
+        EXPECT_EQ(area.fill, c.expected) << c.fill;
+        if (c.expected != AreaFill::Black && c.expected != AreaFill::White) {
+            EXPECT_EQ(area.level, c.level) << c.fill;
+        }
+        EXPECT_NEAR(area.x, Left + 72, 1e-6);
+        EXPECT_NEAR(area.y, Top + 72, 1e-6);
+        EXPECT_NEAR(area.width, 72, 1e-6);
+        EXPECT_NEAR(area.height, 180, 1e-6);
+    }
+    // An area is held within the page; one of no size or of 0 % grey draws nothing.
+    const Read edge = ReadPcl("\x1b*p2300x0Y\x1b*c600a30b0P\x1b*c0a30b0P\x1b*c100a100b0g2P");
+    ASSERT_EQ(edge.pages[0].areas.size(), 1u);
+    EXPECT_NEAR(edge.pages[0].areas[0].x + edge.pages[0].areas[0].width, 595.276 - Left, 1e-6);
+}
+
+TEST(PclPageReader, RasterGraphicsBecomePicturesAndMoveTheCursorDown)
+{
+    // 300 dots to the inch at the cursor: two rows (the second by delta row) and a blank
+    // one at the end, which draws nothing.
+    const std::string job = "\x1b*p300x300Y\x1b*t300R\x1b*r16s1A\x1b*b0M\x1b*b2W\xF0\x0F"
+                            "\x1b*b3M\x1b*b2W\x01\xFF\x1b*b0M\x1b*b0W\x1b*rBX"s;
+    for (const std::size_t piece : { std::size_t(0), std::size_t(1), std::size_t(3) }) {
+        const Read read = ReadPcl(job, piece);
+        ASSERT_EQ(read.pages[0].rasters.size(), 1u);
+        const PositionedRaster& raster = read.pages[0].rasters[0];
+        EXPECT_NEAR(raster.x, Left + 72, 1e-6);
+        EXPECT_NEAR(raster.y, Top + 72, 1e-6);
+        EXPECT_DOUBLE_EQ(raster.dot, 72.0 / 300);
+        EXPECT_EQ(raster.columns, 16);
+        EXPECT_EQ(raster.rows, 2);
+        EXPECT_EQ(raster.bits, "\xF0\x0F\xF0\xFF"s);
+        // The text after it starts at the raster's left edge, three rows lower.
+        ASSERT_EQ(read.pages[0].texts.size(), 1u);
+        EXPECT_NEAR(read.pages[0].texts[0].x, Left + 72, 1e-6);
+        EXPECT_NEAR(read.pages[0].texts[0].y, Top + 72 + 3 * 72.0 / 300, 1e-6);
+    }
+    // A picture wider or taller than the page is cut at its edge; an unknown method is
+    // left out and said so.
+    const Read wide = ReadPcl("\x1b*t75R\x1b*r0A\x1b*b2000W" + std::string(2000, '\xFF') + "\x1b*rB");
+    EXPECT_EQ(wide.pages[0].rasters[0].columns, static_cast<int>((595.276 - 2 * Left) / (72.0 / 75)));
+    const Read unknown = ReadPcl("\x1b*b7M\x1b*b2W\xFF\xFF\x1b*rBX");
+    EXPECT_TRUE(unknown.pages[0].rasters.empty());
+    ASSERT_EQ(unknown.notes.size(), 1u);
+    EXPECT_NE(unknown.notes[0].find("compressiemethode 7"), std::string::npos);
+}
+
+TEST(PclPageReader, RasterRowsDecodeByEveryMethod)
+{
+    struct Case
+    {
+        int method;
+        std::string data;
+        std::string seed;
+        std::string row;
+    };
+    const Case cases[] = {
+        { 0, "\x01\x02", "\xFF\xFF\xFF", "\x01\x02\x00"s },
+        { 0, "\x01\x02\x03\x04", "\0\0\0"s, "\x01\x02\x03" },
+        { 1, "\x02\xAA\x00\x55"s, "\0\0\0\0\0"s, "\xAA\xAA\xAA\x55\x00"s },
+        { 2, "\x01\x11\x22\xFE\x33", "\0\0\0\0\0\0"s, "\x11\x22\x33\x33\x33\x00"s },
+        { 2, "\x80\xFD\x44", "\0\0\0\0"s, "\x44\x44\x44\x44" },
+        // Delta row: replace 2 bytes at offset 1, then 1 byte 1 further on.
+        { 3, "\x21\xAA\xBB\x01\xCC", "\x01\x02\x03\x04\x05\x06", "\x01\xAA\xBB\x04\xCC\x06" },
+        { 3, "", "\x01\x02", "\x01\x02" },
+        // Offset 31 and more in a byte of its own.
+        { 3, "\x1F\x01\x77"s, std::string(34, '\0'), std::string(32, '\0') + "\x77" + std::string(1, '\0') },
+        // Replacement delta: 2 literal bytes at offset 1; a run of 3 (count 1 + 2) at 0.
+        { 9, "\x09\xAA\xBB", "\x01\x02\x03\x04", "\x01\xAA\xBB\x04" },
+        { 9, "\x81\xEE", "\x01\x02\x03\x04", "\xEE\xEE\xEE\x04" },
+    };
+    for (const Case& c : cases) {
+        std::string row = c.seed;
+        EXPECT_TRUE(DecodePclRasterRow(c.method, c.data, row)) << c.method;
+        EXPECT_EQ(row, c.row) << "method " << c.method << " data size " << c.data.size();
+    }
+    std::string row = "\x01";
+    EXPECT_FALSE(DecodePclRasterRow(5, "\x02", row));
+}
+
+TEST(PclPageReader, MacrosRunOnceOrAsAnOverlayOnEveryPage)
+{
+    // Macro 3 draws a rule; executed once, then made the overlay of both pages.
+    const std::string define = "\x1b&f3Y\x1b&f0X\x1b*p0x0Y\x1b*c100a10b0P\x1b&f1X";
+    const Read once = ReadPcl(define + "\x1b&f2Xa\fb");
+    EXPECT_EQ(once.pages[0].areas.size(), 1u);
+    EXPECT_EQ(once.pages[1].areas.size(), 0u);
+    const Read overlay = ReadPcl(define + "\x1b&f4Xa\fb", 2);
+    ASSERT_EQ(overlay.pages.size(), 2u);
+    EXPECT_EQ(overlay.pages[0].areas.size(), 1u);
+    EXPECT_EQ(overlay.pages[1].areas.size(), 1u);
+    // A macro that calls itself stops at the depth limit.
+    const Read deep = ReadPcl("\x1b&f1Y\x1b&f0XX\x1b&f1Y\x1b&f3X\x1b&f1X\x1b&f1Y\x1b&f3X");
+    EXPECT_EQ(Text(deep.pages[0].texts[0]), std::string(PclPageReader::MaxMacroDepth, 'X'));
+    EXPECT_FALSE(deep.notes.empty());
+}
+
+TEST(PclPageReader, JobControlAndWhatCannotBeDrawnLeaveNoText)
+{
+    const std::string pjl
+        = "\x1b%-12345X@PJL JOB NAME=\"x\"\r\n@PJL SET COPIES=2\r\n@PJL ENTER LANGUAGE=PCL\r\n";
+    const Read read = ReadPcl(pjl
+            + "\x1b"
+              "E"
+            + "\x1b)s6W\x01\x02\x03\x1b\x0d\x0a" + "\x1b%0BIN;PA100,100;PD;\x1b%0A" + "Text",
+        5);
+    ASSERT_EQ(read.pages.size(), 1u);
+    ASSERT_EQ(read.pages[0].texts.size(), 1u);
+    EXPECT_EQ(Text(read.pages[0].texts[0]), "Text");
+    EXPECT_EQ(read.notes.size(), 2u) << "soft font and HP-GL/2";
+}
