@@ -215,15 +215,21 @@ TEST(DosSamples, PclInvoicePlacedByCursorCommandsComesOutWhereTheJobPutIt)
         EXPECT_LT(box.bottom(), placed.y + 0.3 * box.height()) << placed.word.toStdString();
     }
     const QString text = Words(PdfTools::text(pdf));
-    for (const char* line : { "12 Tarwebloem type 550 4,35 52,20", "Quillmar Handel B.V.", "Totaal 126,70" })
+    for (const char* line : { "12 Tarwebloem type 550 4,35 52,20", "Quillmar Handel B.V.", "Totaal 136,65" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
 
     // The rules, the shaded heading, the stamp's cross-hatching and the logo show.
     const QImage page = PdfTools::render(pdf, 1, 144);
     ASSERT_FALSE(page.isNull());
-    for (const PclInvoice::Area& rule : invoice.blackRules) {
-        const QPointF middle = 2 * (QPointF(rule.x, rule.y) + QPointF(rule.width, rule.height) / 2);
-        EXPECT_LT(qGray(page.pixel(middle.toPoint())), 100) << rule.x << " " << rule.y;
+    for (PclInvoice::Area rule : invoice.blackRules) {
+        // Rules of three dots of 300 take a pixel or two: the darkest one counts.
+        rule.x -= 1;
+        rule.y -= 1;
+        rule.width += 2;
+        rule.height += 2;
+        const std::vector<int> greys = GreysIn(page, rule);
+        ASSERT_FALSE(greys.empty());
+        EXPECT_LT(*std::min_element(greys.begin(), greys.end()), 100) << rule.x << " " << rule.y;
     }
     // Between the heading's first word and the first column rule: only the shade.
     PclInvoice::Area shade = invoice.shadedHeading;

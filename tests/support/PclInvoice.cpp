@@ -168,7 +168,7 @@ Invoice Make()
     };
     const Line lines[]
         = { { "12", "Tarwebloem type 550", "4,35", "52,20" }, { "3", "Roggemeel grof", "6,10", "18,30" },
-              { "25", "Zakken gist", "1,85", "46,25" }, { "1", "Bezorgkosten", "9,95", "9,95" } };
+              { "25", "Zakken gist", "1,85", "46,25" }, { "2", "Bezorgkosten", "9,95", "19,90" } };
     for (int i = 0; i < rows; ++i) {
         const int y = baseline + (i + 1) * rowHeight;
         w.rightText(QString::fromLatin1(lines[i].quantity), left + 330, y);
@@ -178,9 +178,9 @@ Invoice Make()
     }
 
     // The total in decipoints, bold, through a pushed position.
-    w.add(Esc("&f0S") + Esc("&a4200h") + Esc("&a+600V") + Esc("(s3B"));
+    w.add(Esc("&f0S") + Esc("&a4200H") + Esc("&a+600V") + Esc("(s3B"));
     const double totalY = Top + (baseline + rows * rowHeight) * Dot + 60;
-    w.text(QStringLiteral("Totaal 126,70"), Left + 420, totalY, 7.2);
+    w.text(QStringLiteral("Totaal 136,65"), Left + 420, totalY, 7.2);
     w.add(Esc("(s0B") + Esc("&f1S"));
 
     // A cross-hatched stamp (square grid) with its word on it.
