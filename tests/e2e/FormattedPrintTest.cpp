@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 #include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
+#include "support/PclInvoice.h"
 #include "support/PdfTools.h"
 #include "support/PrintServer.h"
 #include "support/QtPrinters.h"
@@ -123,4 +124,22 @@ TEST_F(FormattedPrint, APrinterThatIsGoneFailsTheJob)
         EXPECT_STREQ(e.what(), PrintErrorText::PrinterGone);
     }
     EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
+}
+
+TEST_F(FormattedPrint, PositionedPclInvoiceReachesPaperAsItsPdfShowsIt)
+{
+    setSlot(QStringLiteral("A4"), QString(), QStringLiteral("Staand"));
+    const PclInvoice::Invoice invoice = PclInvoice::Make();
+    const QString spool = t.dir.write(QStringLiteral("SP0004.PRN"), invoice.bytes);
+    Services services = t.services();
+    EXPECT_TRUE(PrintFormatted(services, PrintServer::PaperPrinter, spool, 3, false));
+
+    QString pdf;
+    receivedJob(pdf);
+    EXPECT_EQ(PdfTools::infoValue(pdf, "Pages"), "1");
+    for (const PclInvoice::Placed& placed : invoice.words) {
+        const QRectF box = PdfTools::word(pdf, 1, placed.word);
+        EXPECT_NEAR(box.left(), placed.x, 72 / 25.4 / 2) << placed.word.toStdString();
+    }
+    EXPECT_GT(PdfTools::ink(pdf, 1), 0.01);
 }
