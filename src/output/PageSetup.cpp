@@ -225,6 +225,9 @@ void ApplyJobSettings(Services& services, PageSetup& setup, const JobSettings& j
             = std::max(geometry.margins.right, geometry.width - printableLeft - *job.lineEnd);
     if (job.topMargin)
         geometry.margins.top = std::max(geometry.margins.top, *job.topMargin);
-    if (job.formLines)
-        geometry.formLines = *job.formLines;
+    if (job.formLines) {
+        // The job's page is as long as it says, in lines of a sixth of an inch.
+        geometry.formLines = 0;
+        geometry.pageLength = *job.formLines * 12;
+    }
 }

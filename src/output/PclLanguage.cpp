@@ -69,6 +69,19 @@ std::optional<std::string> PaperOfPcl(int value)
     }
 }
 
+// A font selection with a pitch whose first value has no sign: "ESC(s2H", "ESC(s10h12V".
+bool GivesPitch(const PclSequence& sequence)
+{
+    if (sequence.status != PclSequence::Complete || sequence.parameterChar != '('
+        || sequence.groupChar != 's')
+        return false;
+    const std::string_view first = sequence.parts.front().value;
+    if (!first.empty() && (first.front() == '+' || first.front() == '-'))
+        return false;
+    return std::any_of(sequence.parts.begin(), sequence.parts.end(),
+        [](const PclSequence::Part& part) { return part.letter == 'H'; });
+}
+
 } // namespace
 
 PclLanguage::PclLanguage(const DosTextOptions& options)
@@ -108,9 +121,16 @@ void PclLanguage::raw(std::string_view in, std::string& out, bool final)
             pos = esc + sequence.length;
             continue;
         }
-        // Everything else is read after the escape-code table.
+        // Everything else is read after the escape-code table. A pitch is read by its
+        // syntax alone: the table's entries for the short form ("ESC(s2H") give sizes that
+        // are not the pitch, so its first value gets a sign that no entry matches.
         out += Esc;
         pos = esc + 1;
+        if (GivesPitch(sequence)) {
+            out.append(in.substr(pos, 2));
+            out += '+';
+            pos += 2;
+        }
     }
 }
 
@@ -230,6 +250,15 @@ std::string PclLanguage::line(std::string_view text)
     return out;
 }
 
+PlainTextLanguage::PlainTextLanguage(const DosTextOptions& options)
+    : m_codePage(options.codePage)
+    , m_state(InitialPrintState(options))
+    , m_writer(m_state)
+{
+    if (options.linesPerPage > 0)
+        m_state.lineSpacing = SixthInch;
+}
+
 std::string PlainTextLanguage::line(std::string_view text)
 {
     std::string out;
@@ -243,6 +272,9 @@ std::string PlainTextLanguage::line(std::string_view text)
         ++pos;
         if ((c < 0x20 && c != '\t') || c == 0x7F)
             continue;
+        // Blanks take no state, so that a line of blanks stays blank.
+        if (c > 0x20)
+            m_writer.sync(out, m_state);
         AppendCharacter(out, c, m_codePage);
     }
     return out;

@@ -37,13 +37,14 @@ private:
 class PlainTextLanguage : public PrinterLanguage
 {
 public:
-    explicit PlainTextLanguage(const DosTextOptions& options)
-        : m_codePage(options.codePage)
-    { }
+    explicit PlainTextLanguage(const DosTextOptions& options);
 
     void raw(std::string_view in, std::string& out, bool) override { out.append(in); }
     std::string line(std::string_view text) override;
+    void pageBreak() override { m_writer.newPage(); }
 
 private:
     int m_codePage;
+    PrintState m_state; // the line pitch of a set number of lines per page, else nothing
+    StateWriter m_writer;
 };
