@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/WholeFileWriter.h"
 #include "output/DebugMessages.h"
+#include "output/DocumentPrinter.h"
 #include "output/FormattedPages.h"
 #include "output/PageSetup.h"
 #include "output/PdfWriter.h"
@@ -141,6 +142,10 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
     if (pdf && SameFile(path, pdfFile))
         throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"),
             "PDF-bestand zou het spoolbestand zelf vervangen");
+    if (PrintSpoolDocument(services, printer, file, slot, pdf, false)) {
+        debug.show(QStringLiteral("Exit PrintFile"));
+        return true;
+    }
     if (!pdf)
         RequirePdfPrinter(services.spooler, printer);
     PageSetup setup = SetupPage(services, printer, slot);
