@@ -280,6 +280,7 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
         if (!need(3))
             return 0;
         m_skip = (n(1) + 256u * n(2)) * BytesPerColumn(n(0));
+        m_leftOut.images += m_skip > 0 ? 1 : 0;
         return 5;
     }
     case 'K':
@@ -289,11 +290,13 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
         if (!need(2))
             return 0;
         m_skip = n(0) + 256u * n(1);
+        m_leftOut.images += m_skip > 0 ? 1 : 0;
         return 4;
     case '^': // 9-pin 9-dot graphics: two bytes a column
         if (!need(3))
             return 0;
         m_skip = 2 * (n(1) + 256u * n(2));
+        m_leftOut.images += m_skip > 0 ? 1 : 0;
         return 5;
     case '(': { // ESC/P2 extended commands: a letter, a length of two bytes and the data
         if (!need(3))
@@ -303,6 +306,7 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
             = (n(0) == 't' && length == 3) || (n(0) == 'C' && length == 2) || (n(0) == 'R' && length == 8);
         if (!read) {
             m_skip = length;
+            m_leftOut.barcodes += n(0) == 'B' ? 1 : 0;
             return 5;
         }
         if (!need(3 + length))
@@ -331,6 +335,7 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
             m_runLengthLeft = bytes;
         else
             m_skip = bytes;
+        m_leftOut.images += bytes > 0 ? 1 : 0;
         return 8;
     }
     case 'D': // tab stops, ended by NUL

@@ -22,6 +22,25 @@
 
 namespace {
 
+// Says what the pages of text leave out of the job, so that a page without its pictures is
+// never taken for the whole job.
+void NoteLeftOut(const QString& title, const LeftOut& leftOut)
+{
+    if (!leftOut.any())
+        return;
+    QStringList parts;
+    if (leftOut.images == 1)
+        parts.append(QStringLiteral("1 afbeelding"));
+    else if (leftOut.images > 1)
+        parts.append(QStringLiteral("afbeeldingen (%1 grafische opdrachten)").arg(leftOut.images));
+    if (leftOut.barcodes == 1)
+        parts.append(QStringLiteral("1 streepjescode"));
+    else if (leftOut.barcodes > 1)
+        parts.append(QStringLiteral("%1 streepjescodes").arg(leftOut.barcodes));
+    NoteOutput(QStringLiteral("%1: %2 weggelaten; alleen de tekst staat op de pagina's")
+                   .arg(title, parts.join(QStringLiteral(" en "))));
+}
+
 // Lays the pages out straight into a PDF document that goes to the sink, each page as it
 // is read: neither the text nor its printed pages pile up.
 void WritePdfDocument(
@@ -34,6 +53,7 @@ void WritePdfDocument(
     text.readPages([&layout](const TTextLine& page) { layout.addPage(page); });
     layout.finish();
     writer.finish();
+    NoteLeftOut(title, text.leftOut());
 }
 
 // The text names the file; the words say why, in the user's terms: given, or what the PDF

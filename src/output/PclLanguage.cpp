@@ -114,6 +114,7 @@ void PclLanguage::raw(std::string_view in, std::string& out, bool final)
             m_hold.assign(in.substr(esc));
             return;
         }
+        countGraphics(sequence);
         if (sequence.status == PclSequence::Complete && sequence.parameterChar != 0
             && sequence.parts.back().letter == 'W') {
             // A count beyond int's range (beyond any spool file) skips the rest.
@@ -130,6 +131,23 @@ void PclLanguage::raw(std::string_view in, std::string& out, bool final)
             out.append(in.substr(pos, 2));
             out += '+';
             pos += 2;
+        }
+    }
+}
+
+// Raster graphics are left out of the pages: each picture, from its start ("ESC*r#A", or
+// its first row) to its end ("ESC*rB", "ESC*rC"), counts once.
+void PclLanguage::countGraphics(const PclSequence& sequence)
+{
+    if (sequence.status != PclSequence::Complete || sequence.parameterChar != '*')
+        return;
+    for (const PclSequence::Part& part : sequence.parts) {
+        if (sequence.groupChar == 'r' && (part.letter == 'B' || part.letter == 'C')) {
+            m_inRaster = false;
+        } else if ((sequence.groupChar == 'r' && part.letter == 'A')
+            || (sequence.groupChar == 'b' && part.letter == 'W' && PclValue(part.value) > 0)) {
+            m_leftOut.images += m_inRaster ? 0 : 1;
+            m_inRaster = true;
         }
     }
 }

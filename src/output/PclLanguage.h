@@ -22,6 +22,7 @@ public:
 private:
     void act(const PclSequence& sequence);
     void setFormLength(double lines);
+    void countGraphics(const PclSequence& sequence);
 
     DosTextOptions m_options;
     PrintState m_initial;
@@ -30,6 +31,7 @@ private:
     int m_codePage;
     double m_pitch = 10; // characters per inch, for margins given in columns
     bool m_seenText = false;
+    bool m_inRaster = false; // between the start and the end of raster graphics
 };
 
 // Control codes dropped, text only: escape sequences (read by the PCL syntax) and control

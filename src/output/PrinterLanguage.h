@@ -41,6 +41,15 @@ struct JobSettings
     bool operator==(const JobSettings&) const = default;
 };
 
+// What a job held that its pages of text leave out, counted as it is read.
+struct LeftOut
+{
+    std::size_t images = 0; // graphics commands: bit images, raster graphics
+    std::size_t barcodes = 0;
+
+    bool any() const { return images > 0 || barcodes > 0; }
+};
+
 // One job's reading of control codes. The spool text passes twice: as raw bytes (where
 // commands that carry binary data or byte parameters are read), and line by line after the
 // line structure and the escape-code table (where the PCL job language is read).
@@ -60,6 +69,7 @@ public:
     virtual bool usesEscapeTable() const { return false; }
 
     const JobSettings& job() const { return m_job; }
+    const LeftOut& leftOut() const { return m_leftOut; }
     // Whether job() is final: the job's first printed character has been read.
     virtual bool jobSettled() const { return true; }
 
@@ -87,6 +97,7 @@ protected:
     }
 
     JobSettings m_job;
+    LeftOut m_leftOut;
     std::string m_hold; // a sequence cut by the end of the raw bytes
     std::size_t m_skip = 0; // binary bytes still to skip
 };
