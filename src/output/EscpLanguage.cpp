@@ -9,6 +9,8 @@ constexpr char Esc = 27;
 constexpr int TwipsPerInch = 1440;
 // A cut command longer than this is given up; its bytes are dropped.
 constexpr std::size_t LongestHeldCommand = 64;
+// Blanks waiting for text are let go at this many, so that memory stays bounded.
+constexpr std::size_t LongestBlankRun = 4096;
 
 unsigned char At(std::string_view in, std::size_t pos)
 {
@@ -33,6 +35,7 @@ EscpLanguage::EscpLanguage(const DosTextOptions& options)
     : m_options(options)
     , m_writer(InitialPrintState(options))
     , m_codePage(options.codePage)
+    , m_blankStart(InitialPrintState(options))
 {
     reset();
 }
@@ -70,15 +73,20 @@ void EscpLanguage::raw(std::string_view in, std::string& out, bool final)
     while (pos < in.size()) {
         if (skipOwed(in, pos))
             continue;
+        if (m_runLengthLeft > 0 || m_remote) {
+            if (!skipRead(in, pos, final))
+                break;
+            continue;
+        }
         const unsigned char c = At(in, pos);
-        if (c == ' ') {
-            // Blanks take no state, so that a line of blanks stays blank.
-            out += ' ';
+        if (c == ' ' || c == '\t') {
+            blank(out, static_cast<char>(c));
             ++pos;
             continue;
         }
         if (c > 0x20 && c != 0x7F) {
             m_seenText = true;
+            keepBlanks(out);
             m_writer.sync(out, m_state);
             // Runs of ASCII go in one piece.
             std::size_t end = pos + 1;
@@ -96,24 +104,83 @@ void EscpLanguage::raw(std::string_view in, std::string& out, bool final)
         if (length == 0) {
             if (!final && in.size() - pos < LongestHeldCommand)
                 m_hold.assign(in.substr(pos));
-            return;
+            break;
         }
         pos += length;
     }
+    if (final)
+        plainBlanks(out);
+}
+
+// A blank is as wide as the characters around it, and underlined with them: it takes the
+// state of when it was written, once text follows it on the line. Blanks at the end of a
+// line take no state, so that a line of blanks stays blank.
+void EscpLanguage::blank(std::string& out, char c)
+{
+    if (m_blanks.size() > LongestBlankRun)
+        keepBlanks(out);
+    if (m_blanks.empty())
+        m_blankStart = m_writer;
+    m_writer.sync(m_blanks, m_state);
+    m_blanks += c;
+    m_plainBlanks += c;
+}
+
+void EscpLanguage::keepBlanks(std::string& out)
+{
+    out += m_blanks;
+    m_blanks.clear();
+    m_plainBlanks.clear();
+}
+
+void EscpLanguage::plainBlanks(std::string& out)
+{
+    if (m_blanks.empty())
+        return;
+    out += m_plainBlanks;
+    m_writer = m_blankStart;
+    m_blanks.clear();
+    m_plainBlanks.clear();
+}
+
+bool EscpLanguage::skipRead(std::string_view in, std::size_t& pos, bool final)
+{
+    const std::size_t left = in.size() - pos;
+    if (m_runLengthLeft > 0) {
+        // A counter below 128 is followed by that many bytes plus one; above, by one byte
+        // that repeats 257 minus the counter times.
+        const unsigned char counter = At(in, pos);
+        const std::size_t bytes = counter < 128 ? counter + 1u : 257u - counter;
+        m_skip = counter < 128 ? bytes : 1;
+        m_runLengthLeft -= std::min(bytes, m_runLengthLeft);
+        ++pos;
+        return true;
+    }
+    // Remote mode: two letters, a length of two bytes and the data, up to ESC NUL NUL NUL.
+    if (left < 4) {
+        if (!final)
+            m_hold.assign(in.substr(pos));
+        return false;
+    }
+    if (At(in, pos) == Esc && in.substr(pos + 1, 3) == std::string_view("\0\0\0", 3))
+        m_remote = false;
+    else
+        m_skip = At(in, pos + 2) + 256u * At(in, pos + 3);
+    pos += 4;
+    return true;
 }
 
 std::size_t EscpLanguage::command(std::string_view in, std::size_t pos, std::string& out)
 {
     switch (At(in, pos)) {
-    case '\t':
-        out += '\t';
-        break;
     case '\r':
+        plainBlanks(out);
         out += '\r';
         break;
     case '\n':
     case '\v':
     case '\f':
+        plainBlanks(out);
         // Double width by SO ends with the line.
         out += At(in, pos) == '\f' ? '\f' : '\n';
         if (At(in, pos) == '\f')
@@ -213,6 +280,7 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
         if (!need(3))
             return 0;
         m_skip = (n(1) + 256u * n(2)) * BytesPerColumn(n(0));
+        m_leftOut.images += m_skip > 0 ? 1 : 0;
         return 5;
     }
     case 'K':
@@ -222,19 +290,23 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
         if (!need(2))
             return 0;
         m_skip = n(0) + 256u * n(1);
+        m_leftOut.images += m_skip > 0 ? 1 : 0;
         return 4;
     case '^': // 9-pin 9-dot graphics: two bytes a column
         if (!need(3))
             return 0;
         m_skip = 2 * (n(1) + 256u * n(2));
+        m_leftOut.images += m_skip > 0 ? 1 : 0;
         return 5;
     case '(': { // ESC/P2 extended commands: a letter, a length of two bytes and the data
         if (!need(3))
             return 0;
         const std::size_t length = n(1) + 256u * n(2);
-        const bool read = (n(0) == 't' && length == 3) || (n(0) == 'C' && length == 2);
+        const bool read
+            = (n(0) == 't' && length == 3) || (n(0) == 'C' && length == 2) || (n(0) == 'R' && length == 8);
         if (!read) {
             m_skip = length;
+            m_leftOut.barcodes += n(0) == 'B' ? 1 : 0;
             return 5;
         }
         if (!need(3 + length))
@@ -246,11 +318,25 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
                 m_codePage = 437;
             else if (n(4) == 3)
                 m_codePage = 850;
+        } else if (n(0) == 'R') {
+            // Remote mode, which printer drivers use for their settings.
+            m_remote = in.substr(pos + 5, 8) == std::string_view("\0REMOTE1", 8);
         } else if (n(0) == 'C' && !m_seenText) {
             // Page length in units of 1/360 inch.
             m_job.formLines = (n(3) + 256.0 * n(4)) / 60;
         }
         return 5 + length;
+    }
+    case '.': { // ESC/P2 raster graphics: c v h m nL nH, then m rows of nL + 256 nH dots
+        if (!need(6))
+            return 0;
+        const std::size_t bytes = n(3) * ((n(4) + 256u * n(5) + 7) / 8);
+        if (n(0) == 1)
+            m_runLengthLeft = bytes;
+        else
+            m_skip = bytes;
+        m_leftOut.images += bytes > 0 ? 1 : 0;
+        return 8;
     }
     case 'D': // tab stops, ended by NUL
     case 'B': {
@@ -326,6 +412,7 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
         break;
     case 'J': {
         // A paper feed of n/180 inch: the line ends there, that far below the one before.
+        plainBlanks(out);
         PrintState once = m_state;
         once.lineSpacing = std::max(1, v * TwipsPerInch / 180);
         m_writer.sync(out, once);

@@ -21,6 +21,14 @@ private:
     std::size_t escape(std::string_view in, std::size_t pos, std::string& out);
     void reset();
     void updateFont();
+    // Blanks wait for what follows them on the line (see raw()).
+    void blank(std::string& out, char c);
+    void keepBlanks(std::string& out);
+    void plainBlanks(std::string& out);
+    // Steps over ESC/P2 data whose length shows only as it is read: run-length raster
+    // rows, remote-mode commands. Answers false when none is owed; advances pos, or holds
+    // the bytes back when `in` ends inside a counter or a header.
+    bool skipRead(std::string_view in, std::size_t& pos, bool final);
 
     DosTextOptions m_options;
     PrintState m_state;
@@ -33,4 +41,12 @@ private:
     bool m_emphasized = false;
     bool m_doubleStrike = false;
     bool m_seenText = false;
+    // Blanks since the last printed character of the line: with the state they are
+    // printed in (m_blanks), and plain, for a line that ends in them; m_blankStart is
+    // the writer before them.
+    std::string m_blanks;
+    std::string m_plainBlanks;
+    StateWriter m_blankStart;
+    std::size_t m_runLengthLeft = 0; // raster bytes still to come in run-length counts
+    bool m_remote = false; // in ESC/P2 remote mode until ESC NUL NUL NUL
 };

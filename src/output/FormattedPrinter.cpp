@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/WholeFileWriter.h"
 #include "output/DebugMessages.h"
+#include "output/DocumentPrinter.h"
 #include "output/FormattedPages.h"
 #include "output/PageSetup.h"
 #include "output/PclPages.h"
@@ -22,16 +23,37 @@
 
 namespace {
 
+// Says what the pages of text leave out of the job, so that a page without its pictures is
+// never taken for the whole job.
+void NoteLeftOut(const QString& title, const LeftOut& leftOut)
+{
+    if (!leftOut.any())
+        return;
+    QStringList parts;
+    if (leftOut.images == 1)
+        parts.append(QStringLiteral("1 afbeelding"));
+    else if (leftOut.images > 1)
+        parts.append(QStringLiteral("afbeeldingen (%1 grafische opdrachten)").arg(leftOut.images));
+    if (leftOut.barcodes == 1)
+        parts.append(QStringLiteral("1 streepjescode"));
+    else if (leftOut.barcodes > 1)
+        parts.append(QStringLiteral("%1 streepjescodes").arg(leftOut.barcodes));
+    NoteOutput(QStringLiteral("%1: %2 weggelaten; alleen de tekst staat op de pagina's")
+                   .arg(title, parts.join(QStringLiteral(" en "))));
+}
+
 // Hands the printed pages of a job to the sink, one by one as they are read.
 using PageProducer = std::function<void(FontCollection& fonts, const PageLayout::PageSink& sink)>;
 
-// The pages of a text laid out line by line in the slot's font.
-PageProducer TextPages(const PageSetup& setup, TextPageStream& text)
+// The pages of a text laid out line by line in the slot's font; what they leave out of the
+// job is noted.
+PageProducer TextPages(const PageSetup& setup, TextPageStream& text, const QString& title)
 {
-    return [&setup, &text](FontCollection& fonts, const PageLayout::PageSink& sink) {
+    return [&setup, &text, &title](FontCollection& fonts, const PageLayout::PageSink& sink) {
         TextPageLayout layout(setup.fontName, setup.fontSize, setup.geometry, fonts, sink);
         text.readPages([&layout](const TTextLine& page) { layout.addPage(page); });
         layout.finish();
+        NoteLeftOut(title, text.leftOut());
     };
 }
 
@@ -94,6 +116,7 @@ void PrintPdfJob(
     options.paperSourceId = setup.binId;
     options.landscape = setup.landscape;
     options.copies = setup.copies;
+    options.sides = setup.sides;
     const std::unique_ptr<PrintJob> job
         = spooler.startJob(setup.printer.toStdString(), setup.documentName.toStdString(), options);
     WritePdfDocument(pages, title, [&job](const char* data, std::size_t size) { job->write(data, size); });
@@ -165,6 +188,10 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
     if (pdf && SameFile(path, pdfFile))
         throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"),
             "PDF-bestand zou het spoolbestand zelf vervangen");
+    if (PrintSpoolDocument(services, printer, file, slot, pdf, false)) {
+        debug.show(QStringLiteral("Exit PrintFile"));
+        return true;
+    }
     if (!pdf)
         RequirePdfPrinter(services.spooler, printer);
     PageSetup setup = SetupPage(services, printer, slot);
@@ -176,7 +203,7 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
         ApplyJobSettings(services, setup, text.job());
         const QString title = QFileInfo(path).fileName();
         std::vector<std::string> left;
-        const PageProducer pages = placed ? PlacedPclPages(setup, file, left) : TextPages(setup, text);
+        const PageProducer pages = placed ? PlacedPclPages(setup, file, left) : TextPages(setup, text, title);
         if (pdf) {
             WriteNewPdfFile(
                 pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(pages, title, sink); });

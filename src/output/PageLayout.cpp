@@ -71,8 +71,13 @@ PageLayout::PageLayout(
     , m_sink(std::move(sink))
 {
     const double printable = geometry.height - geometry.margins.top - geometry.margins.bottom;
-    if (geometry.formLines > 0 && printable > 0)
+    m_bottom = geometry.height - geometry.margins.bottom;
+    if (geometry.pageLength > 0 && printable > 0) {
+        m_lineScale = std::min(1.0, printable / geometry.pageLength);
+        m_bottom = std::min(m_bottom, geometry.margins.top + geometry.pageLength * m_lineScale);
+    } else if (geometry.formLines > 0 && printable > 0) {
         m_lineScale = printable / (geometry.formLines * 12);
+    }
 }
 
 PageLayout::~PageLayout() = default;
@@ -360,7 +365,7 @@ void PageLayout::placeLine(const Line& line, const RtfParagraphFormat& format, c
         height = exact;
     }
     // The first line on a page always stays, however tall, so that layout moves on.
-    if (!m_pageEmpty && m_y + height > m_geometry.height - m_geometry.margins.bottom + 1e-6) {
+    if (!m_pageEmpty && m_y + height > m_bottom + 1e-6) {
         if (m_blankTail) {
             m_documentDone = true;
             return;

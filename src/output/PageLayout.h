@@ -27,6 +27,10 @@ struct PageGeometry
     // The page length in lines of a sixth of an inch: exact line spacings are scaled so
     // that this many lines fill the printable height. 0 keeps them as they are.
     double formLines = 0;
+    // The job's own page length in points from the top of the printable area: lines keep
+    // their spacing and a page ends there. A length beyond the printable height is scaled
+    // down to it, so that a page of the job stays one sheet. 0 for none.
+    double pageLength = 0;
 };
 
 // A run of glyphs in one face, size and colour, drawn from its baseline start point. Its
@@ -122,6 +126,7 @@ private:
     bool m_pageEmpty = true;
     double m_y = 0;
     double m_lineScale = 1; // of exact line spacings
+    double m_bottom = 0; // where the printable part of a page ends
     // Set while the document has only blank lines left: they end it where the page ends,
     // rather than start a page of their own.
     bool m_blankTail = false;

@@ -216,6 +216,10 @@ void ApplyJobSettings(Services& services, PageSetup& setup, const JobSettings& j
     }
     if (job.copies)
         setup.copies = *job.copies;
+    if (job.duplex)
+        setup.sides = *job.duplex == 1 ? "two-sided-long-edge"
+            : *job.duplex == 2         ? "two-sided-short-edge"
+                                       : "one-sided";
     PageGeometry& geometry = setup.geometry;
     const double printableLeft = geometry.margins.left;
     if (job.leftMargin)
@@ -225,6 +229,9 @@ void ApplyJobSettings(Services& services, PageSetup& setup, const JobSettings& j
             = std::max(geometry.margins.right, geometry.width - printableLeft - *job.lineEnd);
     if (job.topMargin)
         geometry.margins.top = std::max(geometry.margins.top, *job.topMargin);
-    if (job.formLines)
-        geometry.formLines = *job.formLines;
+    if (job.formLines) {
+        // The job's page is as long as it says, in lines of a sixth of an inch.
+        geometry.formLines = 0;
+        geometry.pageLength = *job.formLines * 12;
+    }
 }

@@ -24,6 +24,7 @@ struct PageSetup
     int fontSize = 11;
     DosTextOptions text; // how the spool text is read
     int copies = 1;
+    std::string sides; // JobOptions::sides
     PageGeometry geometry; // paper size and unprintable borders, turned for the orientation
     // Why the printer's default paper or tray serves in place of the slot's, in words.
     QStringList notes;

@@ -69,6 +69,19 @@ std::optional<std::string> PaperOfPcl(int value)
     }
 }
 
+// A font selection with a pitch whose first value has no sign: "ESC(s2H", "ESC(s10h12V".
+bool GivesPitch(const PclSequence& sequence)
+{
+    if (sequence.status != PclSequence::Complete || sequence.parameterChar != '('
+        || sequence.groupChar != 's')
+        return false;
+    const std::string_view first = sequence.parts.front().value;
+    if (!first.empty() && (first.front() == '+' || first.front() == '-'))
+        return false;
+    return std::any_of(sequence.parts.begin(), sequence.parts.end(),
+        [](const PclSequence::Part& part) { return part.letter == 'H'; });
+}
+
 } // namespace
 
 PclLanguage::PclLanguage(const DosTextOptions& options)
@@ -101,6 +114,7 @@ void PclLanguage::raw(std::string_view in, std::string& out, bool final)
             m_hold.assign(in.substr(esc));
             return;
         }
+        countGraphics(sequence);
         if (sequence.status == PclSequence::Complete && sequence.parameterChar != 0
             && sequence.parts.back().letter == 'W') {
             // A count beyond int's range (beyond any spool file) skips the rest.
@@ -108,9 +122,33 @@ void PclLanguage::raw(std::string_view in, std::string& out, bool final)
             pos = esc + sequence.length;
             continue;
         }
-        // Everything else is read after the escape-code table.
+        // Everything else is read after the escape-code table. A pitch is read by its
+        // syntax alone: the table's entries for the short form ("ESC(s2H") give sizes that
+        // are not the pitch, so its first value gets a sign that no entry matches.
         out += Esc;
         pos = esc + 1;
+        if (GivesPitch(sequence)) {
+            out.append(in.substr(pos, 2));
+            out += '+';
+            pos += 2;
+        }
+    }
+}
+
+// Raster graphics are left out of the pages: each picture, from its start ("ESC*r#A", or
+// its first row) to its end ("ESC*rB", "ESC*rC"), counts once.
+void PclLanguage::countGraphics(const PclSequence& sequence)
+{
+    if (sequence.status != PclSequence::Complete || sequence.parameterChar != '*')
+        return;
+    for (const PclSequence::Part& part : sequence.parts) {
+        if (sequence.groupChar == 'r' && (part.letter == 'B' || part.letter == 'C')) {
+            m_inRaster = false;
+        } else if ((sequence.groupChar == 'r' && part.letter == 'A')
+            || (sequence.groupChar == 'b' && part.letter == 'W' && PclValue(part.value) > 0)) {
+            m_leftOut.images += m_inRaster ? 0 : 1;
+            m_inRaster = true;
+        }
     }
 }
 
@@ -167,6 +205,8 @@ void PclLanguage::act(const PclSequence& sequence)
                 m_job.copies = Rounded(v, 1, 999);
             else if (l == 'H' && job && v >= 1)
                 m_job.paperSource = Whole(v);
+            else if (l == 'S' && job && v >= 0 && v <= 2)
+                m_job.duplex = Whole(v);
         } else if (p == '&' && g == 'a') {
             if (l == 'L' && job)
                 m_job.leftMargin = v * 72 / m_pitch;
@@ -230,6 +270,15 @@ std::string PclLanguage::line(std::string_view text)
     return out;
 }
 
+PlainTextLanguage::PlainTextLanguage(const DosTextOptions& options)
+    : m_codePage(options.codePage)
+    , m_state(InitialPrintState(options))
+    , m_writer(m_state)
+{
+    if (options.linesPerPage > 0)
+        m_state.lineSpacing = SixthInch;
+}
+
 std::string PlainTextLanguage::line(std::string_view text)
 {
     std::string out;
@@ -243,6 +292,9 @@ std::string PlainTextLanguage::line(std::string_view text)
         ++pos;
         if ((c < 0x20 && c != '\t') || c == 0x7F)
             continue;
+        // Blanks take no state, so that a line of blanks stays blank.
+        if (c > 0x20)
+            m_writer.sync(out, m_state);
         AppendCharacter(out, c, m_codePage);
     }
     return out;

@@ -22,6 +22,7 @@ public:
 private:
     void act(const PclSequence& sequence);
     void setFormLength(double lines);
+    void countGraphics(const PclSequence& sequence);
 
     DosTextOptions m_options;
     PrintState m_initial;
@@ -30,6 +31,7 @@ private:
     int m_codePage;
     double m_pitch = 10; // characters per inch, for margins given in columns
     bool m_seenText = false;
+    bool m_inRaster = false; // between the start and the end of raster graphics
 };
 
 // Control codes dropped, text only: escape sequences (read by the PCL syntax) and control
@@ -37,13 +39,14 @@ private:
 class PlainTextLanguage : public PrinterLanguage
 {
 public:
-    explicit PlainTextLanguage(const DosTextOptions& options)
-        : m_codePage(options.codePage)
-    { }
+    explicit PlainTextLanguage(const DosTextOptions& options);
 
     void raw(std::string_view in, std::string& out, bool) override { out.append(in); }
     std::string line(std::string_view text) override;
+    void pageBreak() override { m_writer.newPage(); }
 
 private:
     int m_codePage;
+    PrintState m_state; // the line pitch of a set number of lines per page, else nothing
+    StateWriter m_writer;
 };

@@ -1,7 +1,7 @@
 #include "output/PclPageReader.h"
 
 #include "output/CodePages.h"
-#include "output/PclRowDecoding.h"
+#include "output/PclRasterRows.h"
 #include "output/PclSequence.h"
 
 #include <algorithm>
@@ -80,13 +80,18 @@ PclPageReader::PclPageReader(const Options& options, Measure measure, PageSink s
 
 PclPageReader::~PclPageReader() = default;
 
-// The left edge of HP's logical page: a quarter inch inside the sheet on Letter, 71 dots
-// of 300 on A4 (and narrower sheets), 60 dots when the sheet lies on its side.
+// The left edge of HP's logical page, in dots of 300 inside the sheet: 75 (a quarter inch)
+// on Letter, Legal and Executive, 71 on the ISO sizes; 60 and 59 when the sheet lies on its
+// side.
 double PclPageReader::logicalLeft() const
 {
-    if (m_options.width > m_options.height)
-        return 60 * 72.0 / 300;
-    return m_options.width < 600 ? 71 * 72.0 / 300 : 18;
+    const bool landscape = m_options.width > m_options.height;
+    const double across = std::min(m_options.width, m_options.height);
+    // A5, A4 and A3 are 148, 210 and 297 mm across.
+    const bool iso
+        = std::fabs(across - 419.53) < 1 || std::fabs(across - 595.28) < 1 || std::fabs(across - 841.89) < 1;
+    const int dots = landscape ? (iso ? 59 : 60) : (iso ? 71 : 75);
+    return dots * 72.0 / 300;
 }
 
 void PclPageReader::reset()
@@ -94,6 +99,7 @@ void PclPageReader::reset()
     m_codePage = m_options.codePage;
     m_fonts = {};
     m_secondary = false;
+    m_softSelected = { -1, -1 };
     m_hmi = 7.2;
     m_vmi = 12;
     m_perforationSkip = true;
@@ -145,7 +151,7 @@ void PclPageReader::finish()
 
 bool PclPageReader::room()
 {
-    if (m_page.texts.size() + m_page.areas.size() < MaxMarksPerPage)
+    if (m_page.texts.size() + m_page.areas.size() + m_page.rasters.size() < MaxMarksPerPage)
         return true;
     note("een pagina met meer dan " + std::to_string(MaxMarksPerPage)
         + " tekens en vlakken is niet helemaal afgedrukt");
@@ -178,7 +184,14 @@ void PclPageReader::process(std::string_view in, bool final)
                     rasterRow(m_received);
                 else if (data == Data::Text)
                     for (const char c : m_received)
-                        print(CodePageToUnicode(m_codePage, static_cast<unsigned char>(c)));
+                        printByte(static_cast<unsigned char>(c));
+                else if (data == Data::FontHeader)
+                    if (std::string problem = m_softFonts.header(m_fontId, m_received); !problem.empty())
+                        note(std::move(problem));
+                if (data == Data::Glyph)
+                    if (std::string problem = m_softFonts.glyph(m_fontId, m_charCode, m_received);
+                        !problem.empty())
+                        note(std::move(problem));
                 m_received.clear();
             }
             continue;
@@ -285,7 +298,7 @@ std::size_t PclPageReader::processText(std::string_view in, std::size_t pos)
             break;
         default:
             if (c >= 0x20 && c != 0x7F)
-                print(CodePageToUnicode(m_codePage, c));
+                printByte(c);
         }
     }
     return pos;
@@ -308,6 +321,62 @@ void PclPageReader::fontChanged()
 {
     const Font& font = activeFont();
     m_hmi = 72 / font.pitch;
+    if (const PclSoftFont* soft = activeSoftFont(); soft && soft->pitch > 0)
+        m_hmi = soft->pitch * 72 / soft->dpi;
+}
+
+const PclSoftFont* PclPageReader::activeSoftFont() const
+{
+    const int id = m_softSelected[m_secondary ? 1 : 0];
+    return id < 0 ? nullptr : m_softFonts.font(id);
+}
+
+void PclPageReader::printByte(unsigned char byte)
+{
+    if (const PclSoftFont* soft = activeSoftFont())
+        printSoft(*soft, byte);
+    else
+        print(CodePageToUnicode(m_codePage, byte));
+}
+
+bool PclPageReader::fits(double advance)
+{
+    // Without wrapping, characters beyond the right margin (or beyond the page, once the
+    // cursor was placed past the margin) are dropped.
+    const double limit = m_pastMargin ? logicalWidth() : m_rightMargin;
+    return m_cursor.x + advance <= limit + 0.01;
+}
+
+void PclPageReader::printSoft(const PclSoftFont& font, unsigned char byte)
+{
+    const auto found = font.glyphs.find(byte);
+    const double dot = 72 / font.dpi;
+    double advance = m_hmi;
+    if (found != font.glyphs.end() && (font.proportional || font.pitch <= 0))
+        advance = std::max(0.0, found->second.advance * dot);
+    m_lastAdvance = advance;
+    if (!fits(advance))
+        return;
+    const double x = m_cursor.x;
+    m_cursor.x += advance;
+    if (found == font.glyphs.end() || found->second.width <= 0 || found->second.height <= 0)
+        return;
+    const PclSoftGlyph& glyph = found->second;
+    const std::size_t size
+        = static_cast<std::size_t>(glyph.width + 7) / 8 * static_cast<std::size_t>(glyph.height);
+    if (m_rasterBytes + size > MaxRasterBytesPerPage || !room() || (m_depth > 0 && !spend(size)))
+        return;
+    PositionedRaster raster;
+    raster.dot = dot;
+    raster.x = logicalLeft() + x + glyph.left * dot;
+    raster.y = m_cursor.y - glyph.top * dot;
+    raster.columns = glyph.width;
+    raster.rows = glyph.height;
+    raster.bits = glyph.bits;
+    raster.bits.resize(size, '\0'); // a character whose continuation never came
+    m_rasterBytes += size;
+    m_page.rasters.push_back(std::move(raster));
+    m_marked = true;
 }
 
 void PclPageReader::print(char32_t character)
@@ -320,10 +389,7 @@ void PclPageReader::print(char32_t character)
         advance = Limited(m_measure(font, character), 0, 7200);
     m_lastAdvance = advance;
     const double start = m_cursor.x;
-    // Without wrapping, characters beyond the right margin (or beyond the page, once the
-    // cursor was placed past the margin) are dropped.
-    const double limit = m_pastMargin ? logicalWidth() : m_rightMargin;
-    if (start + advance > limit + 0.01)
+    if (!fits(advance))
         return;
     m_cursor.x += advance;
     if (character == U' ' && !m_underline)
@@ -448,9 +514,20 @@ void PclPageReader::act(const PclSequence& sequence)
     }
     if ((p == '(' || p == ')') && g == 0 && sequence.parts.size() == 1) {
         const PclSequence::Part& part = sequence.parts.front();
-        if (part.letter == 'X')
-            note("lettertypen die de printer zelf kiest op nummer zijn vervangen door een gewoon lettertype");
-        else if (p == '(')
+        const int slot = p == '(' ? 0 : 1;
+        if (part.letter == 'X') {
+            const int id = Whole(PclValue(part.value));
+            if (m_softFonts.font(id)) {
+                m_softSelected[static_cast<std::size_t>(slot)] = id;
+                fontChanged();
+            } else {
+                note("lettertypen die de printer zelf kiest op nummer zijn vervangen door een gewoon "
+                     "lettertype");
+            }
+        } else if (part.letter == '@') {
+            m_softSelected[static_cast<std::size_t>(slot)] = -1;
+            fontChanged();
+        } else if (p == '(')
             if (const auto codePage = CodePageOfSymbolSet(std::string(part.value) + part.letter))
                 m_codePage = *codePage;
         return;
@@ -460,11 +537,13 @@ void PclPageReader::act(const PclSequence& sequence)
         const char l = part.letter;
         if ((p == '(' || p == ')') && g == 's') {
             if (l == 'W') {
-                note("geladen lettertypen (soft fonts) zijn vervangen door een gewoon lettertype");
-                m_data = Data::Skip;
                 m_owed = static_cast<std::size_t>(std::max(0, Whole(v)));
+                m_received.clear();
+                m_data = m_owed == 0 ? Data::None : p == ')' ? Data::FontHeader : Data::Glyph;
                 return;
             }
+            // A font chosen by its characteristics takes the place of a downloaded one.
+            m_softSelected[p == '(' ? 0 : 1] = -1;
             actFont(m_fonts[p == '(' ? 0 : 1], l, v);
         } else if ((p == '&' && (g == 'a' || g == 'k' || g == 'l' || g == 'd' || g == 'u'))
             || (p == '*' && g == 'p') || (p == '&' && g == 'f' && l == 'S')) {
@@ -480,8 +559,23 @@ void PclPageReader::act(const PclSequence& sequence)
                 m_data = Data::Skip;
                 m_owed = static_cast<std::size_t>(std::max(0, Whole(v)));
                 return;
-            } else if (g == 'c' && l != 'D' && l != 'E' && l != 'F') {
-                actArea(l, v); // D, E and F manage soft fonts, which are not kept
+            } else if (g == 'c' && l == 'D') {
+                m_fontId = std::clamp(Whole(v), 0, 32767);
+            } else if (g == 'c' && l == 'E') {
+                m_charCode = std::clamp(Whole(v), 0, 65535);
+            } else if (g == 'c' && l == 'F') {
+                const int control = Whole(v);
+                if (control == 0 || control == 1) {
+                    m_softFonts.clear();
+                    m_softSelected = { -1, -1 };
+                } else if (control == 2) {
+                    m_softFonts.remove(m_fontId);
+                    for (int& selected : m_softSelected)
+                        selected = selected == m_fontId ? -1 : selected;
+                }
+                fontChanged();
+            } else if (g == 'c') {
+                actArea(l, v);
             }
         } else if (p == '*' && (g == 't' || g == 'r' || g == 'b')) {
             if (g == 'b' && l == 'W') {
@@ -577,10 +671,6 @@ void PclPageReader::actPage(char letter, double v)
         m_textBottom = m_options.height - 36;
         resetMargins();
         m_cursor = { m_leftMargin, m_topMargin + 0.75 * m_vmi };
-        break;
-    case 'S':
-        if (Whole(v) != 0)
-            note("dubbelzijdig afdrukken is aan de printer overgelaten");
         break;
     default:
         break;
@@ -749,19 +839,7 @@ void PclPageReader::actRaster(char group, char letter, double v)
         if (letter == 'M') {
             m_compression = Whole(v);
         } else if (letter == 'Y') {
-            if (!m_rasterActive)
-                startRaster(false);
-            // Rows of white: the picture grows by as many as fit, the cursor moves down.
-            m_seed.assign(m_seed.size(), '\0');
-            const double rows = Limited(v, 0, 1e6);
-            const int fit
-                = static_cast<int>(std::floor((m_options.height - m_raster.y) / m_raster.dot + Epsilon));
-            int grow = std::min(static_cast<int>(rows), fit - m_raster.rows);
-            if (m_rasterHeight > 0)
-                grow = std::min(grow, m_rasterHeight - m_raster.rows);
-            for (int i = 0; i < grow; ++i)
-                rasterRow({});
-            m_cursor.y = std::min(m_cursor.y + (rows - std::max(0, grow)) * m_raster.dot, m_options.height);
+            skipRasterRows(Limited(v, 0, 1e6));
         }
     }
 }
@@ -774,9 +852,11 @@ void PclPageReader::startRaster(bool atCursor)
     const double left = atCursor ? m_cursor.x : 0;
     m_raster.x = logicalLeft() + left;
     m_raster.y = m_cursor.y;
-    const int fits = static_cast<int>(std::floor((logicalWidth() - left) / dot + Epsilon));
+    const int fits = std::min(static_cast<int>(std::floor((logicalWidth() - left) / dot + Epsilon)),
+        static_cast<int>(PclRasterRows::MaxRowBytes * 8));
     m_raster.columns = std::max(0, m_rasterWidth > 0 ? std::min(m_rasterWidth, fits) : fits);
-    m_seed.assign(static_cast<std::size_t>(m_raster.columns + 7) / 8, '\0');
+    m_rows = std::make_unique<PclRasterRows>(static_cast<std::size_t>(m_raster.columns + 7) / 8);
+    m_rasterRowsDone = 0;
     m_rasterActive = true;
 }
 
@@ -784,17 +864,20 @@ void PclPageReader::rasterRow(std::string_view data)
 {
     if (!m_rasterActive)
         startRaster(false);
-    const std::size_t rowBytes = m_seed.size();
+    const std::size_t rowBytes = m_rows->row().size();
     const double bottom = m_options.height;
-    const bool fits = (m_rasterHeight == 0 || m_raster.rows < m_rasterHeight)
+    const bool fits = (m_rasterHeight == 0 || m_rasterRowsDone < m_rasterHeight)
         && m_raster.y + (m_raster.rows + 1) * m_raster.dot <= bottom + Epsilon;
-    if (!DecodePclRasterRow(m_compression, data, m_seed)) {
+    if (!m_rows->decode(m_compression, data)) {
         note(
             "rasterafbeeldingen met compressiemethode " + std::to_string(m_compression) + " zijn weggelaten");
-        m_seed.assign(rowBytes, '\0');
+        m_rows->clearSeed();
     }
     m_cursor.y = std::min(m_cursor.y + m_raster.dot, bottom);
-    if (!fits || rowBytes == 0)
+    m_rasterRowsDone = std::min(m_rasterRowsDone + 1, 1000000000);
+    // Rows that macros draw count against their budget: a short macro repeated on every
+    // page could otherwise draw without end.
+    if (!fits || rowBytes == 0 || (m_depth > 0 && !spend(rowBytes)))
         return;
     if (m_rasterBytes + rowBytes > MaxRasterBytesPerPage) {
         note("rasterafbeeldingen van meer dan " + std::to_string(MaxRasterBytesPerPage >> 20)
@@ -802,17 +885,29 @@ void PclPageReader::rasterRow(std::string_view data)
         return;
     }
     m_rasterBytes += rowBytes;
-    m_raster.bits.append(m_seed);
+    m_raster.bits.append(reinterpret_cast<const char*>(m_rows->row().data()), rowBytes);
     // The last byte keeps only the columns of the picture.
     if (const int spare = static_cast<int>(rowBytes * 8) - m_raster.columns; spare > 0)
         m_raster.bits.back() = static_cast<char>(m_raster.bits.back() & (0xFF << spare));
     ++m_raster.rows;
 }
 
-void PclPageReader::endRaster()
+void PclPageReader::skipRasterRows(double rows)
 {
-    m_rasterActive = false;
-    m_cursor.x = Limited(m_raster.x - logicalLeft(), 0, logicalWidth());
+    if (!m_rasterActive)
+        startRaster(false);
+    m_rows->clearSeed();
+    // White rows draw nothing: the picture so far is kept, and the rows after the gap
+    // make a picture of their own.
+    const double top = m_raster.y + (m_raster.rows + rows) * m_raster.dot;
+    keepRaster();
+    m_raster.y = top;
+    m_rasterRowsDone = static_cast<int>(std::min(m_rasterRowsDone + rows, 1e9));
+    m_cursor.y = std::min(m_cursor.y + rows * m_raster.dot, m_options.height);
+}
+
+void PclPageReader::keepRaster()
+{
     // Rows of white at the end draw nothing; a picture of white none at all.
     const std::size_t rowBytes = static_cast<std::size_t>(m_raster.columns + 7) / 8;
     while (m_raster.rows > 0
@@ -820,11 +915,23 @@ void PclPageReader::endRaster()
         --m_raster.rows;
         m_raster.bits.resize(m_raster.rows * rowBytes);
     }
-    if (m_raster.rows == 0)
-        return;
-    m_page.rasters.push_back(std::move(m_raster));
-    m_raster = PositionedRaster();
-    m_marked = true;
+    PositionedRaster next;
+    next.x = m_raster.x;
+    next.y = m_raster.y;
+    next.dot = m_raster.dot;
+    next.columns = m_raster.columns;
+    if (m_raster.rows > 0) {
+        m_page.rasters.push_back(std::move(m_raster));
+        m_marked = true;
+    }
+    m_raster = std::move(next);
+}
+
+void PclPageReader::endRaster()
+{
+    m_rasterActive = false;
+    m_cursor.x = Limited(m_raster.x - logicalLeft(), 0, logicalWidth());
+    keepRaster();
 }
 
 bool PclPageReader::spend(std::size_t macroBytes)

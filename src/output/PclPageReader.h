@@ -1,15 +1,18 @@
 #pragma once
 
+#include "output/PclSoftFonts.h"
 #include "output/PositionedPage.h"
 
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class PclRasterRows;
 struct PclSequence;
 
 // HP PCL 5 read as the printer reads it: every character, rule and raster picture put on
@@ -73,7 +76,7 @@ private:
         double x = 0;
         double y = 0;
     };
-    enum class Data { None, Skip, RasterRow, Text, Macro };
+    enum class Data { None, Skip, RasterRow, Text, FontHeader, Glyph };
 
     void process(std::string_view in, bool final);
     std::size_t processText(std::string_view in, std::size_t pos);
@@ -90,6 +93,10 @@ private:
     void resetMargins();
 
     void print(char32_t character);
+    void printByte(unsigned char byte); // in the code page, or the soft font chosen
+    void printSoft(const PclSoftFont& font, unsigned char byte);
+    const PclSoftFont* activeSoftFont() const;
+    bool fits(double advance);
     void lineFeed();
     void carriageReturn();
     void formFeed();
@@ -99,6 +106,8 @@ private:
 
     void startRaster(bool atCursor);
     void rasterRow(std::string_view data);
+    void skipRasterRows(double rows);
+    void keepRaster(); // puts the picture read so far on the page
     void endRaster();
 
     void note(std::string text) { m_notes.insert(std::move(text)); }
@@ -157,9 +166,16 @@ private:
     int m_rasterWidth = 0; // 0: to the edge of the logical page
     int m_rasterHeight = 0; // 0: to the bottom of the page
     bool m_rasterActive = false;
+    int m_rasterRowsDone = 0; // of the raster graphics begun last, for its height
     PositionedRaster m_raster;
-    std::string m_seed;
+    std::unique_ptr<PclRasterRows> m_rows; // of the picture being read
     std::size_t m_rasterBytes = 0; // of this page
+
+    // Downloaded fonts.
+    PclSoftFonts m_softFonts;
+    int m_fontId = 0;
+    int m_charCode = 0;
+    std::array<int, 2> m_softSelected { -1, -1 }; // primary and secondary, by ID
 
     // Macros.
     int m_macroId = 0;

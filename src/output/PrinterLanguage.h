@@ -31,6 +31,7 @@ struct JobSettings
     std::optional<std::string> paper; // a standard paper name: "A4", "Letter" ...
     std::optional<int> copies;
     std::optional<int> paperSource; // PCL's number: 1 main tray, 2 manual feed ...
+    std::optional<int> duplex; // PCL's number: 0 one side, 1 bound on the long edge, 2 on the short
     std::optional<double> formLines; // the page length in lines of 1/6 inch
     std::optional<double> topMargin; // points below the top of the page
     // Points right of the left edge of the printable area: where lines start, and where
@@ -39,6 +40,15 @@ struct JobSettings
     std::optional<double> lineEnd;
 
     bool operator==(const JobSettings&) const = default;
+};
+
+// What a job held that its pages of text leave out, counted as it is read.
+struct LeftOut
+{
+    std::size_t images = 0; // graphics commands: bit images, raster graphics
+    std::size_t barcodes = 0;
+
+    bool any() const { return images > 0 || barcodes > 0; }
 };
 
 // One job's reading of control codes. The spool text passes twice: as raw bytes (where
@@ -60,6 +70,7 @@ public:
     virtual bool usesEscapeTable() const { return false; }
 
     const JobSettings& job() const { return m_job; }
+    const LeftOut& leftOut() const { return m_leftOut; }
     // Whether job() is final: the job's first printed character has been read.
     virtual bool jobSettled() const { return true; }
 
@@ -87,6 +98,7 @@ protected:
     }
 
     JobSettings m_job;
+    LeftOut m_leftOut;
     std::string m_hold; // a sequence cut by the end of the raw bytes
     std::size_t m_skip = 0; // binary bytes still to skip
 };

@@ -2,6 +2,7 @@
 
 #include "core/Indicators.h"
 #include "core/JobCancel.h"
+#include "output/DocumentPrinter.h"
 #include "output/LineEndRepair.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SpoolDirectory.h"
@@ -74,6 +75,10 @@ bool PrintRaw(Services& services, const QString& printer, const SpoolFile& spool
     const DebugMessages debug(services);
     debug.show(QStringLiteral("Start printing %1, %2, %3").arg(printer, path).arg(slot));
     const ActivityHiddenWhilePrinting hidden(services.indicators);
+    if (PrintSpoolDocument(services, printer, spoolFile, slot, false, true)) {
+        debug.show(QStringLiteral("Exit PrintFile"));
+        return true;
+    }
 
     // Read through the handle the caller opened and checked; read access is all it needs.
     QFile file;

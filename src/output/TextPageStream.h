@@ -23,6 +23,8 @@ public:
     // Reads the rest of the text, handing every page to `page` in order. Throws
     // SpoolReadError or EscapeCodeError on the way.
     void readPages(const std::function<void(const TTextLine& page)>& page);
+    // What the text held that its pages leave out; whole once readPages() is done.
+    const LeftOut& leftOut() const { return m_reader.leftOut(); }
 
 private:
     void readBlock();

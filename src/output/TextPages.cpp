@@ -112,6 +112,11 @@ const JobSettings& SpoolTextReader::job() const
     return m_language->job();
 }
 
+const LeftOut& SpoolTextReader::leftOut() const
+{
+    return m_language->leftOut();
+}
+
 bool SpoolTextReader::jobSettled() const
 {
     return m_language->jobSettled();

@@ -82,6 +82,8 @@ public:
     // What the job's own commands set for its page format so far; final once jobSettled().
     const JobSettings& job() const;
     bool jobSettled() const;
+    // What the text read so far held that its pages leave out.
+    const LeftOut& leftOut() const;
 
 private:
     void addLines(std::string_view text, bool whole);

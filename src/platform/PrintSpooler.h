@@ -70,6 +70,9 @@ struct JobOptions
     std::string paperSourceId; // a PaperSource::id of the printer
     bool landscape = false;
     int copies = 1;
+    // Printing on both sides: "two-sided-long-edge", "two-sided-short-edge" or "one-sided";
+    // empty leaves it to the printer.
+    std::string sides = {};
 };
 
 // One job in progress. write() sends bytes as they come and throws PrintError

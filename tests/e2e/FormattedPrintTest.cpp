@@ -126,16 +126,18 @@ TEST_F(FormattedPrint, APrinterThatIsGoneFailsTheJob)
     EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
 }
 
-TEST_F(FormattedPrint, PositionedPclInvoiceReachesPaperAsItsPdfShowsIt)
+TEST_F(FormattedPrint, PositionedPclInvoiceReachesPaperAsItsPdfShowsItOnBothSides)
 {
     setSlot(QStringLiteral("A4"), QString(), QStringLiteral("Staand"));
     const PclInvoice::Invoice invoice = PclInvoice::Make();
-    const QString spool = t.dir.write(QStringLiteral("SP0004.PRN"), invoice.bytes);
+    // Both sides, bound on the long edge: passed to the job.
+    const QString spool = t.dir.write(QStringLiteral("SP0004.PRN"), "\x1b&l1S" + invoice.bytes);
     Services services = t.services();
     EXPECT_TRUE(PrintFormatted(services, PrintServer::PaperPrinter, spool, 3, false));
 
     QString pdf;
-    receivedJob(pdf);
+    const ReceivedJob job = receivedJob(pdf);
+    EXPECT_EQ(Option(job, "sides"), "two-sided-long-edge");
     EXPECT_EQ(PdfTools::infoValue(pdf, "Pages"), "1");
     for (const PclInvoice::Placed& placed : invoice.words) {
         const QRectF box = PdfTools::word(pdf, 1, placed.word);

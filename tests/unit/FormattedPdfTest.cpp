@@ -1,5 +1,6 @@
 #include "core/Indicators.h"
 #include "core/JobCancel.h"
+#include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "output/FormattedPrinter.h"
 #include "output/TextPages.h"
@@ -247,4 +248,28 @@ TEST_F(FormattedPdf, TheEscapeCodeTableComesFromTheSettingsFile)
     EXPECT_THROW(PrintFormatted(services, QString(), spoolFile, 2, true), EscapeCodeError);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(indicators.activity(), Indicators::Activity::Active);
+}
+
+TEST_F(FormattedPdf, GraphicsThePagesLeaveOutAreNoted)
+{
+    QStringList notes;
+    setOutputNoteSink([&](const QString& note) { notes.append(note); });
+    // A graphics-only ESC/P job: three bands of a 24-dot picture and a barcode.
+    QByteArray escp = "\x1b@";
+    for (int band = 0; band < 3; ++band)
+        escp += QByteArray("\x1b*\x27\x02\x00", 5) + QByteArray(6, '\xff') + "\r\n";
+    escp += QByteArray("\x1b(B\x12\x00\x00\x02\x00\x5a\x00\x00"
+                       "400638133393",
+        23);
+    slot.setEmulation(QStringLiteral("ESCP"));
+    print(escp);
+    // A PCL page with one raster picture of two rows is drawn as the printer draws it:
+    // nothing is left out.
+    slot.setEmulation(QStringLiteral("PCL"));
+    print("Logo:\x1b*r1A\x1b*b1W\xff\x1b*b1W\xff\x1b*rB\r\nEinde\r\n");
+    print("Plain text\r\n");
+    setOutputNoteSink({});
+    EXPECT_EQ(notes,
+        (QStringList { "SP000123.TXT: afbeeldingen (3 grafische opdrachten) en 1 streepjescode weggelaten; "
+                       "alleen de tekst staat op de pagina's" }));
 }

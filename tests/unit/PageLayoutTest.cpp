@@ -164,3 +164,37 @@ TEST(PageLayout, UnderlineSpansItsTextAndScriptsShrinkAndMove)
     EXPECT_LT(page[3].size, 11);
     EXPECT_LT(page[3].y, page[2].y) << "raised";
 }
+
+TEST(PageLayout, TheJobsPageLengthKeepsItsLineSpacing)
+{
+    struct Case
+    {
+        double formLines; // the slot's lines per page
+        double pageLength; // the job's, in points
+        int lines; // lines of 12 points in the document
+        double pitch; // expected from line to line
+        std::size_t onFirstSheet;
+    };
+    const double printable = 841.89 - 36;
+    for (const Case& c : {
+             Case { 0, 66 * 12, 70, 12, 66 }, // A4 holds an 11-inch page as it is
+             Case { 0, 33 * 12, 40, 12, 33 }, // a short form ends early
+             Case { 0, 72 * 12, 72, printable / 72, 72 }, // too long for the sheet: scaled down
+             Case { 72, 0, 72, printable / 72, 72 }, // the slot's lines fill the sheet
+             Case { 60, 66 * 12, 66, 12, 66 }, // the job's length wins
+         }) {
+        PageGeometry geometry = A4();
+        geometry.formLines = c.formLines;
+        geometry.pageLength = c.pageLength;
+        LaidOut out(geometry);
+        std::string body = "\\sl-240 ";
+        for (int i = 1; i <= c.lines; ++i)
+            body += "line " + std::to_string(i) + "\\par ";
+        out.add(body);
+        out.layout.finish();
+        ASSERT_GE(out.pages[0].size(), 2u) << c.pageLength;
+        EXPECT_EQ(out.pages[0].size(), c.onFirstSheet) << c.formLines << " " << c.pageLength;
+        EXPECT_NEAR(out.pages[0][1].y - out.pages[0][0].y, c.pitch, 1e-6)
+            << c.formLines << " " << c.pageLength;
+    }
+}

@@ -1,7 +1,5 @@
 #include "output/PclPageReader.h"
 
-#include "output/PclRowDecoding.h"
-
 #include <gtest/gtest.h>
 
 using namespace std::string_literals;
@@ -187,6 +185,12 @@ TEST(PclPageReader, RasterGraphicsBecomePicturesAndMoveTheCursorDown)
         EXPECT_NEAR(read.pages[0].texts[0].x, Left + 72, 1e-6);
         EXPECT_NEAR(read.pages[0].texts[0].y, Top + 72 + 3 * 72.0 / 300, 1e-6);
     }
+    // A move down within the graphics (rows of white) ends one picture and starts the next.
+    const Read gap = ReadPcl("\x1b*t300R\x1b*r8s0A\x1b*b1W\x81\x1b*b2Y\x1b*b1W\x18\x1b*rB");
+    ASSERT_EQ(gap.pages[0].rasters.size(), 2u);
+    EXPECT_EQ(gap.pages[0].rasters[0].bits, "\x81");
+    EXPECT_EQ(gap.pages[0].rasters[1].bits, "\x18");
+    EXPECT_NEAR(gap.pages[0].rasters[1].y - gap.pages[0].rasters[0].y, 3 * 72.0 / 300, 1e-6);
     // A picture wider or taller than the page is cut at its edge; an unknown method is
     // left out and said so.
     const Read wide = ReadPcl("\x1b*t75R\x1b*r0A\x1b*b2000W" + std::string(2000, '\xFF') + "\x1b*rB");
@@ -195,39 +199,6 @@ TEST(PclPageReader, RasterGraphicsBecomePicturesAndMoveTheCursorDown)
     EXPECT_TRUE(unknown.pages[0].rasters.empty());
     ASSERT_EQ(unknown.notes.size(), 1u);
     EXPECT_NE(unknown.notes[0].find("compressiemethode 7"), std::string::npos);
-}
-
-TEST(PclPageReader, RasterRowsDecodeByEveryMethod)
-{
-    struct Case
-    {
-        int method;
-        std::string data;
-        std::string seed;
-        std::string row;
-    };
-    const Case cases[] = {
-        { 0, "\x01\x02", "\xFF\xFF\xFF", "\x01\x02\x00"s },
-        { 0, "\x01\x02\x03\x04", "\0\0\0"s, "\x01\x02\x03" },
-        { 1, "\x02\xAA\x00\x55"s, "\0\0\0\0\0"s, "\xAA\xAA\xAA\x55\x00"s },
-        { 2, "\x01\x11\x22\xFE\x33", "\0\0\0\0\0\0"s, "\x11\x22\x33\x33\x33\x00"s },
-        { 2, "\x80\xFD\x44", "\0\0\0\0"s, "\x44\x44\x44\x44" },
-        // Delta row: replace 2 bytes at offset 1, then 1 byte 1 further on.
-        { 3, "\x21\xAA\xBB\x01\xCC", "\x01\x02\x03\x04\x05\x06", "\x01\xAA\xBB\x04\xCC\x06" },
-        { 3, "", "\x01\x02", "\x01\x02" },
-        // Offset 31 and more in a byte of its own.
-        { 3, "\x1F\x01\x77"s, std::string(34, '\0'), std::string(32, '\0') + "\x77" + std::string(1, '\0') },
-        // Replacement delta: 2 literal bytes at offset 1; a run of 3 (count 1 + 2) at 0.
-        { 9, "\x09\xAA\xBB", "\x01\x02\x03\x04", "\x01\xAA\xBB\x04" },
-        { 9, "\x81\xEE", "\x01\x02\x03\x04", "\xEE\xEE\xEE\x04" },
-    };
-    for (const Case& c : cases) {
-        std::string row = c.seed;
-        EXPECT_TRUE(DecodePclRasterRow(c.method, c.data, row)) << c.method;
-        EXPECT_EQ(row, c.row) << "method " << c.method << " data size " << c.data.size();
-    }
-    std::string row = "\x01";
-    EXPECT_FALSE(DecodePclRasterRow(5, "\x02", row));
 }
 
 TEST(PclPageReader, MacrosRunOnceOrAsAnOverlayOnEveryPage)
@@ -260,4 +231,36 @@ TEST(PclPageReader, JobControlAndWhatCannotBeDrawnLeaveNoText)
     ASSERT_EQ(read.pages[0].texts.size(), 1u);
     EXPECT_EQ(Text(read.pages[0].texts[0]), "Text");
     EXPECT_EQ(read.notes.size(), 2u) << "soft font and HP-GL/2";
+}
+
+TEST(PclPageReader, DownloadedBitmapFontsPrintTheirCharacters)
+{
+    // Font 5: a fixed-pitch bitmap font, 30 dots a character (120 quarter dots).
+    std::string header(64, '\0');
+    header[1] = 64;
+    header[16] = 0;
+    header[17] = 120;
+    // Character 'A': 8 x 2 dots, its top row 2 dots above the baseline.
+    const std::string glyph = "\x04\x00\x0e\x01\x00\x00\x00\x00\x00\x02\x00\x08\x00\x02\x00\x78\xFF\x81"s;
+    const std::string job = "\x1b*c5D\x1b)s64W" + header + "\x1b*c65E\x1b(s18W" + glyph + "\x1b(5XAA\x1b(3@B";
+    for (const std::size_t piece : { std::size_t(0), std::size_t(7) }) {
+        const Read read = ReadPcl(job, piece);
+        ASSERT_EQ(read.pages.size(), 1u);
+        const auto& rasters = read.pages[0].rasters;
+        ASSERT_EQ(rasters.size(), 2u);
+        EXPECT_EQ(rasters[0].bits, "\xFF\x81");
+        EXPECT_EQ(rasters[0].columns, 8);
+        EXPECT_EQ(rasters[0].rows, 2);
+        EXPECT_NEAR(rasters[0].x, Left, 1e-6);
+        EXPECT_NEAR(rasters[0].y, FirstBaseline - 2 * 72.0 / 300, 1e-6);
+        EXPECT_NEAR(rasters[1].x, Left + 7.2, 1e-6);
+        // Back in the default font, text goes on after them.
+        ASSERT_EQ(read.pages[0].texts.size(), 1u);
+        EXPECT_NEAR(read.pages[0].texts[0].x, Left + 14.4, 1e-6);
+        EXPECT_TRUE(read.notes.empty());
+    }
+    // A scalable font is named as left out.
+    std::string scalable = header;
+    scalable[2] = 15;
+    EXPECT_FALSE(ReadPcl("\x1b*c5D\x1b)s64W" + scalable + "\x1b(5XA").notes.empty());
 }

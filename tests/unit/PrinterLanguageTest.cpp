@@ -51,6 +51,11 @@ TEST(PclLanguage, SequencesAndTheirEffect)
             // Combined forms part by part: pitch 16.67 gives the size, weight 3 bold.
             { "\x1b(s0p16.67h8.5v0s3b4099TX", "<$RTF>b <$RTF>fs14 X" },
             { "\x1b(s12VX", "<$RTF>fs24 X" },
+            // The short pitch form acts like the combined one, whatever the table holds for it.
+            { "\x1b(s2HX", "<$RTF>fs120 X" },
+            { "\x1b(s4HX", "<$RTF>fs60 X" },
+            { "\x1b(s20HX", "<$RTF>fs12 X" },
+            { "\x1b(s10h12VX", "<$RTF>fs24 X" },
             { "\x1b(s1SX\x1b(s0SY", "<$RTF>i X<$RTF>i0 Y" },
             { "\x1b&d5DX\x1b&d@Y", "<$RTF>ul X<$RTF>u0 Y" },
             { "\x1b&l8DX", "<$RTF>sl-180 X" },
@@ -104,7 +109,7 @@ TEST(EscpLanguage, SequencesAndTheirEffect)
             { "\x1b@\x1b"
               "EBold\x1b"
               "F plain",
-                "<$RTF>b " + six + "Bold <$RTF>b0 plain" },
+                "<$RTF>b " + six + "Bold<$RTF>b0  plain" },
             { "\x1bGX\x1bHY", "<$RTF>b " + six + "X<$RTF>b0 Y" },
             { "\x1b"
               "4X\x1b"
@@ -134,6 +139,12 @@ TEST(EscpLanguage, SequencesAndTheirEffect)
             { std::string("\x1b*\x27\x02\x00\x0c\x0c\x0c\x0a\x0a\x0aX", 12), six + "X" },
             { std::string("\x1bK\x02\x00\x0c\x0cX", 7), six + "X" },
             { std::string("\x1b(B\x05\x00\x0c\x0d\x0a\x1b\x1bX", 11), six + "X" },
+            // Blanks are as wide as the characters around them and underlined with them;
+            // at the end of a line they stay plain.
+            { "AB\x1bW1  CD", six + "AB<$RTF>charscalex200   CD" },
+            { "AB\x0f  CD", six + "AB<$RTF>charscalex58   CD" },
+            { "A\x1b-1   \x1b-0B", six + "A<$RTF>ul    <$RTF>ulnone B" },
+            { "X\x1bW1   \r\nY", six + "X   \r\n<$RTF>charscalex200 Y" },
             // Other commands go with their parameters.
             { "\x1b"
               "D\x08\x10\x00\x1bx\x01\x1b$\x10\x00\x07\x08X"s,
@@ -159,8 +170,45 @@ TEST(EscpLanguage, SequencesAndTheirEffect)
         66);
 }
 
+TEST(EscpLanguage, Escp2RasterAndRemoteModeAreSkippedInPiecesOfAnySize)
+{
+    const std::string raster[] = {
+        // Uncompressed: 2 rows of 16 dots.
+        std::string("\x1b.\x00\x0a\x0a\x02\x10\x00\r\n\f\x1b", 12),
+        // Run-length: 4 bytes repeated, then 2 literal and 2 repeated.
+        std::string("\x1b.\x01\x0a\x0a\x02\x10\x00\xfd\x0c", 10),
+        std::string("\x1b.\x01\x0a\x0a\x02\x10\x00\x01\x0d\x0a\xff\x1b", 13),
+        // Graphics mode, microweave, unit and the settings of remote mode.
+        std::string("\x1b(G\x01\x00\x01\x1b(i\x01\x00\x01\x1b(U\x01\x00\x0a", 18),
+        std::string("\x1b(R\x08\x00\x00REMOTE1SN\x03\x00\x00\x41\x0a\x1b\x00\x00\x00", 24),
+    };
+    for (const std::string& data : raster) {
+        const std::string bytes = "A" + data + "B\r\nC";
+        for (std::size_t piece : { bytes.size(), std::size_t(1), std::size_t(3) }) {
+            TTextLines lines;
+            MemoryEscapeTable table;
+            SpoolTextReader reader(lines, table.store(), Options(Emulation::EscP));
+            for (std::size_t pos = 0; pos < bytes.size(); pos += piece)
+                reader.add(std::string_view(bytes).substr(pos, piece));
+            reader.finish();
+            ASSERT_EQ(lines.Count(), 1) << piece;
+            EXPECT_EQ(lines.Items(0).Text, "<$RTF>sl-240 AB\r\nC") << piece << " " << bytes;
+        }
+    }
+}
+
 TEST(PlainTextLanguage, ControlCodesAreDropped)
 {
     ExpectTexts(
         { { "\x1b(s3BA\x07\x1b&l1OB\tC\x7f\x9a", "AB\tC<$RTF>u220?" } }, Options(Emulation::Text, 437));
+}
+
+TEST(PlainTextLanguage, LinesPerPageSetTheLinePitchOnEveryPage)
+{
+    DosTextOptions options = Options(Emulation::Text);
+    options.linesPerPage = 72;
+    const TTextLines lines = Read("A\r\n   \r\nB\fC", options);
+    ASSERT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines.Items(0).Text, "<$RTF>sl-240 A\r\n   \r\nB");
+    EXPECT_EQ(lines.Items(1).Text, "<$RTF>sl-240 C");
 }

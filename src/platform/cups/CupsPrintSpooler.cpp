@@ -50,6 +50,8 @@ public:
             add("orientation-requested", std::to_string(IPP_ORIENT_LANDSCAPE));
         if (job.copies > 1)
             add("copies", std::to_string(job.copies));
+        if (!job.sides.empty())
+            add("sides", job.sides);
     }
     ~CupsOptions() { cupsFreeOptions(m_count, m_options); }
     CupsOptions(const CupsOptions&) = delete;

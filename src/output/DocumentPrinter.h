@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/Services.h"
+
+#include <QString>
+
+class SpoolFile;
+
+// Spool files that hold a PDF or PostScript document (see SpoolDocument.h) are printed as
+// that document, not as DOS text: to the printer typed as what they are, so that the print
+// server converts them (a slot that prints unchanged keeps doing so on a queue without a
+// driver, which passes documents to the printer as they are), or into the slot's PDF folder
+// (PDF as it is, PostScript through Ghostscript). The decision and its reason become a
+// note of the job.
+//
+// Answers false, having done nothing, when the file holds DOS text; true when the document
+// was printed or written whole. Throws PrintError, OutputFileError or the spool file's own
+// error otherwise.
+bool PrintSpoolDocument(
+    Services& services, const QString& printer, const SpoolFile& file, int slot, bool pdf, bool raw);
+
+// How long Ghostscript may take for one PostScript document.
+inline constexpr int GhostscriptSeconds = 120;
