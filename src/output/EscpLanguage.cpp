@@ -49,6 +49,7 @@ void EscpLanguage::reset()
     m_codePage = m_options.codePage;
     m_pitch = 10;
     m_condensed = m_doubleWidth = m_lineDoubleWidth = m_emphasized = m_doubleStrike = false;
+    m_bitModes.reset();
 }
 
 // Pitch selects the font size (10 cpi is the slot's size); condensed and double width
@@ -275,6 +276,7 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
     case 'S':
     case 't':
     case 'l':
+    case '+':
         break;
     case '*': { // bit image: m n1 n2 and the columns
         if (!need(3))
@@ -289,7 +291,9 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
     case 'Z':
         if (!need(2))
             return 0;
-        m_skip = n(0) + 256u * n(1);
+        // In the mode of ESC * that ESC ? gave the command.
+        m_skip = (n(0) + 256u * n(1))
+            * BytesPerColumn(static_cast<unsigned char>(*m_bitModes.modeOf(static_cast<char>(code))));
         m_leftOut.images += m_skip > 0 ? 1 : 0;
         return 4;
     case '^': // 9-pin 9-dot graphics: two bytes a column
@@ -347,6 +351,13 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
         const std::size_t end = in.find('\0', pos + 3);
         return end == std::string_view::npos ? 0 : end - pos + 1;
     }
+    case '?': // ESC ? c m: ESC K, L, Y or Z (c) prints in mode m of ESC *
+        if (!need(2))
+            return 0;
+        m_bitModes.assign(static_cast<char>(n(0)), n(1));
+        return 4;
+    case 'X': // ESC X m nL nH: a font by pitch and size
+        return need(3) ? 5 : 0;
     case '$':
     case '\\':
     case 'e':
@@ -373,7 +384,8 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
     case 's':
     case 'q':
     case 'm':
-    case 'X':
+    case '%':
+    case 'h':
     case 25: // EM
         return need(1) ? 3 : 0;
     default: // ESC and one character: O, 6, 7, 8, 9, <, #, =, > and the unknown
@@ -409,6 +421,10 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
     case 'A':
         if (v > 0)
             m_state.lineSpacing = v * TwipsPerInch / 60;
+        break;
+    case '+':
+        if (v > 0)
+            m_state.lineSpacing = v * TwipsPerInch / 360;
         break;
     case 'J': {
         // A paper feed of n/180 inch: the line ends there, that far below the one before.

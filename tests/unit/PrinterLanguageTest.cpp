@@ -139,6 +139,11 @@ TEST(EscpLanguage, SequencesAndTheirEffect)
             { std::string("\x1b*\x27\x02\x00\x0c\x0c\x0c\x0a\x0a\x0aX", 12), six + "X" },
             { std::string("\x1bK\x02\x00\x0c\x0cX", 7), six + "X" },
             { std::string("\x1b(B\x05\x00\x0c\x0d\x0a\x1b\x1bX", 11), six + "X" },
+            // ESC ? gives ESC K a 24-dot mode: three bytes a column.
+            { "\x1b?K\x27\x1bK\x01\x00"
+              "ABCX"s,
+                six + "X" },
+            { "\x1b+\x48X\x1bX\x00\x41\x42Y\x1b%\x41Z"s, "<$RTF>sl-288 XYZ" },
             // Blanks are as wide as the characters around them and underlined with them;
             // at the end of a line they stay plain.
             { "AB\x1bW1  CD", six + "AB<$RTF>charscalex200   CD" },
