@@ -9,6 +9,9 @@ constexpr char Esc = 27;
 constexpr int TwipsPerInch = 1440;
 // A cut command longer than this is given up; its bytes are dropped.
 constexpr std::size_t LongestHeldCommand = 64;
+constexpr std::string_view JobLanguagePrefix = "@EJL";
+// A job-language line longer than this is given up; its bytes are dropped.
+constexpr std::size_t LongestJobLanguageLine = 1024;
 // Blanks waiting for text are let go at this many, so that memory stays bounded.
 constexpr std::size_t LongestBlankRun = 4096;
 
@@ -78,6 +81,27 @@ void EscpLanguage::raw(std::string_view in, std::string& out, bool final)
             if (!skipRead(in, pos, final))
                 break;
             continue;
+        }
+        if (m_jobLanguage) {
+            // Lines of Epson's job language behind ESC SOH: "@EJL 1284.4", "@EJL SET ...".
+            const std::string_view rest = in.substr(pos, JobLanguagePrefix.size());
+            if (rest.size() < JobLanguagePrefix.size() && JobLanguagePrefix.substr(0, rest.size()) == rest
+                && !final) {
+                m_hold.assign(rest);
+                break;
+            }
+            if (rest != JobLanguagePrefix) {
+                m_jobLanguage = false;
+                continue;
+            }
+            const std::size_t end = in.find('\n', pos);
+            if (end != std::string_view::npos) {
+                pos = end + 1;
+                continue;
+            }
+            if (!final && in.size() - pos < LongestJobLanguageLine)
+                m_hold.assign(in.substr(pos));
+            break;
         }
         const unsigned char c = At(in, pos);
         if (c == ' ' || c == '\t') {
@@ -248,6 +272,9 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
     case 'g':
         m_pitch = code == 'P' ? 10 : code == 'M' ? 12 : 15;
         updateFont();
+        return 2;
+    case 1: // ESC SOH: job language lines follow
+        m_jobLanguage = true;
         return 2;
     case 15: // ESC SI
         m_condensed = true;

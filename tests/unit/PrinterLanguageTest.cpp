@@ -183,7 +183,9 @@ TEST(EscpLanguage, Escp2RasterAndRemoteModeAreSkippedInPiecesOfAnySize)
         // Run-length: 4 bytes repeated, then 2 literal and 2 repeated.
         std::string("\x1b.\x01\x0a\x0a\x02\x10\x00\xfd\x0c", 10),
         std::string("\x1b.\x01\x0a\x0a\x02\x10\x00\x01\x0d\x0a\xff\x1b", 13),
-        // Graphics mode, microweave, unit and the settings of remote mode.
+        // The job language of Epson's drivers, then graphics mode, microweave, unit and
+        // the settings of remote mode.
+        std::string("\x1b\x01@EJL 1284.4\n@EJL     \n\x1b@"),
         std::string("\x1b(G\x01\x00\x01\x1b(i\x01\x00\x01\x1b(U\x01\x00\x0a", 18),
         std::string("\x1b(R\x08\x00\x00REMOTE1SN\x03\x00\x00\x41\x0a\x1b\x00\x00\x00", 24),
     };
