@@ -93,8 +93,8 @@ void PostScriptToPdf(const DocumentBytes& bytes, const QString& title, const Pdf
                 gs.waitForFinished(5000);
                 JobCancel::check();
                 throw ConversionError(title,
-                    "Ghostscript deed er langer dan " + std::to_string(GhostscriptSeconds)
-                        + " seconden over; het document is overgeslagen");
+                    "Ghostscript was na " + std::to_string(GhostscriptSeconds)
+                        + " seconden nog niet klaar en is gestopt");
             }
             keepErrors();
         }
