@@ -56,6 +56,7 @@ TEST(PclLanguage, SequencesAndTheirEffect)
             { "\x1b(s4HX", "<$RTF>fs60 X" },
             { "\x1b(s20HX", "<$RTF>fs12 X" },
             { "\x1b(s10h12VX", "<$RTF>fs24 X" },
+            { "\x1b(s17H\x1b&k0SX", "<$RTF>fs24 X" },
             { "\x1b(s1SX\x1b(s0SY", "<$RTF>i X<$RTF>i0 Y" },
             { "\x1b&d5DX\x1b&d@Y", "<$RTF>ul X<$RTF>u0 Y" },
             { "\x1b&l8DX", "<$RTF>sl-180 X" },
