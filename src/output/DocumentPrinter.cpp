@@ -150,10 +150,10 @@ void PostScriptToPdf(const DocumentBytes& bytes, const QString& title, const Pdf
 bool PrintSpoolDocument(
     Services& services, const QString& printer, const SpoolFile& spoolFile, int slot, bool pdf, bool raw)
 {
+    // A file that cannot be read is left to the caller, who says why.
     QFile file;
     if (!spoolFile.openReader(file))
-        throw SpoolReadError("Kan " + QFile::encodeName(spoolFile.path()).toStdString()
-            + " niet openen: " + file.errorString().toStdString());
+        return false;
     const SpoolDocument document = DetectSpoolDocument(file.read(DocumentHeadSize).toStdString());
     if (document.type == DocumentType::DosText)
         return false;
