@@ -93,8 +93,8 @@ void PostScriptToPdf(const DocumentBytes& bytes, const QString& title, const Pdf
                 gs.waitForFinished(5000);
                 JobCancel::check();
                 throw ConversionError(title,
-                    "Ghostscript deed er langer dan " + std::to_string(GhostscriptSeconds)
-                        + " seconden over; het document is overgeslagen");
+                    "Ghostscript was na " + std::to_string(GhostscriptSeconds)
+                        + " seconden nog niet klaar en is gestopt");
             }
             keepErrors();
         }
@@ -150,10 +150,10 @@ void PostScriptToPdf(const DocumentBytes& bytes, const QString& title, const Pdf
 bool PrintSpoolDocument(
     Services& services, const QString& printer, const SpoolFile& spoolFile, int slot, bool pdf, bool raw)
 {
+    // A file that cannot be read is left to the caller, who says why.
     QFile file;
     if (!spoolFile.openReader(file))
-        throw SpoolReadError("Kan " + QFile::encodeName(spoolFile.path()).toStdString()
-            + " niet openen: " + file.errorString().toStdString());
+        return false;
     const SpoolDocument document = DetectSpoolDocument(file.read(DocumentHeadSize).toStdString());
     if (document.type == DocumentType::DosText)
         return false;

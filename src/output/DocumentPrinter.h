@@ -13,9 +13,9 @@ class SpoolFile;
 // (PDF as it is, PostScript through Ghostscript). The decision and its reason become a
 // note of the job.
 //
-// Answers false, having done nothing, when the file holds DOS text; true when the document
-// was printed or written whole. Throws PrintError, OutputFileError or the spool file's own
-// error otherwise.
+// Answers false, having done nothing, when the file holds DOS text (or cannot be read: the
+// caller reads it again and says why); true when the document was printed or written
+// whole. Throws PrintError, OutputFileError or the spool file's own error otherwise.
 bool PrintSpoolDocument(
     Services& services, const QString& printer, const SpoolFile& file, int slot, bool pdf, bool raw);
 

@@ -9,6 +9,9 @@ constexpr char Esc = 27;
 constexpr int TwipsPerInch = 1440;
 // A cut command longer than this is given up; its bytes are dropped.
 constexpr std::size_t LongestHeldCommand = 64;
+constexpr std::string_view JobLanguagePrefix = "@EJL";
+// A job-language line longer than this is given up; its bytes are dropped.
+constexpr std::size_t LongestJobLanguageLine = 1024;
 // Blanks waiting for text are let go at this many, so that memory stays bounded.
 constexpr std::size_t LongestBlankRun = 4096;
 
@@ -49,6 +52,7 @@ void EscpLanguage::reset()
     m_codePage = m_options.codePage;
     m_pitch = 10;
     m_condensed = m_doubleWidth = m_lineDoubleWidth = m_emphasized = m_doubleStrike = false;
+    m_bitModes.reset();
 }
 
 // Pitch selects the font size (10 cpi is the slot's size); condensed and double width
@@ -77,6 +81,27 @@ void EscpLanguage::raw(std::string_view in, std::string& out, bool final)
             if (!skipRead(in, pos, final))
                 break;
             continue;
+        }
+        if (m_jobLanguage) {
+            // Lines of Epson's job language behind ESC SOH: "@EJL 1284.4", "@EJL SET ...".
+            const std::string_view rest = in.substr(pos, JobLanguagePrefix.size());
+            if (rest.size() < JobLanguagePrefix.size() && JobLanguagePrefix.substr(0, rest.size()) == rest
+                && !final) {
+                m_hold.assign(rest);
+                break;
+            }
+            if (rest != JobLanguagePrefix) {
+                m_jobLanguage = false;
+                continue;
+            }
+            const std::size_t end = in.find('\n', pos);
+            if (end != std::string_view::npos) {
+                pos = end + 1;
+                continue;
+            }
+            if (!final && in.size() - pos < LongestJobLanguageLine)
+                m_hold.assign(in.substr(pos));
+            break;
         }
         const unsigned char c = At(in, pos);
         if (c == ' ' || c == '\t') {
@@ -248,6 +273,9 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
         m_pitch = code == 'P' ? 10 : code == 'M' ? 12 : 15;
         updateFont();
         return 2;
+    case 1: // ESC SOH: job language lines follow
+        m_jobLanguage = true;
+        return 2;
     case 15: // ESC SI
         m_condensed = true;
         updateFont();
@@ -275,6 +303,7 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
     case 'S':
     case 't':
     case 'l':
+    case '+':
         break;
     case '*': { // bit image: m n1 n2 and the columns
         if (!need(3))
@@ -289,7 +318,9 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
     case 'Z':
         if (!need(2))
             return 0;
-        m_skip = n(0) + 256u * n(1);
+        // In the mode of ESC * that ESC ? gave the command.
+        m_skip = (n(0) + 256u * n(1))
+            * BytesPerColumn(static_cast<unsigned char>(*m_bitModes.modeOf(static_cast<char>(code))));
         m_leftOut.images += m_skip > 0 ? 1 : 0;
         return 4;
     case '^': // 9-pin 9-dot graphics: two bytes a column
@@ -347,6 +378,13 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
         const std::size_t end = in.find('\0', pos + 3);
         return end == std::string_view::npos ? 0 : end - pos + 1;
     }
+    case '?': // ESC ? c m: ESC K, L, Y or Z (c) prints in mode m of ESC *
+        if (!need(2))
+            return 0;
+        m_bitModes.assign(static_cast<char>(n(0)), n(1));
+        return 4;
+    case 'X': // ESC X m nL nH: a font by pitch and size
+        return need(3) ? 5 : 0;
     case '$':
     case '\\':
     case 'e':
@@ -373,7 +411,8 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
     case 's':
     case 'q':
     case 'm':
-    case 'X':
+    case '%':
+    case 'h':
     case 25: // EM
         return need(1) ? 3 : 0;
     default: // ESC and one character: O, 6, 7, 8, 9, <, #, =, > and the unknown
@@ -409,6 +448,10 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
     case 'A':
         if (v > 0)
             m_state.lineSpacing = v * TwipsPerInch / 60;
+        break;
+    case '+':
+        if (v > 0)
+            m_state.lineSpacing = v * TwipsPerInch / 360;
         break;
     case 'J': {
         // A paper feed of n/180 inch: the line ends there, that far below the one before.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/EscpBitImage.h"
 #include "output/PrinterLanguage.h"
 
 // Epson ESC/P and ESC/P2 as far as text printing goes: character styles, pitches,
@@ -49,4 +50,6 @@ private:
     StateWriter m_blankStart;
     std::size_t m_runLengthLeft = 0; // raster bytes still to come in run-length counts
     bool m_remote = false; // in ESC/P2 remote mode until ESC NUL NUL NUL
+    bool m_jobLanguage = false; // behind ESC SOH, where "@EJL" lines may come
+    EscpBitImageModes m_bitModes;
 };

@@ -69,17 +69,24 @@ std::optional<std::string> PaperOfPcl(int value)
     }
 }
 
-// A font selection with a pitch whose first value has no sign: "ESC(s2H", "ESC(s10h12V".
+// A pitch whose first value has no sign: a font selection with one ("ESC(s2H",
+// "ESC(s10h12V"), or a pitch mode ("ESC&k0S").
 bool GivesPitch(const PclSequence& sequence)
 {
-    if (sequence.status != PclSequence::Complete || sequence.parameterChar != '('
-        || sequence.groupChar != 's')
+    if (sequence.status != PclSequence::Complete)
+        return false;
+    char letter = 0;
+    if (sequence.parameterChar == '(' && sequence.groupChar == 's')
+        letter = 'H';
+    else if (sequence.parameterChar == '&' && sequence.groupChar == 'k')
+        letter = 'S';
+    else
         return false;
     const std::string_view first = sequence.parts.front().value;
     if (!first.empty() && (first.front() == '+' || first.front() == '-'))
         return false;
     return std::any_of(sequence.parts.begin(), sequence.parts.end(),
-        [](const PclSequence::Part& part) { return part.letter == 'H'; });
+        [letter](const PclSequence::Part& part) { return part.letter == letter; });
 }
 
 } // namespace
@@ -123,8 +130,8 @@ void PclLanguage::raw(std::string_view in, std::string& out, bool final)
             continue;
         }
         // Everything else is read after the escape-code table. A pitch is read by its
-        // syntax alone: the table's entries for the short form ("ESC(s2H") give sizes that
-        // are not the pitch, so its first value gets a sign that no entry matches.
+        // syntax alone: the table's entries for the short forms ("ESC(s2H", "ESC&k0S") give
+        // sizes that are not the pitch, so its first value gets a sign that no entry matches.
         out += Esc;
         pos = esc + 1;
         if (GivesPitch(sequence)) {

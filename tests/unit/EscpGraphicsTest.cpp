@@ -1,5 +1,10 @@
 #include "output/Escp2Raster.h"
 #include "output/EscpBitImage.h"
+#include "output/TextPages.h"
+#include "support/MemoryEscapeTable.h"
+
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -150,4 +155,132 @@ TEST(Escp2Raster, RowsAsTheyAreOrRunLengthCompressed)
     EXPECT_TRUE(bitmap.bits.empty());
     EXPECT_FALSE(DecodeEscp2Raster(*ReadEscp2RasterHeader("\x00\x0a\x0a\xff\xff\xff"s), "", bitmap).complete);
     EXPECT_TRUE(bitmap.bits.empty());
+}
+
+namespace {
+
+// A picture with a frame, a diagonal and a block, not a multiple of 8 wide or high.
+MonoBitmap TestPicture()
+{
+    MonoBitmap picture;
+    picture.reset(61, 53);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (x == 0 || y == 0 || x == picture.width - 1 || y == picture.height - 1 || x == y
+                || (x > 30 && x < 45 && y > 10 && y < 20))
+                picture.setDot(x, y);
+        }
+    }
+    return picture;
+}
+
+// What a netpbm converter makes of the picture (as a raw PBM file on its input).
+std::string Converted(const MonoBitmap& picture, const QString& program, const QStringList& arguments)
+{
+    QByteArray pbm
+        = "P4\n" + QByteArray::number(picture.width) + ' ' + QByteArray::number(picture.height) + '\n';
+    pbm.append(
+        reinterpret_cast<const char*>(picture.bits.data()), static_cast<qsizetype>(picture.bits.size()));
+    QProcess converter;
+    converter.start(program, arguments);
+    converter.write(pbm);
+    converter.closeWriteChannel();
+    converter.waitForFinished(30000);
+    return converter.readAllStandardOutput().toStdString();
+}
+
+// Draws one band below the ones before.
+void Stack(MonoBitmap& page, int top, const MonoBitmap& band)
+{
+    for (int y = 0; y < band.height; ++y) {
+        for (int x = 0; x < band.width; ++x) {
+            if (band.dot(x, y))
+                page.setDot(x, top + y);
+        }
+    }
+}
+
+bool HaveNetpbm()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pbmtoescp2")).isEmpty();
+}
+
+} // namespace
+
+// netpbm writes pictures as ESC/P2 raster bands and as ESC/P bit images; decoding them
+// band by band gives the picture back.
+TEST(Escp2Raster, BandsFromPbmtoescp2DecodeToThePicture)
+{
+    if (!HaveNetpbm())
+        GTEST_SKIP() << "pbmtoescp2 (netpbm) is missing: scripts/install-deps installs it";
+    const MonoBitmap picture = TestPicture();
+    for (const char* compression : { "-compress=0", "-compress=1" }) {
+        const std::string job
+            = Converted(picture, QStringLiteral("pbmtoescp2"), { QLatin1String(compression) });
+        MonoBitmap page;
+        page.reset(picture.width, picture.height + 24);
+        int top = 0;
+        int bands = 0;
+        for (std::size_t pos = job.find("\x1b."); pos != std::string::npos; pos = job.find("\x1b.", pos)) {
+            const auto header = ReadEscp2RasterHeader(std::string_view(job).substr(pos + 2, 6));
+            ASSERT_TRUE(header);
+            MonoBitmap band;
+            const Escp2RasterResult result
+                = DecodeEscp2Raster(*header, std::string_view(job).substr(pos + 8), band);
+            ASSERT_TRUE(result.complete) << compression;
+            EXPECT_EQ(band.dpiX, 360);
+            Stack(page, top, band);
+            top += band.height;
+            pos += 8 + result.used;
+            ++bands;
+        }
+        EXPECT_EQ(bands, 3) << compression;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x)
+                ASSERT_EQ(page.dot(x, y), picture.dot(x, y)) << compression << " " << x << "," << y;
+        }
+
+        // Read as text, the job leaves nothing on the page, and its bands are counted.
+        TTextLines lines;
+        MemoryEscapeTable table;
+        DosTextOptions options;
+        options.emulation = Emulation::EscP;
+        SpoolTextReader reader(lines, table.store(), options);
+        reader.add(job);
+        reader.finish();
+        for (int i = 0; i < lines.Count(); ++i)
+            EXPECT_EQ(lines.Items(i).Text.find_first_not_of(" \r\n"), std::string::npos) << compression;
+        EXPECT_EQ(reader.leftOut().images, 3u);
+    }
+}
+
+TEST(EscpBitImage, BandsFromPbmtoepsonDecodeToThePicture)
+{
+    if (!HaveNetpbm())
+        GTEST_SKIP() << "pbmtoepson (netpbm) is missing: scripts/install-deps installs it";
+    const MonoBitmap picture = TestPicture();
+    for (const char* dpi : { "-dpi=60", "-dpi=90", "-dpi=120", "-dpi=240" }) {
+        const std::string job = Converted(
+            picture, QStringLiteral("pbmtoepson"), { QStringLiteral("-protocol=escp"), QLatin1String(dpi) });
+        MonoBitmap page;
+        page.reset(picture.width, picture.height + 8);
+        int top = 0;
+        for (std::size_t pos = job.find("\x1b*"); pos != std::string::npos; pos = job.find("\x1b*", pos)) {
+            const auto density = EscpBitImageDensity(static_cast<unsigned char>(job[pos + 2]));
+            ASSERT_TRUE(density) << dpi;
+            const std::size_t columns
+                = static_cast<unsigned char>(job[pos + 3]) + 256u * static_cast<unsigned char>(job[pos + 4]);
+            MonoBitmap band;
+            ASSERT_TRUE(DecodeEscpBitImage(*density, columns, std::string_view(job).substr(pos + 5), band));
+            EXPECT_EQ(band.dpiX, QByteArray(dpi).mid(5).toDouble());
+            Stack(page, top, band);
+            top += band.height;
+            pos += 5 + columns * density->bytesPerColumn();
+        }
+        EXPECT_GE(top, picture.height) << dpi;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x)
+                ASSERT_EQ(page.dot(x, y), picture.dot(x, y)) << dpi << " " << x << "," << y;
+        }
+    }
 }

@@ -273,3 +273,23 @@ TEST_F(FormattedPdf, GraphicsThePagesLeaveOutAreNoted)
         (QStringList { "SP000123.TXT: afbeeldingen (3 grafische opdrachten) en 1 streepjescode weggelaten; "
                        "alleen de tekst staat op de pagina's" }));
 }
+
+TEST_F(FormattedPdf, LinesPerPageAndTheJobsPageLengthGiveTheirSheetsAndPitch)
+{
+    // Two DOS pages of 72 lines, control codes dropped: a sheet each.
+    slot.setEmulation(QStringLiteral("Tekst"));
+    slot.setLinesPerPage(72);
+    const QString text = print(Lines(72, "regel ") + "\f" + Lines(72, "pagina twee "));
+    EXPECT_EQ(PdfTools::infoValue(text, QStringLiteral("Pages")), QStringLiteral("2"));
+
+    // An ESC/P page of 66 lines of a sixth of an inch fits A4 as it is: 12 points apart.
+    slot.setEmulation(QStringLiteral("ESCP"));
+    slot.setLinesPerPage(0);
+    const QString escp = print("\x1b"
+                               "C\x42"
+        + Lines(3, "L"));
+    const QRectF first = PdfTools::word(escp, 1, QStringLiteral("L1"));
+    const QRectF second = PdfTools::word(escp, 1, QStringLiteral("L2"));
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_NEAR(second.top() - first.top(), 12, 0.1);
+}

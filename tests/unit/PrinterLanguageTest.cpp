@@ -56,6 +56,7 @@ TEST(PclLanguage, SequencesAndTheirEffect)
             { "\x1b(s4HX", "<$RTF>fs60 X" },
             { "\x1b(s20HX", "<$RTF>fs12 X" },
             { "\x1b(s10h12VX", "<$RTF>fs24 X" },
+            { "\x1b(s17H\x1b&k0SX", "<$RTF>fs24 X" },
             { "\x1b(s1SX\x1b(s0SY", "<$RTF>i X<$RTF>i0 Y" },
             { "\x1b&d5DX\x1b&d@Y", "<$RTF>ul X<$RTF>u0 Y" },
             { "\x1b&l8DX", "<$RTF>sl-180 X" },
@@ -139,6 +140,11 @@ TEST(EscpLanguage, SequencesAndTheirEffect)
             { std::string("\x1b*\x27\x02\x00\x0c\x0c\x0c\x0a\x0a\x0aX", 12), six + "X" },
             { std::string("\x1bK\x02\x00\x0c\x0cX", 7), six + "X" },
             { std::string("\x1b(B\x05\x00\x0c\x0d\x0a\x1b\x1bX", 11), six + "X" },
+            // ESC ? gives ESC K a 24-dot mode: three bytes a column.
+            { "\x1b?K\x27\x1bK\x01\x00"
+              "ABCX"s,
+                six + "X" },
+            { "\x1b+\x48X\x1bX\x00\x41\x42Y\x1b%\x41Z"s, "<$RTF>sl-288 XYZ" },
             // Blanks are as wide as the characters around them and underlined with them;
             // at the end of a line they stay plain.
             { "AB\x1bW1  CD", six + "AB<$RTF>charscalex200   CD" },
@@ -178,7 +184,9 @@ TEST(EscpLanguage, Escp2RasterAndRemoteModeAreSkippedInPiecesOfAnySize)
         // Run-length: 4 bytes repeated, then 2 literal and 2 repeated.
         std::string("\x1b.\x01\x0a\x0a\x02\x10\x00\xfd\x0c", 10),
         std::string("\x1b.\x01\x0a\x0a\x02\x10\x00\x01\x0d\x0a\xff\x1b", 13),
-        // Graphics mode, microweave, unit and the settings of remote mode.
+        // The job language of Epson's drivers, then graphics mode, microweave, unit and
+        // the settings of remote mode.
+        std::string("\x1b\x01@EJL 1284.4\n@EJL     \n\x1b@"),
         std::string("\x1b(G\x01\x00\x01\x1b(i\x01\x00\x01\x1b(U\x01\x00\x0a", 18),
         std::string("\x1b(R\x08\x00\x00REMOTE1SN\x03\x00\x00\x41\x0a\x1b\x00\x00\x00", 24),
     };
