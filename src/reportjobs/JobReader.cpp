@@ -46,9 +46,14 @@ JobReader::JobReader(MemTable& master, MemTable& detail)
 
 bool JobReader::read(std::string_view jobText, const ReportStep& reportStep)
 {
+    JobLineReader lines(jobText);
+    return read(lines, reportStep);
+}
+
+bool JobReader::read(JobLineReader& lines, const ReportStep& reportStep)
+{
     switchAllSectionsOff();
     m_layoutName.clear();
-    JobLineReader lines(jobText);
     std::string raw;
     while (lines.next(raw)) {
         if (raw.empty())

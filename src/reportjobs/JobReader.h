@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportjobs/JobLineReader.h"
 #include "reportjobs/MemTable.h"
 
 #include <functional>
@@ -36,6 +37,8 @@ public:
     // the text was read to its end. Throws JobReadError (with the line number) when a line
     // ends the job.
     bool read(std::string_view jobText, const ReportStep& reportStep);
+    // The same for a job text that the line reader takes piece by piece.
+    bool read(JobLineReader& lines, const ReportStep& reportStep);
 
     const std::string& layoutName() const { return m_layoutName; }
 

@@ -31,6 +31,11 @@ public:
         bool recordNumber = false; // the table's own record-number field; never set by data
     };
 
+    // The most memory the records of one table may take (their values and what keeping
+    // each costs); storing a record beyond it throws TableError, which ends the job with
+    // its reason. A report job's two tables so stay well within 64 MiB, whatever its size.
+    static constexpr std::size_t MaxRecordBytes = std::size_t { 24 } << 20;
+
     MemTable();
 
     // Structure. Fields can be added and removed only while the table is closed.
@@ -70,6 +75,7 @@ private:
 
     std::vector<Field> m_fields;
     std::vector<std::string> m_records; // each packed into one string (see MemTable.cpp)
+    std::size_t m_recordBytes = 0; // what m_records takes, as counted against MaxRecordBytes
     std::optional<std::vector<std::string>> m_pending;
     bool m_pendingModified = false;
     bool m_active = false;
