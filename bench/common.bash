@@ -50,6 +50,8 @@ program_of() {
 # A scratch folder for the run, removed at the end, with the private print server in it.
 start_work() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/quillmar-bench.XXXXXX")
+  # The print server's filters and backends run as another user and read its spool inside.
+  chmod 755 "$work"
   print_dir=$work/print-server
   results=$work/results
   : >"$results"
@@ -67,9 +69,13 @@ cupsd_cpu_ms() {
   echo $(((f[13] + f[14] + f[15] + f[16]) * 1000 / clock_ticks))
 }
 
-# Waits until the print server has no job left to print.
+# Waits until the print server has no job left to print (gives up after two minutes).
 server_idle() {
-  while [[ -n $(lpstat -o 2>/dev/null | grep -v quillmar-held || true) ]]; do sleep 0.02; done
+  local deadline=$((SECONDS + 120))
+  while [[ -n $(lpstat -o 2>/dev/null | grep -v quillmar-held || true) ]]; do
+    ((SECONDS < deadline)) || { echo "benchmarks: the print server does not finish its jobs" >&2; exit 1; }
+    sleep 0.02
+  done
 }
 
 # The CPU milliseconds of the children in the output of `times`.
@@ -121,11 +127,12 @@ measure() {
     wait "$runner"
   fi
   server_idle
-  local outcome
+  local outcome c1
+  c1=$(cupsd_cpu_ms)
   outcome=$($check)
   [[ -f $work/failed ]] && outcome="FAILED: exit status"
   rm -f "$work/failed"
-  echo "$name $(((t1 - t0) / 1000)) $(children_cpu_ms "$work/times") $(($(cupsd_cpu_ms) - c0)) $peak ${outcome// /_}" \
+  echo "${name// /_} $(((t1 - t0) / 1000)) $(children_cpu_ms "$work/times") $((c1 - c0)) $peak ${outcome// /_}" \
     >>"$results"
   printf '  %-22s %8d ms wall %8d ms cpu  %s\n' "$name" $(((t1 - t0) / 1000)) "$(children_cpu_ms "$work/times")" \
     "$outcome" >&2
@@ -135,11 +142,11 @@ measure() {
 # figures in $results, and the ratios to REFERENCE's medians; then empties $results. A note
 # goes beside its contender's name (what its output lacks, say).
 table() {
-  local title=$1 reference=$2
+  local title=$1 reference=${2// /_}
   shift 2
   local notes=""
   while (($# >= 2)); do
-    notes+="$1=$2;"
+    notes+="${1// /_}=$2;"
     shift 2
   done
   echo
@@ -155,12 +162,12 @@ table() {
       if (!($1 in runs)) order[++count] = $1
       runs[$1]++; wall[$1] = wall[$1] " " $2; cpu[$1] = cpu[$1] " " $3; cupsd[$1] = cupsd[$1] " " $4
       both[$1] = both[$1] " " ($3 + $4); peak[$1] = peak[$1] " " $5
-      if ($6 != "ok") bad[$1] = $6
+      if ($6 != "ok") { bad[$1] = $6; gsub("_", " ", bad[$1]) }
     }
     END {
       split(notes, pairs, ";")
       for (i in pairs) { split(pairs[i], kv, "="); if (kv[1] != "") note[kv[1]] = kv[2] }
-      printf "%-18s %4s %21s %21s %12s %21s %8s %6s %6s %6s  %s\n", "", "runs", "wall ms (range)", "cpu ms (range)",
+      printf "%-26s %4s %21s %21s %12s %21s %8s %6s %6s %6s  %s\n", "", "runs", "wall ms (range)", "cpu ms (range)",
         "cupsd cpu ms", "cpu+cupsd ms (range)", "peak MiB", "wall x", "cpu x", "all x", "output"
       mw = median(wall[ref]); mc = median(cpu[ref]); mb = median(both[ref])
       for (k = 1; k <= count; k++) {
@@ -170,11 +177,13 @@ table() {
         d = median(cupsd[c])
         b = median(both[c]); bl = lo; bh = hi
         p = median(peak[c])
-        printf "%-18s %4d %7d (%5d-%5d) %7d (%5d-%5d) %12d %7d (%5d-%5d) %8.1f %6.2f %6.2f %6.2f  %s%s\n", c, runs[c],
+        shown = c; gsub("_", " ", shown)
+        printf "%-26s %4d %7d (%5d-%5d) %7d (%5d-%5d) %12d %7d (%5d-%5d) %8.1f %6.2f %6.2f %6.2f  %s%s\n", shown, runs[c],
           w, wl, wh, u, ul, uh, d, b, bl, bh, p / 1024, mw ? w / mw : 0, mc ? u / mc : 0, mb ? b / mb : 0,
           (c in bad) ? bad[c] : "ok", (c in note) ? " (" note[c] ")" : ""
       }
-      printf "(x: median against %s'"'"'s, all: cpu+cupsd; lower is better)\n", ref
+      shown = ref; gsub("_", " ", shown)
+      printf "(x: median against %s'"'"'s, all: cpu+cupsd; lower is better)\n", shown
     }'
   cat "$results" >>"$work/all-results"
   : >"$results"
@@ -183,6 +192,6 @@ table() {
 # median CONTENDER FIELD: the median of one figure (2 wall, 3 cpu, 4 cupsd, 5 peak) of every
 # run so far.
 median() {
-  cat "$results" "$work/all-results" 2>/dev/null | awk -v c="$1" -v f="$2" '$1 == c { print $f }' | sort -n |
+  cat "$results" "$work/all-results" 2>/dev/null | awk -v c="${1// /_}" -v f="$2" '$1 == c { print $f }' | sort -n |
     awk '{ v[NR] = $1 } END { print NR ? (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) : 0 }'
 }

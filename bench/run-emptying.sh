@@ -68,9 +68,20 @@ check_pdfs() {
   rm -f "$pdf"/*
   if ((n == count && trailers == count)); then echo ok; else echo "FAILED: $n headers and $trailers trailers of $count PDF files"; fi
 }
+# The floor's files: every one there, of the size it was to write.
+check_floor() {
+  local files=("$pdf"/*.PDF) n=0 f
+  [[ -e ${files[0]} ]] || files=()
+  for f in "${files[@]}"; do (($(stat -c %s "$f") == pdf_bytes)) && n=$((n + 1)); done
+  rm -f "$pdf"/*
+  ((n == count)) && echo ok || echo "FAILED: $n of $count files written whole"
+}
+# Every file gone, and as many jobs held; they are dropped so the next run starts alike.
 check_held() {
-  local left=("$spool"/SP*)
-  [[ ! -e ${left[0]} ]] && echo ok || echo "FAILED: files left"
+  local left=("$spool"/SP*) held
+  held=$(lpstat -o quillmar-held | wc -l)
+  cancel -a -x quillmar-held
+  if [[ -e ${left[0]} ]]; then echo "FAILED: files left"; elif ((held != count)); then echo "FAILED: $held jobs held"; else echo ok; fi
 }
 
 echo "emptying folders of ${counts[*]} one-page files, $runs alternating rounds" >&2
@@ -94,7 +105,7 @@ for ((run = 1; run <= runs; run++)); do
       rm -f "$pdf"/*
     fi
     "$input" files "$spool" "$count"
-    measure "floor@$count" check_pdfs exits "$floor" "$spool" "$pdf" "$pdf_bytes"
+    measure "floor@$count" check_floor exits "$floor" "$spool" "$pdf" "$pdf_bytes"
   done
 done
 for count in "${counts[@]}"; do
@@ -117,7 +128,6 @@ for ((run = 1; run <= runs; run++)); do
     done
   done
 done
-cp "$results" "$work/raw-results"
 table "Emptying a folder into raw jobs, whole processes" "quillmar-raw@${counts[0]}"
 
 small=${counts[0]}

@@ -34,8 +34,11 @@ expected_job=
 received_before=0
 # The newest received job carries exactly the expected bytes.
 check_job() {
-  local newest
-  while (($(jobs_received) <= received_before)); do sleep 0.02; done
+  local newest deadline=$((SECONDS + 120))
+  while (($(jobs_received) <= received_before)); do
+    ((SECONDS < deadline)) || { echo "FAILED: no job received"; return; }
+    sleep 0.02
+  done
   newest=$(ls -t "$received"/*.job | head -1)
   if cmp -s "$newest" "$expected_job"; then echo ok; else echo "FAILED: job of $(stat -c %s "$newest") bytes differs"; fi
   rm -f "$newest"
