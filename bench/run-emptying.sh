@@ -41,10 +41,15 @@ INI
 }
 
 count=0
-spool_empty() {
-  local left=("$spool"/SP*)
-  [[ ! -e ${left[0]} ]]
+# No spool file left (counted, not tested by the first name: that one may go meanwhile).
+spool_left() {
+  local left
+  shopt -s nullglob
+  left=("$spool"/SP*)
+  shopt -u nullglob
+  echo "${#left[@]}"
 }
+spool_empty() { (($(spool_left) == 0)); }
 # Every PDF there, beginning as a PDF and ending with its trailer; a sample read back.
 check_pdfs() {
   local files=("$pdf"/*.PDF) n=0 head step f
@@ -78,10 +83,11 @@ check_floor() {
 }
 # Every file gone, and as many jobs held; they are dropped so the next run starts alike.
 check_held() {
-  local left=("$spool"/SP*) held
+  local left held
+  left=$(spool_left)
   held=$(lpstat -o quillmar-held | wc -l)
   cancel -a -x quillmar-held
-  if [[ -e ${left[0]} ]]; then echo "FAILED: files left"; elif ((held != count)); then echo "FAILED: $held jobs held"; else echo ok; fi
+  if ((left > 0)); then echo "FAILED: $left files left"; elif ((held != count)); then echo "FAILED: $held jobs held"; else echo ok; fi
 }
 
 echo "emptying folders of ${counts[*]} one-page files, $runs alternating rounds" >&2

@@ -127,9 +127,6 @@ void MemTable::store()
     // The value's own block (with the allocator's share) and its place in the list, which
     // may be up to twice the room the records need.
     m_recordBytes += record.capacity() + 16 + 2 * sizeof(std::string);
-    if (m_recordBytes > MaxRecordBytes)
-        throw TableError("Te veel gegevens: de records van een rapport mogen samen niet meer dan "
-            + std::to_string(MaxRecordBytes >> 20) + " MiB geheugen innemen; het rapport wordt niet gemaakt");
     m_records.push_back(std::move(record));
     m_pending.reset();
     m_pendingModified = false;

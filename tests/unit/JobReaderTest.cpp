@@ -234,7 +234,7 @@ TEST(JobReader, RecordsBeyondTheMemoryLimitEndTheJobWithTheReason)
 {
     std::string job = "{RBUILDER:f.qrl}\n{DETAILVELDEN}\n[REGEL] 1000\n{EINDEDETAILVELDEN}\n";
     const std::string record = "{DETAILDATA}\n[REGEL] " + std::string(1000, 'x') + "\n{EINDEDETAILDATA}\n";
-    const std::size_t records = MemTable::MaxRecordBytes / 1000;
+    const std::size_t records = JobReader::MaxRecordBytes / 1000;
     job.reserve(job.size() + records * record.size());
     for (std::size_t r = 0; r < records; ++r)
         job += record;
