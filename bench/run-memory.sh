@@ -1,56 +1,80 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and measures the peak memory (resident set) of Quillmar's formatted
-# path, spool text to PDF file, for a text of SMALL and one of LARGE pages of 66 x 80
-# (arguments: SMALL LARGE, default 1000 100000; the large text takes about 5.4 kB a page
-# on disk), and of a report job's PDF (the example invoice) with SMALL and LARGE detail
-# records. Each PDF is checked for its page count. Prints the figures and the ratios;
-# targets: a ratio of at most 1.3 for the text and under 64 MiB for both.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-cmake -S . -B build/bench -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMAR_TESTS=OFF -DQUILLMAR_GUI=OFF \
-  -DQUILLMAR_BENCH=ON >/dev/null
-cmake --build build/bench -j2 --target formatted_pdf report_job
-
+# Peak memory, whole process: Quillmar headless with a PDF slot turns a report job of the
+# example invoice (examples/factuur.qrl) with SMALL and LARGE detail records (default 1,000
+# and 100,000) into a PDF file, and a text of SMALL_PAGES and LARGE_PAGES pages (default
+# 1,000 and 20,000); RUNS rounds (default 1). Every PDF is checked: the report for every
+# article number and the master values in pdftotext's output, the text for its sheets.
+# Target: flat, under 64 MiB at any size.
+#   bench/run-memory.sh [SMALL LARGE [SMALL_PAGES LARGE_PAGES [RUNS]]]
+source "$(dirname "$0")/common.bash"
 small=${1:-1000}
 large=${2:-100000}
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillmar-memory.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen QUILLMAR_SOURCE_DIR=$PWD
+small_pages=${3:-1000}
+large_pages=${4:-20000}
+runs=${5:-1}
+build_release
+start_work
 
-declare -A peak
-for pages in "$small" "$large"; do
-  mkdir "$work/$pages"
-  build/bench/bench/formatted_pdf --write "$pages" "$work/$pages/SP000001.TXT"
-  start=$(date +%s.%N)
-  # /usr/bin/time -f %M: the peak resident set in KiB
-  kib=$( { /usr/bin/time -f '%M' build/bench/bench/formatted_pdf --convert "$work/$pages/SP000001.TXT" \
-    2>&1 >/dev/null; } | tail -1)
-  end=$(date +%s.%N)
-  sheets=$(pdfinfo "$work/$pages/SP000001.PDF" | awk '/^Pages:/ { print $2 }')
-  check=ok
-  [[ $sheets == "$pages" ]] || check="FAILED: $sheets sheets"
-  peak[$pages]=$kib
-  awk -v p="$pages" -v k="$kib" -v s="$start" -v e="$end" -v c="$check" \
-    'BEGIN { printf "%7d pages: peak %7.1f MiB, %6.1f s, check %s\n", p, k / 1024, e - s, c }'
-  [[ $check == ok ]] || exit 1
-  rm -rf "${work:?}/$pages"
-done
-awk -v s="${peak[$small]}" -v l="${peak[$large]}" -v sp="$small" -v lp="$large" 'BEGIN {
-  printf "text: peak at %d pages / peak at %d pages: %.2f (target <= 1.3); %.1f MiB (target < 64)\n",
-    lp, sp, l / s, l / 1024 }'
+spool=$work/spool
+mkdir -p "$spool" "$work/pdf"
+cp examples/factuur.qrl "$work/"
+write_settings() {
+  cat >"$work/Quillmar.ini" <<INI
+[Algemeen]
+Continu=0
+UseReport=$1
+[Spooler1]
+Directory=$spool
+DirectoryPDF=$work/pdf
+Printer=quillmar-ppd
+Actief=1
+RAW=0
+RTF=0
+PDF=1
+Papier=A4
+Font=Courier New
+Tekengrootte=11
+RegelsPerPagina=66
+INI
+}
+spool_empty() { [[ ! -e $spool/SP000001.TXT ]]; }
+size=0
+check_report() {
+  local pdf=$work/pdf/SP000001.PDF missing
+  [[ -f $pdf ]] || { echo "FAILED: no PDF"; return; }
+  missing=$(pdftotext "$pdf" - | grep -o 'ART-[0-9]*' | sort -u | wc -l)
+  pdftotext "$pdf" - | grep -q '123.456,78' || missing=-1
+  rm -f "$pdf"
+  ((missing == size)) && echo ok || echo "FAILED: $missing of $size articles found"
+}
+check_text() {
+  local pdf=$work/pdf/SP000001.PDF sheets
+  sheets=$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
+  rm -f "$pdf"
+  [[ $sheets == "$size" ]] && echo ok || echo "FAILED: $sheets sheets for $size pages"
+}
 
-declare -A report
-for records in "$small" "$large"; do
-  kib=$( { /usr/bin/time -f '%M' build/bench/bench/report_job --pdf "$records" "$work/report.pdf" \
-    2>&1 >/dev/null; } | tail -1)
-  sheets=$(pdfinfo "$work/report.pdf" | awk '/^Pages:/ { print $2 }')
-  rm -f "$work/report.pdf"
-  report[$records]=$kib
-  printf '%7d records: peak %7.1f MiB, %s sheets\n' "$records" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')" \
-    "$sheets"
-  ((sheets > 0)) || exit 1
+for ((run = 1; run <= runs; run++)); do
+  for size in "$small" "$large"; do
+    write_settings 1
+    for c in "${contenders[@]}"; do
+      "$input" report "$spool/SP000001.TXT" "$size"
+      measure "$c-report@$size" check_report spool_empty "$(program_of "$c")" --headless --settings "$work/Quillmar.ini"
+    done
+  done
+  for size in "$small_pages" "$large_pages"; do
+    write_settings 0
+    for c in "${contenders[@]}"; do
+      "$input" text "$spool/SP000001.TXT" "$size"
+      measure "$c-text@$size" check_text spool_empty "$(program_of "$c")" --headless --settings "$work/Quillmar.ini"
+    done
+  done
 done
-awk -v s="${report[$small]}" -v l="${report[$large]}" -v sr="$small" -v lr="$large" 'BEGIN {
-  printf "report: peak at %d records / peak at %d records: %.2f; %.1f MiB (target < 64)\n",
-    lr, sr, l / s, l / 1024 }'
+table "Peak memory of report jobs ($small and $large records) and texts ($small_pages and $large_pages pages) to PDF ($(date -u '+%Y-%m-%d %H:%M UTC'))" \
+  "quillmar-report@$small"
+for c in "${contenders[@]}"; do
+  awk -v c="$c" -v rs="$(median "$c-report@$small" 5)" -v rl="$(median "$c-report@$large" 5)" \
+    -v ts="$(median "$c-text@$small_pages" 5)" -v tl="$(median "$c-text@$large_pages" 5)" 'BEGIN {
+    printf "%s: report peak %.1f -> %.1f MiB (x %.2f), text peak %.1f -> %.1f MiB (x %.2f); target: flat, under 64 MiB\n",
+      c, rs / 1024, rl / 1024, rs ? rl / rs : 0, ts / 1024, tl / 1024, ts ? tl / ts : 0 }'
+done

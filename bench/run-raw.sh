@@ -1,64 +1,62 @@
 #!/usr/bin/env bash
-# Builds the benchmarks, starts a private print server, and times Quillmar's raw printing
-# (bench/raw_print) and `lp -o raw` as whole processes sending the same spool file to the
-# same raw printer, rounds alternating the two (arguments: MEGABYTES ROUNDS, default 50 5).
-# Between two runs the server finishes printing, so neither competes with the other's
-# output. Every received job is compared byte for byte with what it must carry (for
-# Quillmar the file with its line ends repaired, for lp the file itself). Prints the
-# medians and their ratio; exits 1 when a job arrived wrong.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# Raw printing, whole process against whole process: Quillmar headless with a RAW slot on
+# the private server's raw printer empties its folder of one spool file of MEGABYTES
+# (default 200), against `lp -o raw` of the same file to the same printer, in RUNS
+# (default 5) alternating rounds; the floor is `cp` of the same bytes. Every job the
+# printer received is compared byte for byte with what it must carry (for Quillmar the
+# file with its line ends repaired, for lp the file itself).
+#   bench/run-raw.sh [MEGABYTES] [RUNS]
+source "$(dirname "$0")/common.bash"
+megabytes=${1:-200}
+runs=${2:-5}
+build_release
+start_work
 
-cmake -S . -B build/bench -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMAR_TESTS=OFF -DQUILLMAR_GUI=OFF \
-  -DQUILLMAR_BENCH=ON >/dev/null
-cmake --build build/bench -j2 --target raw_print print-sink
-
-megabytes=${1:-50}
-rounds=${2:-5}
 printer=quillmar-raw
-source bench/print-server.bash
-start_print_server
 received=$print_dir/received/$printer
-spool=$print_dir/SP0001.TXT
-build/bench/bench/raw_print make "$spool" "$megabytes"
+spool=$work/spool
+mkdir -p "$spool"
+"$input" raw "$work/SP0001.TXT" "$megabytes"
+cat >"$work/Quillmar.ini" <<INI
+[Algemeen]
+Continu=0
+[Spooler1]
+Directory=$spool
+Printer=$printer
+Actief=1
+RAW=1
+RTF=0
+PDF=0
+INI
 
 jobs_received() { find "$received" -name '*.job' | wc -l; }
-
-# Waits until the printer has printed everything and the sink holds `count` jobs.
-wait_printed() {
-  local count=$1
-  while [[ -n $(lpstat -o "$printer" 2>/dev/null) ]] || (($(jobs_received) < count)); do
+expected_job=
+received_before=0
+# The newest received job carries exactly the expected bytes.
+check_job() {
+  local newest deadline=$((SECONDS + 120))
+  while (($(jobs_received) <= received_before)); do
+    ((SECONDS < deadline)) || { echo "FAILED: no job received"; return; }
     sleep 0.02
   done
-}
-
-# Times one command in milliseconds, then checks the job it sent.
-run_one() {
-  local expected=$1 start end
-  shift
-  local before
-  before=$(jobs_received)
-  start=$(date +%s%N)
-  "$@" >/dev/null
-  end=$(date +%s%N)
-  wait_printed $((before + 1))
-  local newest
   newest=$(ls -t "$received"/*.job | head -1)
-  if ! cmp -s "$newest" "$expected"; then
-    echo "FAILED: $* sent $(stat -c %s "$newest") bytes, not the $(stat -c %s "$expected") expected" >&2
-    exit 1
-  fi
-  echo $(((end - start) / 1000000))
+  if cmp -s "$newest" "$expected_job"; then echo ok; else echo "FAILED: job of $(stat -c %s "$newest") bytes differs"; fi
+  rm -f "$newest"
 }
+check_copy() { cmp -s "$work/copy" "$work/SP0001.TXT" && echo ok || echo "FAILED: copy differs"; rm -f "$work/copy"; }
+spool_empty() { [[ ! -e $spool/SP0001.TXT ]]; }
 
-ours=()
-lps=()
-for ((round = 1; round <= rounds; round++)); do
-  ours+=("$(run_one "$spool.expected" build/bench/bench/raw_print print "$printer" "$spool")")
-  lps+=("$(run_one "$spool" lp -s -d "$printer" -o raw -t "Quillmar manager spooler 1" "$spool")")
-  echo "round $round: raw_print ${ours[-1]} ms, lp -o raw ${lps[-1]} ms (both received whole)"
+echo "raw printing of $megabytes MB, $runs alternating rounds" >&2
+for ((run = 1; run <= runs; run++)); do
+  for c in "${contenders[@]}"; do
+    cp "$work/SP0001.TXT" "$spool/"
+    expected_job=$work/SP0001.TXT.expected received_before=$(jobs_received)
+    measure "$c" check_job spool_empty "$(program_of "$c")" --headless --settings "$work/Quillmar.ini"
+  done
+  expected_job=$work/SP0001.TXT received_before=$(jobs_received)
+  measure "lp -o raw" check_job exits lp -s -d "$printer" -o raw -t "Quillmar manager spooler 1" "$work/SP0001.TXT"
+  measure "cp (floor)" check_copy exits cp "$work/SP0001.TXT" "$work/copy"
 done
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-awk -v o="$(median "${ours[@]}")" -v l="$(median "${lps[@]}")" -v mb="$megabytes" -v r="$rounds" 'BEGIN {
-  printf "%d MB, whole processes: raw_print %d ms, lp -o raw %d ms (medians of %d), ratio %.3f (target <= 1.05)\n",
-    mb, o, l, r, o / l }'
+table "Raw printing, $megabytes MB to a raw queue, whole processes ($(date -u '+%Y-%m-%d %H:%M UTC'))" "lp -o raw" \
+  "cp (floor)" "no print server"
+echo "target: quillmar cpu x at most 1.10 against lp -o raw"

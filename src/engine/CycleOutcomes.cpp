@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,10 +58,17 @@ void SpoolManager::showRecentlyPrinted(int slot, QList<StatusRow>& rows)
 {
     QList<Printed>& recent = m_recentlyPrinted[slot];
     recent.removeIf([this](const Printed& p) { return now() - p.at > ShowPrintedMs; });
-    for (const Printed& p : recent) {
-        const bool listed = std::any_of(
-            rows.cbegin(), rows.cend(), [&p](const StatusRow& row) { return row.file == p.file; });
-        if (!listed)
+    // Each name once, with its latest outcome: a file printed twice within the time is in
+    // the list twice. Looked up by name, so that a folder of thousands lists in linear time.
+    QHash<QString, qsizetype> latest;
+    for (qsizetype i = 0; i < recent.size(); ++i)
+        latest.insert(recent[i].file, i);
+    QSet<QString> listed;
+    for (const StatusRow& row : std::as_const(rows))
+        listed.insert(row.file);
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        const Printed& p = recent[i];
+        if (latest.value(p.file) == i && !listed.contains(p.file))
             rows.append(StatusRow { p.file, StatusText::Printed, p.note, true });
     }
 }
@@ -110,7 +119,6 @@ void SpoolManager::finishPrinted(SpoolerSlot& slot, qsizetype row, JobOutcome ou
     } else {
         m_journal.forget(printed);
         slot.setRowStatus(static_cast<int>(row), StatusText::Printed, outcome.reason);
-        m_recentlyPrinted[n].removeIf([&](const Printed& p) { return p.file == outcome.file; });
         m_recentlyPrinted[n].append({ outcome.file, now(), outcome.reason });
     }
     finishOutcome(outcome, m_retries.forget(n, outcome.file));

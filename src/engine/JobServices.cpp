@@ -11,7 +11,8 @@
 JobServices::JobServices(const Services& live)
     : m_settings(live.settings.snapshot())
     , m_messages(live.messages, &live.indicators)
-    , m_services { *m_settings, m_indicators, m_messages, live.spooler }
+    , m_spooler(live.spooler)
+    , m_services { *m_settings, m_indicators, m_messages, m_spooler }
 {
     QObject::connect(&m_indicators, &Indicators::activityChanged, &live.indicators, &Indicators::setActivity,
         Qt::QueuedConnection);

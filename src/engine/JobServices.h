@@ -4,13 +4,16 @@
 #include "core/Services.h"
 #include "core/Settings.h"
 #include "core/UserMessages.h"
+#include "platform/PrinterFactsCache.h"
 
 #include <memory>
 
 // What a job on the job thread works with in place of the window's own services: a copy of
 // the settings as they were when the cycle began (the window may edit the originals
 // meanwhile), indicators and messages that reach the window through its event loop, and the
-// print spooler itself (its adapters keep no state between calls, so any thread may use it).
+// print spooler itself (its adapters keep no state between calls, so any thread may use it)
+// behind a cache of the printers' papers: made once per cycle, it asks the print server about
+// each printer once for all the cycle's files.
 class JobServices
 {
 public:
@@ -38,5 +41,6 @@ private:
     std::unique_ptr<Settings> m_settings;
     Indicators m_indicators;
     ForwardedMessages m_messages;
+    PrinterFactsCache m_spooler;
     Services m_services;
 };

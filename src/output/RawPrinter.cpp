@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -38,12 +39,18 @@ void RawPrinter::OpenRawPrinter(const QString& printer, const QString& documentN
     m_job = m_services.spooler.startJob(printer.toStdString(), documentName.toStdString(), JobOptions {});
 }
 
-void RawPrinter::WriteRawBlock(const QByteArray& block)
+void RawPrinter::WriteRawBlocks(const char* run, qsizetype size)
 {
-    m_debug.show(QStringLiteral("PrintToPrinter"));
-    JobCancel::check();
-    const QByteArray repaired = repairLineEnds(block);
-    m_job->write(repaired.constData(), static_cast<std::size_t>(repaired.size()));
+    m_repaired.clear();
+    for (qsizetype at = 0; at < size; at += BlockSize) {
+        const qsizetype count = std::min(BlockSize, size - at);
+        if (m_debug.enabled())
+            m_debug.show(QStringLiteral("BlockRead: %1").arg(count));
+        m_debug.show(QStringLiteral("PrintToPrinter"));
+        JobCancel::check();
+        m_repaired.append(repairLineEnds(QByteArray::fromRawData(run + at, count)));
+    }
+    m_job->write(m_repaired.constData(), static_cast<std::size_t>(m_repaired.size()));
 }
 
 void RawPrinter::CloseRawPrinter(bool complete)
@@ -92,17 +99,16 @@ bool PrintRaw(Services& services, const QString& printer, const SpoolFile& spool
 
     try {
         debug.show(QStringLiteral("BlockRead"));
-        char buffer[RawPrinter::BlockSize];
-        const auto readBlock = [&] {
-            const qint64 count = file.read(buffer, RawPrinter::BlockSize);
+        QByteArray run(RawPrinter::BlockSize * RawPrinter::BlocksPerRun, Qt::Uninitialized);
+        for (;;) {
+            const qint64 count = file.read(run.data(), run.size());
             if (count < 0)
                 throw SpoolFileError(path, file);
-            if (debug.enabled())
-                debug.show(QStringLiteral("BlockRead: %1").arg(count));
-            return count;
-        };
-        for (qint64 count = readBlock(); count > 0; count = readBlock())
-            rawPrinter.WriteRawBlock(QByteArray(buffer, count));
+            if (count == 0)
+                break;
+            rawPrinter.WriteRawBlocks(run.constData(), count);
+        }
+        debug.show(QStringLiteral("BlockRead: 0"));
     } catch (...) {
         debug.show(QStringLiteral("Close_Printer"));
         rawPrinter.CloseRawPrinter(false);

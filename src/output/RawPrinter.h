@@ -12,7 +12,8 @@ class PrintJob;
 class SpoolFile;
 
 // Sends a spool file unchanged (but for the CR LF CR repair) to a printer as one raw job
-// named "Quillmar manager spooler <slot>", in blocks of 2048 bytes. Answers true when the
+// named "Quillmar manager spooler <slot>". The repair works on blocks of 2048 bytes, each on
+// its own; the server gets many repaired blocks at once. Answers true when the
 // server has accepted the whole job; throws otherwise (PrintError with the user's text, or
 // the file's own error when it cannot be read), and then nothing of the job prints. The
 // spool file itself is left where it is: deleting it is the caller's business.
@@ -24,7 +25,9 @@ bool PrintRaw(Services& services, const QString& printer, const QString& path, i
 class RawPrinter
 {
 public:
+    // The line-end repair's block; the file is read and sent in runs of many of them.
     static constexpr qsizetype BlockSize = 2048;
+    static constexpr qsizetype BlocksPerRun = 32;
 
     RawPrinter(Services& services, const DebugMessages& debug);
     ~RawPrinter();
@@ -33,9 +36,10 @@ public:
 
     // Starts the raw job documentName on the printer. Throws PrintError.
     void OpenRawPrinter(const QString& printer, const QString& documentName);
-    // Repairs one block's line ends and sends it. Throws PrintError("Fout bij schrijven
-    // naar printer") when the server does not take it whole.
-    void WriteRawBlock(const QByteArray& block);
+    // Repairs the line ends of each block of BlockSize bytes in the run (the last one may be
+    // shorter) and sends them together. Throws PrintError("Fout bij schrijven naar printer")
+    // when the server does not take them whole.
+    void WriteRawBlocks(const char* run, qsizetype size);
     // Ends the job: hands it to the server when every block was written (complete), and
     // throws PrintError if the server then refuses it; cancels it otherwise.
     void CloseRawPrinter(bool complete);
@@ -44,4 +48,5 @@ private:
     Services& m_services;
     const DebugMessages& m_debug;
     std::unique_ptr<PrintJob> m_job;
+    QByteArray m_repaired;
 };

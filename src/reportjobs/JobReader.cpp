@@ -46,9 +46,14 @@ JobReader::JobReader(MemTable& master, MemTable& detail)
 
 bool JobReader::read(std::string_view jobText, const ReportStep& reportStep)
 {
+    JobLineReader lines(jobText);
+    return read(lines, reportStep);
+}
+
+bool JobReader::read(JobLineReader& lines, const ReportStep& reportStep)
+{
     switchAllSectionsOff();
     m_layoutName.clear();
-    JobLineReader lines(jobText);
     std::string raw;
     while (lines.next(raw)) {
         if (raw.empty())
@@ -107,10 +112,12 @@ bool JobReader::readTableTag(TablePart& part, const std::string& line)
         if (!part.table.active())
             throw JobReadError("Gegevens voor een tabel die niet geopend is");
         part.table.append();
+        requireRoomForRecords();
         part.dataOn = true;
     } else if (beginsWith(line, part.dataEndTag)) {
         if (part.table.editing())
             part.table.store();
+        requireRoomForRecords();
         part.dataOn = false;
     } else {
         return false;
@@ -137,6 +144,13 @@ void JobReader::defineField(MemTable& table, const std::string& line)
     if (width < 0)
         throw JobReadError("Veld " + field.name + ": negatieve breedte " + std::to_string(width));
     table.addTextField(field.name, field.name, width, width);
+}
+
+void JobReader::requireRoomForRecords() const
+{
+    if (m_master.table.recordBytes() + m_detail.table.recordBytes() > MaxRecordBytes)
+        throw JobReadError("Te veel gegevens: de records van een rapport mogen samen niet meer dan "
+            + std::to_string(MaxRecordBytes >> 20) + " MiB geheugen innemen; het rapport wordt niet gemaakt");
 }
 
 void JobReader::switchAllSectionsOff()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportjobs/JobLineReader.h"
 #include "reportjobs/MemTable.h"
 
 #include <functional>
@@ -30,12 +31,18 @@ public:
     // Answers false to end the job at once (no further line is read).
     using ReportStep = std::function<bool(const std::string& layoutName)>;
 
+    // The most memory the records of both tables may take together; a record beyond it
+    // ends the job with the reason. A report job of any size so stays well within 64 MiB.
+    static constexpr std::size_t MaxRecordBytes = std::size_t { 24 } << 20;
+
     JobReader(MemTable& master, MemTable& detail);
 
     // Reads the whole job text. Answers false when a report step ended the job, true when
     // the text was read to its end. Throws JobReadError (with the line number) when a line
     // ends the job.
     bool read(std::string_view jobText, const ReportStep& reportStep);
+    // The same for a job text that the line reader takes piece by piece.
+    bool read(JobLineReader& lines, const ReportStep& reportStep);
 
     const std::string& layoutName() const { return m_layoutName; }
 
@@ -60,6 +67,8 @@ private:
     void startBlock(const std::string& line);
     void defineField(MemTable& table, const std::string& line);
     void switchAllSectionsOff();
+    // Throws JobReadError when the tables' records take more than MaxRecordBytes.
+    void requireRoomForRecords() const;
 
     TablePart m_master;
     TablePart m_detail;

@@ -102,6 +102,8 @@ void MemTable::close()
 {
     m_active = false;
     m_records.clear();
+    m_records.shrink_to_fit();
+    m_recordBytes = 0;
     m_pending.reset();
     m_pendingModified = false;
     m_current.reset();
@@ -121,7 +123,11 @@ void MemTable::store()
 {
     if (!m_pending)
         return;
-    m_records.push_back(Packed(*m_pending));
+    std::string record = Packed(*m_pending);
+    // The value's own block (with the allocator's share) and its place in the list, which
+    // may be up to twice the room the records need.
+    m_recordBytes += record.capacity() + 16 + 2 * sizeof(std::string);
+    m_records.push_back(std::move(record));
     m_pending.reset();
     m_pendingModified = false;
     m_current = m_records.size() - 1;

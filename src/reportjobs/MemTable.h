@@ -55,6 +55,8 @@ public:
 
     // Reading back (values without leading and trailing blanks).
     std::size_t recordCount() const { return m_records.size(); }
+    // The memory the stored records take: their values and what keeping each costs.
+    std::size_t recordBytes() const { return m_recordBytes; }
     std::string value(std::size_t record, std::size_t field) const;
     // The record a report shows as current: the one being filled, else the one stored last.
     // Nothing when the table holds no record.
@@ -70,6 +72,7 @@ private:
 
     std::vector<Field> m_fields;
     std::vector<std::string> m_records; // each packed into one string (see MemTable.cpp)
+    std::size_t m_recordBytes = 0; // see recordBytes()
     std::optional<std::vector<std::string>> m_pending;
     bool m_pendingModified = false;
     bool m_active = false;

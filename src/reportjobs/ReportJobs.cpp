@@ -26,6 +26,8 @@
 namespace {
 
 constexpr qint64 ProbeSize = 2048;
+// A job is read in pieces of this size, however large it is.
+constexpr qint64 JobPieceSize = 64 * 1024;
 const QByteArray JobTag = QByteArrayLiteral("{RBUILDER:");
 
 [[noreturn]] void failReading(const SpoolFile& spoolFile, const QString& reason)
@@ -192,13 +194,23 @@ bool ReportJobs::runReportJob(
     if (m_busy.exchange(true))
         throw ReportJobsBusy("Er loopt al een rapportopdracht");
     const FlagRaised busy(m_busy);
-    // Cleared in reverse order: the file first (read whole below), then the tables, then
-    // the activity indicator shows again.
+    // Cleared in reverse order: the file first (read piece by piece below), then the
+    // tables, then the activity indicator shows again.
     std::optional<ActivityHiddenWhilePrinting> hidden;
     if (!design)
         hidden.emplace(services.indicators);
     const TablesDeactivated deactivated(m_master, m_detail);
-    const QByteArray job = readJobFile(file);
+    QFile jobFile;
+    if (!file.openReader(jobFile))
+        failReading(file, jobFile.errorString());
+    JobLineReader lines([&](std::string& piece) {
+        piece.resize(JobPieceSize);
+        const qint64 count = jobFile.read(piece.data(), JobPieceSize);
+        if (count < 0 || jobFile.error() != QFileDevice::NoError)
+            failReading(file, jobFile.errorString());
+        piece.resize(static_cast<std::size_t>(count));
+        return count > 0;
+    });
     m_jobPath = file.path();
     // Layouts and images are read only as far as the job's owner could read them himself.
     const ReadOnBehalfOf onBehalf(
@@ -213,10 +225,9 @@ bool ReportJobs::runReportJob(
     m_reports = 0;
 
     JobReader reader(m_master, m_detail);
-    const bool done = reader.read(std::string_view(job.constData(), static_cast<std::size_t>(job.size())),
-        [&](const std::string& layoutName) {
-            return reportStep(services, layoutName, printer, design, slot);
-        });
+    const bool done = reader.read(lines, [&](const std::string& layoutName) {
+        return reportStep(services, layoutName, printer, design, slot);
+    });
     // A job that made no report is no finished job: the slot prints the file its own way,
     // so that nothing of it is lost.
     if (done && !design && m_reports == 0) {

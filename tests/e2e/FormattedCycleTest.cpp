@@ -1,6 +1,7 @@
 #include "core/OutputNotes.h"
 #include "engine/StatusTexts.h"
 #include "output/PageSetup.h"
+#include "platform/SystemPrintSpooler.h"
 #include "support/ManagerHarness.h"
 #include "support/PdfTools.h"
 #include "support/PrintServer.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -47,7 +49,74 @@ protected:
     TempDir pdfFolder;
 };
 
+// The system's print spooler, counting the questions about printers that reach it.
+class CountingSpooler : public PrintSpooler
+{
+public:
+    explicit CountingSpooler(std::atomic<int>& questions)
+        : m_questions(questions)
+    { }
+
+    std::vector<std::string> printerNames() override { return counted(m_spooler->printerNames()); }
+    std::vector<Paper> papers(const std::string& p) override { return counted(m_spooler->papers(p)); }
+    std::vector<PaperSource> paperSources(const std::string& p) override
+    {
+        return counted(m_spooler->paperSources(p));
+    }
+    bool printsPdf(const std::string& p) override { return counted(m_spooler->printsPdf(p)); }
+    std::unique_ptr<PrintJob> startJob(
+        const std::string& printer, const std::string& jobName, const JobOptions& options) override
+    {
+        return m_spooler->startJob(printer, jobName, options);
+    }
+
+private:
+    template <typename T> T counted(T answer)
+    {
+        ++m_questions;
+        return answer;
+    }
+
+    std::atomic<int>& m_questions;
+    std::unique_ptr<PrintSpooler> m_spooler = makeSystemPrintSpooler();
+};
+
+class PrinterQuestions : public PrintServerTest
+{
+};
+
 } // namespace
+
+// A folder full of files asks the print server about the printer once per cycle, not once
+// per file; the next cycle asks again, so a printer changed on the server is seen.
+TEST_F(PrinterQuestions, ThePrinterIsAskedAboutOncePerCycle)
+{
+    std::atomic<int> questions = 0;
+    ManagerHarness harness(std::make_unique<CountingSpooler>(questions));
+    TempDir folder;
+    TempDir pdfFolder;
+    for (OutputMode mode : { OutputMode::Pdf, OutputMode::Rtf }) {
+        SpoolerSlot& slot
+            = harness.useSlot(1, folder.path(), QString::fromLatin1(PrintServer::PaperPrinter), mode);
+        slot.setPdfFolder(pdfFolder.path());
+        slot.setPaper(QStringLiteral("A5"));
+        slot.setBin(QStringLiteral("Tray 2"));
+        for (const char* name : { "SP1.TXT", "SP2.TXT", "SP3.TXT", "SP4.TXT" })
+            folder.write(QString::fromLatin1(name), HpJob);
+        questions = 0;
+        harness.manager.ProcessSpoolers();
+        EXPECT_TRUE(QDir(folder.path()).isEmpty());
+        const int perCycle = questions;
+        // Papers and paper sources, and for a printed job whether the queue prints PDF.
+        EXPECT_EQ(perCycle, mode == OutputMode::Pdf ? 2 : 3);
+
+        folder.write(QStringLiteral("SP5.TXT"), HpJob);
+        harness.manager.ProcessSpoolers();
+        EXPECT_EQ(questions, 2 * perCycle);
+    }
+    EXPECT_EQ(QDir(pdfFolder.path()).entryList(QDir::Files).size(), 5);
+    EXPECT_EQ(server.waitForJobs(mark, PrintServer::PaperPrinter, 5).size(), 5u);
+}
 
 TEST_F(FormattedCycle, AJobInAPdfSlotBecomesAPdfFileAndLeavesTheFolder)
 {

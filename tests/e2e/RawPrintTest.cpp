@@ -1,3 +1,4 @@
+#include "output/LineEndRepair.h"
 #include "output/RawPrinter.h"
 #include "platform/PrintSpooler.h"
 #include "platform/cups/CupsPrintSpooler.h"
@@ -65,6 +66,31 @@ TEST_F(RawPrint, FileArrivesAsOneJobOfRepairedBlocksNamedAfterItsSlot)
     EXPECT_EQ(activity, (std::vector { Indicators::Activity::Hidden, Indicators::Activity::Active }));
     server.waitUntilIdle(mark);
     EXPECT_EQ(server.jobStatesSince(mark, PrintServer::RawPrinter).size(), 1u);
+}
+
+// A file of several runs: the blocks are still repaired one by one, also where a CR LF CR
+// crosses the end of a run, and the bytes after a block's first zero pass unchanged.
+TEST_F(RawPrint, AFileOfManyRunsArrivesAsItsBlocksRepairedOneByOne)
+{
+    TestServices t;
+    constexpr qsizetype Run = RawPrinter::BlockSize * RawPrinter::BlocksPerRun;
+    QByteArray file;
+    for (int line = 0; file.size() < 2 * Run + 1000; ++line)
+        file += QByteArray::number(line) + (line % 3 ? "\r\n" : "\r\n\r");
+    file.replace(Run - 1, 3, "\r\n\r"); // across the first run's end: not repaired
+    file.replace(Run + 2 * RawPrinter::BlockSize - 2, 3, "\r\n\r"); // across a block's end inside a run
+    file[Run + 10] = '\0';
+    QByteArray expected;
+    for (qsizetype at = 0; at < file.size(); at += RawPrinter::BlockSize)
+        expected += repairLineEnds(file.mid(at, RawPrinter::BlockSize));
+    ASSERT_LT(expected.size(), file.size());
+    const QString path = t.dir.write(QStringLiteral("SP0002.TXT"), file);
+
+    Services services = t.services();
+    EXPECT_TRUE(PrintRaw(services, PrintServer::RawPrinter, path, 1));
+    const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].data, expected);
 }
 
 TEST_F(RawPrint, DebugModeShowsEveryStep)

@@ -44,17 +44,29 @@ struct JobRun
     std::string error;
 };
 
-JobRun runJob(const std::string& job, bool continueAfterReport = true)
+// The job read whole, or (pieceSize above 0) handed to the reader in pieces of that size.
+JobRun runJob(const std::string& job, bool continueAfterReport = true, std::size_t pieceSize = 0)
 {
     MemTable master;
     MemTable detail;
     JobReader reader(master, detail);
     JobRun run;
+    const auto step = [&](const std::string& layout) {
+        run.reports.push_back(describeReport(layout, master, detail));
+        return continueAfterReport;
+    };
     try {
-        run.completed = reader.read(job, [&](const std::string& layout) {
-            run.reports.push_back(describeReport(layout, master, detail));
-            return continueAfterReport;
-        });
+        if (pieceSize == 0) {
+            run.completed = reader.read(job, step);
+        } else {
+            std::size_t at = 0;
+            JobLineReader pieces([&](std::string& piece) {
+                piece = job.substr(at, pieceSize);
+                at += piece.size();
+                return !piece.empty();
+            });
+            run.completed = reader.read(pieces, step);
+        }
     } catch (const JobReadError& e) {
         run.error = e.what();
     }
@@ -91,6 +103,13 @@ TEST_P(ReaderCases, ReportsWhatTheJobHolds)
         EXPECT_TRUE(run.completed);
     } else {
         EXPECT_NE(run.error.find(c.error), std::string::npos) << run.error;
+    }
+    // Read piece by piece, as a job file is, the job reads the same wherever a piece ends.
+    for (const std::size_t pieceSize : { 1, 2, 5 }) {
+        const JobRun pieces = runJob(c.job, true, pieceSize);
+        EXPECT_EQ(pieces.reports, run.reports) << pieceSize;
+        EXPECT_EQ(pieces.error, run.error) << pieceSize;
+        EXPECT_EQ(pieces.completed, run.completed) << pieceSize;
     }
 }
 
@@ -207,6 +226,25 @@ TEST(JobReader, AReportStepThatEndsTheJobStopsTheReading)
     EXPECT_EQ(run.reports.size(), 1u);
     EXPECT_FALSE(run.completed);
     EXPECT_EQ(run.error, "");
+}
+
+// The tables of a job are held until its report is made: a job whose records would take
+// more than the limit ends with the reason, before it takes that memory.
+TEST(JobReader, RecordsBeyondTheMemoryLimitEndTheJobWithTheReason)
+{
+    std::string job = "{RBUILDER:f.qrl}\n{DETAILVELDEN}\n[REGEL] 1000\n{EINDEDETAILVELDEN}\n";
+    const std::string record = "{DETAILDATA}\n[REGEL] " + std::string(1000, 'x') + "\n{EINDEDETAILDATA}\n";
+    const std::size_t records = JobReader::MaxRecordBytes / 1000;
+    job.reserve(job.size() + records * record.size());
+    for (std::size_t r = 0; r < records; ++r)
+        job += record;
+    job += "{EINDERAPPORT}\n";
+
+    const JobRun run = runJob(job);
+    EXPECT_TRUE(run.reports.empty());
+    EXPECT_NE(run.error.find("Te veel gegevens: de records van een rapport mogen samen niet meer dan 24 MiB"),
+        std::string::npos)
+        << run.error;
 }
 
 TEST(StripControlChars, RemovesOnlyCodesBelow32)
