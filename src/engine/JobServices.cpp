@@ -1,6 +1,7 @@
 #include "engine/JobServices.h"
 
 #include "core/JobCancel.h"
+#include "output/SettingsEscapeTable.h"
 
 #include <QThread>
 
@@ -13,6 +14,7 @@ JobServices::JobServices(const Services& live)
     , m_messages(live.messages, &live.indicators)
     , m_services { *m_settings, m_indicators, m_messages, live.spooler }
 {
+    m_settings->setEscapeTable(EnsureEscapeTable(live.settings));
     QObject::connect(&m_indicators, &Indicators::activityChanged, &live.indicators, &Indicators::setActivity,
         Qt::QueuedConnection);
 }

@@ -9,8 +9,9 @@
 
 // What a job on the job thread works with in place of the window's own services: a copy of
 // the settings as they were when the cycle began (the window may edit the originals
-// meanwhile), indicators and messages that reach the window through its event loop, and the
-// print spooler itself (its adapters keep no state between calls, so any thread may use it).
+// meanwhile), with the escape-code table as a value (the job never touches the settings file), indicators and
+// messages that reach the window through its event loop, and the print spooler itself (its adapters keep no
+// state between calls, so any thread may use it).
 class JobServices
 {
 public:
