@@ -172,7 +172,8 @@ bool SingleInstance::askRunningCopyToRaise()
 {
     QLocalSocket socket;
 #ifdef Q_OS_LINUX
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    if (m_folder.isEmpty())
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
 #endif
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(ConnectTimeoutMs))
