@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
@@ -123,6 +124,17 @@ SettingsLock::Claim SettingsLock::lockSettingsFile()
         if (fd >= 0)
             ::close(fd);
         return Claim::Impossible;
+    }
+    const bool ours = std::any_of(m_settingsFiles.begin(), m_settingsFiles.end(), [&](int held) {
+        struct stat heldFile
+        {
+        };
+        return ::fstat(held, &heldFile) == 0 && heldFile.st_dev == file.st_dev
+            && heldFile.st_ino == file.st_ino;
+    });
+    if (ours) {
+        ::close(fd);
+        return Claim::Taken;
     }
     const int result = lockOpenFile(fd);
     if (result == 0) {

@@ -216,6 +216,42 @@ TEST_F(Headless, ASecondManagerOnTheSameSettingsRefusesToStart)
     EXPECT_EQ(process.state(), QProcess::Running);
 }
 
+// A save replaces the settings file by a new one (here the escape-code table, which the
+// manager writes in when a formatted job begins): the lock moves on to the new file, so a
+// second manager through a hard link made afterwards is refused as well.
+TEST_F(Headless, TheLockFollowsTheFileThatASaveWrites)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("spool2"));
+    QDir(dir.path()).mkdir(QStringLiteral("pdf"));
+    start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder(),
+        QStringLiteral(
+            "[Spooler2]\r\nDirectory=%1\r\nDirectoryPDF=%2\r\nPrinter=%3\r\nActief=1\r\nRAW=0\r\nPDF=1\r\n")
+            .arg(dir.file(QStringLiteral("spool2")), dir.file(QStringLiteral("pdf")),
+                QString::fromLatin1(PrintServer::RawPrinter)));
+    ASSERT_TRUE(logShows("gestart")) << log.constData();
+    const QString settings = dir.file(QStringLiteral("Quillmar.ini"));
+    const auto inode = [&] {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(settings).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = inode();
+    dir.write(QStringLiteral("spool2/SP0001.TXT"), "tekst\r\n");
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir.file(QStringLiteral("pdf/SP0001.PDF"))); }, 30000))
+        << log.constData();
+    ASSERT_NE(inode(), before) << "the table was not written";
+
+    TempDir other;
+    const QString hardLink = other.file(QStringLiteral("Link.ini"));
+    ASSERT_EQ(::link(QFile::encodeName(settings).constData(), QFile::encodeName(hardLink).constData()), 0);
+    QProcess second;
+    second.start(quillmarProgram(), { QStringLiteral("--headless"), QStringLiteral("--settings"), hardLink });
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 2) << second.readAllStandardError().constData();
+    EXPECT_EQ(process.state(), QProcess::Running);
+}
+
 // Another local user who may read the settings and their folder, but not write them, takes
 // every lock he can (a read lock and a whole-file lock on the settings, the socket name that
 // managers once listened under): the manager starts all the same.
