@@ -1,5 +1,8 @@
 #include "core/Settings.h"
 
+#include "core/IniFileStorage.h"
+#include "core/SettingsLink.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +10,7 @@
 
 Settings::Settings(const QString& iniPath, QObject* parent)
     : QObject(parent)
-    , m_iniPath(QFileInfo(iniPath).absoluteFilePath())
+    , m_iniPath(ResolveSettingsLink(iniPath, &m_linkProblem))
 {
     for (int n = 1; n <= SlotCount; ++n) {
         auto* s = new SpoolerSlot(n, this);
@@ -17,6 +20,11 @@ Settings::Settings(const QString& iniPath, QObject* parent)
 }
 
 Settings::~Settings() = default;
+
+QString Settings::fileProblem() const
+{
+    return m_linkProblem.isEmpty() ? settingsFileProblem(m_iniPath) : m_linkProblem;
+}
 
 QString Settings::defaultIniPath()
 {
@@ -46,6 +54,7 @@ std::unique_ptr<Settings> Settings::snapshot() const
     copy->m_useReport = m_useReport;
     copy->m_interval = m_interval;
     copy->m_printerList = m_printerList;
+    copy->m_escapeTable = m_escapeTable;
     return copy;
 }
 

@@ -3,6 +3,7 @@
 #include "core/SettingsWriteError.h"
 #include "core/SpoolerSlot.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class IniFile;
 
@@ -33,11 +35,21 @@ public:
     // folder (~/.config/quillmar), which is made when missing.
     static QString defaultIniPath();
     static QString defaultIniPathIn(const QString& programFolder, const QString& configFolder);
+    // The settings file; a link given as the settings file is followed once, here (see
+    // ResolveSettingsLink), so this is the file it leads to.
     QString iniPath() const { return m_iniPath; }
+    // Why the program must not start on this settings file, for the user (a link that may not
+    // be followed, a FIFO, a folder or a device at its name); empty when nothing is wrong.
+    QString fileProblem() const;
 
     // A copy of every value as it is now, for a job that runs on another thread while the
     // window may edit these: it never saves and stops nothing. Made on the settings' thread.
     std::unique_ptr<Settings> snapshot() const;
+    // The escape-code table that a job works with, as a value given to its copy of the
+    // settings on this thread (see EnsureEscapeTable): nothing for the live settings, which
+    // read it from the file.
+    const std::optional<std::string>& escapeTable() const { return m_escapeTable; }
+    void setEscapeTable(std::string table) { m_escapeTable = std::move(table); }
 
     // Slot n (1 to 5), or nullptr outside that range.
     SpoolerSlot* slot(int n) const;
@@ -77,15 +89,18 @@ public:
     // Reads the whole file into the slots and general settings with FIniLock raised, so
     // that the changes it makes save nothing, and emits loaded() before lowering it.
     void LoadSettings();
-    // Writes everything in one replacement of the file; does nothing while FIniLock is
-    // above 0. Throws SettingsWriteError; the file then stays as it was.
+    // Writes every value into the file as it is now, in one replacement of the file, except
+    // the keys that another program changed in the file since it was read here while their
+    // value here stayed; does nothing while FIniLock is above 0. Throws SettingsWriteError;
+    // the file then stays as it was.
     void SaveSettings();
     // The "Debug" flag as the file says it now: read again whenever the file changed.
     bool IsDebug();
 
     // One value of the settings file, read or written on its own (the file is opened anew
     // each time). Used for values that have no control, such as the escape-code table.
-    // writeValue throws SettingsWriteError.
+    // writeValue changes that one key in the file as it is now, and throws
+    // SettingsWriteError.
     std::string readValue(const std::string& section, const std::string& key, const std::string& def) const;
     void writeValue(const std::string& section, const std::string& key, const std::string& value);
 
@@ -94,6 +109,8 @@ Q_SIGNALS:
     void loaded(); // LoadSettings has finished; lay the tabs out
     // A save triggered by an edit failed; the text is for the user.
     void saveFailed(const QString& message);
+    // The settings file was written (replaced by a new file).
+    void written();
 
 private:
     void saveAfterEdit();
@@ -101,7 +118,11 @@ private:
     void LoadSpoolerSettings(SpoolerSlot& slot, const IniFile& ini);
     void SaveSpoolerSettings(const SpoolerSlot& slot, IniFile& ini) const;
     QString matchPrinter(const QString& stored);
+    struct StoredValue;
+    std::vector<StoredValue> storedValues() const;
+    void rememberStored(const IniFile& ini);
 
+    QString m_linkProblem;
     QString m_iniPath;
     std::array<SpoolerSlot*, SlotCount> m_slots {};
     QString m_scoop;
@@ -126,4 +147,9 @@ private:
     long long m_debugReadAt = 0; // ns since the epoch, when the file was read
     bool m_debug = false;
     bool m_keptPrinters = false; // the last load kept stored printers the server did not list
+    std::optional<std::string> m_escapeTable;
+    // Each key ("section/key") as this program last read or wrote it: its value here and its
+    // text in the file then. A save leaves a key alone whose value did not change here while
+    // its text in the file did, so that what another program changed meanwhile stays.
+    QHash<QString, std::pair<QString, std::optional<std::string>>> m_stored;
 };

@@ -132,6 +132,7 @@ void Settings::LoadSettings()
                                "van de spoolers blijven zoals ze waren en wat te printen is wacht tot "
                                "de printserver antwoordt"));
         }
+        rememberStored(ini);
     } catch (...) {
         // The tabs are laid out for whatever did load, still without saving.
         Q_EMIT loaded();
@@ -177,47 +178,110 @@ QString Settings::matchPrinter(const QString& stored)
     return m_printerList.value(0);
 }
 
+// One key that a save writes: its value as text, whether that text is converted to the file's
+// encoding (numbers and flags are ASCII), and for keys that a file gets only once they leave
+// their default, that default.
+struct Settings::StoredValue
+{
+    StoredValue(std::string inSection, const char* name, QString value, bool convert = true,
+        std::optional<QString> def = std::nullopt)
+        : section(std::move(inSection))
+        , key(name)
+        , text(std::move(value))
+        , encoded(convert)
+        , unlessDefault(std::move(def))
+    { }
+
+    std::string section;
+    const char* key;
+    QString text;
+    bool encoded;
+    std::optional<QString> unlessDefault;
+};
+
+std::vector<Settings::StoredValue> Settings::storedValues() const
+{
+    const auto ascii = [](const std::string& text) { return QString::fromLatin1(text); };
+    std::vector<StoredValue> values;
+    for (const SpoolerSlot* slot : m_slots) {
+        const std::string section = sectionOf(*slot);
+        const OutputMode mode = slot->outputMode();
+        values.insert(values.end(),
+            {
+                { section, "Directory", slot->folder() },
+                { section, "DirectoryPDF", slot->pdfFolder() },
+                { section, "Printer", slot->printer() },
+                { section, "Actief", ascii(formatIniFlag(slot->active())), false },
+                { section, "RAW", ascii(formatIniFlag(mode == OutputMode::Raw)), false },
+                { section, "RTF", ascii(formatIniFlag(mode == OutputMode::Rtf)), false },
+                { section, "PDF", ascii(formatIniFlag(mode == OutputMode::Pdf)), false },
+                { section, "Papier", slot->paper() },
+                { section, "Invoer", slot->bin() },
+                { section, "Afdrukstand", slot->orientation() },
+                { section, "Tekengrootte", ascii(formatIniNumber(slot->fontSize(), decimalSeparator())),
+                    false },
+                { section, "Font", slot->fontName() },
+                { section, "Codetabel", QString::number(slot->codePage()), false,
+                    QString::number(SpoolerSlot::DefaultCodePage) },
+                { section, "Emulatie", slot->emulation(), true, SpoolerSlot::defaultEmulation() },
+                { section, "RegelsPerPagina", QString::number(slot->linesPerPage()), false,
+                    QStringLiteral("0") },
+            });
+    }
+    values.insert(values.end(),
+        {
+            { General, "Scoop", GetScoop() },
+            { General, "Continu", ascii(formatIniFlag(GetPolling())), false },
+            { General, "AutoStart", ascii(formatIniFlag(GetAutoStart())), false },
+            { General, "Interval", QString::number(m_interval), false },
+            { General, "UseReport", ascii(formatIniFlag(GetUseReport())), false },
+        });
+    return values;
+}
+
+namespace {
+
+QString storedKey(const std::string& section, const char* key)
+{
+    return QString::fromStdString(section) + QLatin1Char('/') + QLatin1String(key);
+}
+
+} // namespace
+
+void Settings::rememberStored(const IniFile& ini)
+{
+    m_stored.clear();
+    for (const StoredValue& value : storedValues())
+        m_stored.insert(
+            storedKey(value.section, value.key), { value.text, ini.value(value.section, value.key) });
+}
+
 void Settings::SaveSettings()
 {
     if (m_iniLock > 0)
         return;
     if (m_stopHook)
         m_stopHook();
-    IniFile ini = readIniFileForUpdate(m_iniPath);
-    for (const SpoolerSlot* s : m_slots)
-        SaveSpoolerSettings(*s, ini);
-    ini.setValue(General, "Scoop", toIni(ini, GetScoop()));
-    ini.setValue(General, "Continu", formatIniFlag(GetPolling()));
-    ini.setValue(General, "AutoStart", formatIniFlag(GetAutoStart()));
-    ini.setValue(General, "Interval", std::to_string(m_interval));
-    ini.setValue(General, "UseReport", formatIniFlag(GetUseReport()));
-    writeIniFile(m_iniPath, ini);
-}
-
-void Settings::SaveSpoolerSettings(const SpoolerSlot& slot, IniFile& ini) const
-{
-    const std::string section = sectionOf(slot);
-    ini.setValue(section, "Directory", toIni(ini, slot.folder()));
-    ini.setValue(section, "DirectoryPDF", toIni(ini, slot.pdfFolder()));
-    ini.setValue(section, "Printer", toIni(ini, slot.printer()));
-    ini.setValue(section, "Actief", formatIniFlag(slot.active()));
-    ini.setValue(section, "RAW", formatIniFlag(slot.outputMode() == OutputMode::Raw));
-    ini.setValue(section, "RTF", formatIniFlag(slot.outputMode() == OutputMode::Rtf));
-    ini.setValue(section, "PDF", formatIniFlag(slot.outputMode() == OutputMode::Pdf));
-    ini.setValue(section, "Papier", toIni(ini, slot.paper()));
-    ini.setValue(section, "Invoer", toIni(ini, slot.bin()));
-    ini.setValue(section, "Afdrukstand", toIni(ini, slot.orientation()));
-    ini.setValue(section, "Tekengrootte", formatIniNumber(slot.fontSize(), decimalSeparator()));
-    ini.setValue(section, "Font", toIni(ini, slot.fontName()));
-    // A file that never had these keys gets them only when they leave their defaults.
-    auto setUnlessDefault = [&](const char* key, const std::string& value, const std::string& def) {
-        if (value != def || ini.value(section, key))
-            ini.setValue(section, key, value);
-    };
-    setUnlessDefault(
-        "Codetabel", std::to_string(slot.codePage()), std::to_string(SpoolerSlot::DefaultCodePage));
-    setUnlessDefault("Emulatie", toIni(ini, slot.emulation()), toIni(ini, SpoolerSlot::defaultEmulation()));
-    setUnlessDefault("RegelsPerPagina", std::to_string(slot.linesPerPage()), "0");
+    const std::vector<StoredValue> values = storedValues();
+    IniFile saved;
+    updateIniFile(m_iniPath, [&](IniFile& ini) {
+        for (const StoredValue& value : values) {
+            const std::optional<std::string> now = ini.value(value.section, value.key);
+            // A key whose value did not change here, but changed in the file since it was
+            // read (another program's edit), stays as the file has it.
+            const auto known = m_stored.constFind(storedKey(value.section, value.key));
+            if (known != m_stored.cend() && known->first == value.text && known->second != now)
+                continue;
+            // Some keys a file gets only once they leave their default.
+            if (!now && value.unlessDefault && *value.unlessDefault == value.text)
+                continue;
+            ini.setValue(
+                value.section, value.key, value.encoded ? toIni(ini, value.text) : value.text.toStdString());
+        }
+        saved = ini;
+    });
+    rememberStored(saved);
+    Q_EMIT written();
 }
 
 // Asked at every step of an output path, so the file is read again only when it changed: a
@@ -255,7 +319,6 @@ std::string Settings::readValue(
 
 void Settings::writeValue(const std::string& section, const std::string& key, const std::string& value)
 {
-    IniFile ini = readIniFileForUpdate(m_iniPath);
-    ini.setValue(section, key, value);
-    writeIniFile(m_iniPath, ini);
+    updateIniFile(m_iniPath, [&](IniFile& ini) { ini.setValue(section, key, value); });
+    Q_EMIT written();
 }

@@ -1,6 +1,7 @@
 #include "core/WholeFileWriter.h"
 
 #include "core/UserAccess.h"
+#include "platform/SideFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -35,42 +35,6 @@ QString ReasonOf(int errorNumber)
     default:
         return QString::fromLocal8Bit(std::strerror(errorNumber));
     }
-}
-
-// "name (n).ext" for n above 1.
-QByteArray NumberedName(const QByteArray& name, int n)
-{
-    if (n <= 1)
-        return name;
-    const qsizetype dot = name.lastIndexOf('.');
-    const QByteArray stem = dot > 0 ? name.left(dot) : name;
-    const QByteArray ext = dot > 0 ? name.mid(dot) : QByteArray();
-    return stem + " (" + QByteArray::number(n) + ")" + ext;
-}
-
-// Gives the file at from the name to, unless something has that name already (EEXIST).
-int RenameWithoutReplacing(int dir, const char* from, const char* to)
-{
-    if (::linkat(dir, from, dir, to, 0) == 0) {
-        ::unlinkat(dir, from, 0);
-        return 0;
-    }
-    if (errno == EEXIST)
-        return EEXIST;
-#ifdef SYS_renameat2
-    // File systems without hard links.
-    constexpr unsigned NoReplace = 1; // RENAME_NOREPLACE
-    if (::syscall(SYS_renameat2, dir, from, dir, to, NoReplace) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-#endif
-    struct stat there
-    {
-    };
-    if (::fstatat(dir, to, &there, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    return ::renameat(dir, from, dir, to) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -232,7 +196,7 @@ bool WholeFileWriter::commitAsNew()
     int result = EEXIST;
     for (int n = 1; n < 10000 && result == EEXIST; ++n) {
         const QByteArray name = NumberedName(m_name, n);
-        result = RenameWithoutReplacing(m_dir, m_tempName.constData(), name.constData());
+        result = RenameWithoutReplacing(m_dir, m_tempName.constData(), m_dir, name.constData());
         if (result == 0) {
             m_tempName.clear();
             m_finalPath = QFileInfo(m_finalPath).dir().filePath(QFile::decodeName(name));

@@ -1,13 +1,12 @@
 #include "engine/FileArchive.h"
 
 #include "core/Settings.h"
-#include "platform/FailureWords.h"
+#include "core/WholeFileWriter.h"
+#include "platform/SideFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
 
 namespace FileArchive {
 
@@ -15,15 +14,14 @@ namespace {
 
 const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
-bool taken(const QString& path)
+// Moves path into subfolder of its own folder, under name (or a free name like it).
+QString moveAs(const QString& path, const QString& subfolder, const QString& name, QString* error)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-QString words(const QString& what, int error)
-{
-    return what + QStringLiteral(": ") + QString::fromStdString(FailureWords::fileError(error));
+    const QFileInfo file(path);
+    const std::optional<SideFolder> folder = SideFolder::open(file.absolutePath(), subfolder, true, error);
+    if (!folder)
+        return {};
+    return folder->moveIn(QFile::encodeName(file.fileName()), QFile::encodeName(name), error);
 }
 
 } // namespace
@@ -41,44 +39,6 @@ bool isOwnFolder(const QString& name)
     return name == ArchiveFolderName || name == SkippedFolderName;
 }
 
-QString freePath(const QString& folder, const QString& fileName)
-{
-    const QDir dir(folder);
-    QString path = dir.filePath(fileName);
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > 0 ? fileName.left(dot) : fileName;
-    const QString extension = dot > 0 ? fileName.mid(dot) : QString();
-    for (int n = 2; taken(path); ++n)
-        path = dir.filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension));
-    return path;
-}
-
-namespace {
-
-// Moves path into subfolder of its own folder, under name (or a free name like it).
-QString moveAs(const QString& path, const QString& subfolder, const QString& name, QString* error)
-{
-    const QFileInfo file(path);
-    const QString folder = file.dir().filePath(subfolder);
-    errno = 0;
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
-        *error = words(QStringLiteral("map %1 kan niet worden gemaakt").arg(QDir::toNativeSeparators(folder)),
-            errno ? errno : ENOTDIR);
-        return {};
-    }
-    const QString target = freePath(folder, name);
-    // rename() never follows a link at the target, and Qt's rename does not replace one.
-    errno = 0;
-    if (!QFile::rename(path, target)) {
-        *error = words(QStringLiteral("%1 kan niet worden verplaatst").arg(QDir::toNativeSeparators(path)),
-            errno ? errno : EACCES);
-        return {};
-    }
-    return target;
-}
-
-} // namespace
-
 QString moveInto(const QString& path, const QString& subfolder, QString* error)
 {
     return moveAs(path, subfolder, QFileInfo(path).fileName(), error);
@@ -93,32 +53,58 @@ QString archive(const QString& path, const QDateTime& now, QString* error)
 
 void purge(const QString& spoolFolder, int days, const QDateTime& now)
 {
-    const QDir dir(QDir(spoolFolder).filePath(ArchiveFolderName));
+    QString error;
+    const std::optional<SideFolder> folder = SideFolder::open(spoolFolder, ArchiveFolderName, false, &error);
+    if (!folder)
+        return;
     const QDateTime limit = now.addDays(-days);
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QDateTime stamp = QDateTime::fromString(info.fileName().left(StampFormat.size()), StampFormat);
+    for (const QByteArray& name : folder->files()) {
+        const QDateTime stamp
+            = QDateTime::fromString(QFile::decodeName(name).left(StampFormat.size()), StampFormat);
         if (stamp.isValid() && stamp < limit)
-            QFile::remove(info.filePath());
+            folder->remove(name);
     }
 }
 
 QString putBack(const QString& keptCopy, const QString& spoolFolder, const QString& fileName, QString* error)
 {
-    if (!QFileInfo(keptCopy).isFile()) {
-        *error = QStringLiteral("de bewaarde kopie %1 bestaat niet meer")
-                     .arg(QDir::toNativeSeparators(keptCopy));
+    // A kept copy lies in one of the folders above; it is read through that folder's handle.
+    const QFileInfo kept(keptCopy);
+    const QFileInfo keptIn(kept.absolutePath());
+    if (!isOwnFolder(keptIn.fileName())) {
+        *error = QStringLiteral("%1 is geen bewaarde kopie").arg(QDir::toNativeSeparators(keptCopy));
         return {};
     }
-    const QString target = freePath(spoolFolder, fileName);
-    // QFile::copy writes a temporary file in the folder and renames it: the spool file
-    // appears whole, and a link put in its place meanwhile is replaced, not followed.
-    errno = 0;
-    if (!QFile::copy(keptCopy, target)) {
-        *error = words(QStringLiteral("kopie naar %1 mislukt").arg(QDir::toNativeSeparators(target)),
-            errno ? errno : EACCES);
+    const std::optional<SideFolder> folder
+        = SideFolder::open(keptIn.absolutePath(), keptIn.fileName(), false, error);
+    const int fd = folder ? folder->openFile(QFile::encodeName(kept.fileName()), error) : -1;
+    if (fd < 0) {
+        if (folder && !QFileInfo::exists(keptCopy) && !kept.isSymLink())
+            *error = QStringLiteral("de bewaarde kopie %1 bestaat niet meer")
+                         .arg(QDir::toNativeSeparators(keptCopy));
         return {};
     }
-    return target;
+    QFile source;
+    source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    // Written under a new name and then given the first free one: the spool file appears
+    // whole, and nothing in the spool folder is replaced.
+    WholeFileWriter target(QDir(spoolFolder).filePath(fileName));
+    if (target.open()) {
+        char buffer[64 * 1024];
+        qint64 got = 0;
+        while ((got = source.read(buffer, sizeof buffer)) > 0)
+            target.write(buffer, got);
+        if (got < 0) {
+            *error = QStringLiteral("%1 kan niet worden gelezen").arg(QDir::toNativeSeparators(keptCopy));
+            return {};
+        }
+    }
+    if (!target.commitAsNew()) {
+        *error = QStringLiteral("kopie naar %1 mislukt: %2")
+                     .arg(QDir::toNativeSeparators(target.fileName()), target.errorString());
+        return {};
+    }
+    return target.fileName();
 }
 
 } // namespace FileArchive

@@ -1,6 +1,7 @@
 #include "engine/JobServices.h"
 
 #include "core/JobCancel.h"
+#include "output/SettingsEscapeTable.h"
 
 #include <QThread>
 
@@ -14,6 +15,7 @@ JobServices::JobServices(const Services& live)
     , m_spooler(live.spooler)
     , m_services { *m_settings, m_indicators, m_messages, m_spooler }
 {
+    m_settings->setEscapeTable(EnsureEscapeTable(live.settings));
     QObject::connect(&m_indicators, &Indicators::activityChanged, &live.indicators, &Indicators::setActivity,
         Qt::QueuedConnection);
 }

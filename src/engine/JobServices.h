@@ -10,10 +10,11 @@
 
 // What a job on the job thread works with in place of the window's own services: a copy of
 // the settings as they were when the cycle began (the window may edit the originals
-// meanwhile), indicators and messages that reach the window through its event loop, and the
-// print spooler itself (its adapters keep no state between calls, so any thread may use it)
-// behind a cache of the printers' papers: made once per cycle, it asks the print server about
-// each printer once for all the cycle's files.
+// meanwhile), with the escape-code table as a value (the job never touches the settings
+// file), indicators and messages that reach the window through its event loop, and the print
+// spooler itself (its adapters keep no state between calls, so any thread may use it) behind a
+// cache of the printers' papers: made once per cycle, it asks the print server about each
+// printer once for all the cycle's files.
 class JobServices
 {
 public:

@@ -1,17 +1,50 @@
 #include "output/SettingsEscapeTable.h"
 
 #include "core/Settings.h"
+#include "output/CommaText.h"
+
+namespace {
+
+const std::string Section = "HP";
+const std::string Key = "Escapecodes";
+
+// A settings file that cannot be written (read-only, on a full disk) does not stop formatted
+// output: the default table serves from memory.
+void writeTable(Settings& settings, const std::string& value)
+{
+    try {
+        settings.writeValue(Section, Key, value);
+    } catch (const SettingsWriteError&) { }
+}
+
+} // namespace
 
 EscapeTableStore EscapeTableInSettings(Settings& settings)
 {
+    if (const std::optional<std::string>& table = settings.escapeTable())
+        return { [value = *table] { return value; }, [](const std::string&) {} };
     return {
-        [&settings] { return settings.readValue("HP", "Escapecodes", ""); },
-        // A settings file that cannot be written (read-only, on a full disk) does not stop
-        // formatted output: the default table serves from memory.
-        [&settings](const std::string& value) {
-            try {
-                settings.writeValue("HP", "Escapecodes", value);
-            } catch (const SettingsWriteError&) { }
-        },
+        [&settings] { return settings.readValue(Section, Key, ""); },
+        [&settings](const std::string& value) { writeTable(settings, value); },
     };
+}
+
+std::string EnsureEscapeTable(Settings& settings)
+{
+    std::string value = settings.readValue(Section, Key, "");
+    if (!SplitCommaText(value).empty())
+        return value;
+    bool formatted = false;
+    for (int n = 1; n <= Settings::SlotCount; ++n) {
+        const SpoolerSlot* slot = settings.slot(n);
+        formatted = formatted
+            || (slot->active() && slot->outputMode() != OutputMode::Raw
+                && slot->outputMode() != OutputMode::None);
+    }
+    if (!formatted)
+        return value;
+    // Enclosed in single quotes in the file, as a read gives it back without them.
+    value = JoinCommaText(DefaultEscapeEntries());
+    writeTable(settings, "'" + value + "'");
+    return value;
 }

@@ -17,7 +17,11 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
 
     HeadlessLog log;
     ProgramServices program(commandLine, log);
-    SettingsLock lock(program.settings.iniPath());
+    if (const QString problem = program.settings.fileProblem(); !problem.isEmpty()) {
+        log.showMessage(problem);
+        return 1;
+    }
+    SettingsLock lock(program.settings);
     if (!lock.claim()) {
         log.showMessage(lock.refusal());
         return 2;

@@ -1,25 +1,54 @@
 #pragma once
 
 #include <QLocalServer>
+#include <QMetaObject>
 #include <QString>
 
+#include <vector>
+
+class Settings;
+
 // One manager per settings file: two managers on the same settings would watch the same
-// folders and print files twice. The lock is a listening socket in the abstract namespace
-// named after the settings file's full path, whoever runs it (tray program or headless,
-// any user, any executable name); it vanishes with the process, so a crash leaves no
-// stale lock behind, and binding is atomic, so of two simultaneous starts one wins.
+// folders and print files twice. Whoever runs it (tray program or headless, any user, any
+// executable name, any path to the file: a hard link, a bind mount, another network
+// namespace), a second manager finds the lock held. It consists of two write locks of the
+// open file (they vanish with the process, so a crash leaves no stale lock, and of two
+// simultaneous starts one wins):
+// - on the settings file itself, by its device and inode, taken again on the new file
+//   after every save (a save replaces the file); only users who may write the settings can
+//   take it;
+// - on the file ".<settings name>.lock" beside it (made when missing), which also holds
+//   while the settings file is missing or replaced by an editor; only users who may write
+//   the settings' folder can make it, and one that belongs to someone else than this
+//   program's user or the owner of the folder or of the settings is passed over.
+// Users who may only read the settings can hold neither. Where this program itself can take
+// neither (a settings file and folder it may only read), it falls back to a listening socket
+// named after the settings file's path, as before.
 class SettingsLock
 {
 public:
-    explicit SettingsLock(const QString& settingsFile);
+    explicit SettingsLock(Settings& settings);
+    ~SettingsLock();
+    SettingsLock(const SettingsLock&) = delete;
+    SettingsLock& operator=(const SettingsLock&) = delete;
 
     // True when this process now holds the lock; false when another manager holds it.
     bool claim();
-    // The message for the user when the claim failed.
-    QString refusal() const;
+    // The message for the user when the claim failed: the settings file and who holds it.
+    QString refusal() const { return m_refusal; }
 
 private:
+    enum class Claim { Taken, Held, Impossible };
+    Claim lockSettingsFile();
+    Claim lockBeside();
+    bool claimSocket();
+    void refuse(const QString& holder);
+
+    Settings& m_settings;
     QString m_settingsFile;
-    QString m_name;
+    int m_lockFile = -1;
+    std::vector<int> m_settingsFiles; // the settings file as it was at each save
+    QString m_refusal;
     QLocalServer m_server;
+    QMetaObject::Connection m_written;
 };

@@ -1,14 +1,22 @@
 #include "SingleInstance.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QThread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #endif
 
 Q_LOGGING_CATEGORY(lcInstance, "quillmar.instance", QtWarningMsg)
@@ -29,16 +37,50 @@ QString serverName(const QString& key)
 #endif
 }
 
+#ifndef Q_OS_WIN
+// The user's runtime folder when it is his alone (his, and closed to everyone else): a socket
+// there can be reached by nobody else, so no other user can take its name or hear a raise.
+QString privateFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    struct stat st
+    {
+    };
+    if (folder.isEmpty() || ::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)
+        || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
+// Whether the other end of a connected local socket runs as this program's user.
+bool peerIsUs(qintptr socket)
+{
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(static_cast<int>(socket), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+        && peer.uid == ::geteuid();
+}
+#endif
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& key, QObject* parent)
     : QObject(parent)
     , m_name(serverName(key))
 {
+#ifndef Q_OS_WIN
+    // In the user's private runtime folder, where a lock file decides which copy is first (a
+    // socket file left by a crashed copy is then simply replaced). Without such a folder, an
+    // abstract socket name: it vanishes with the process, and binding it is atomic, so of two
+    // simultaneous starts exactly one listens; anyone can bind such a name, so the other end's
+    // user is checked on every connection.
+    m_folder = privateFolder();
+    if (!m_folder.isEmpty())
+        m_name = QDir(m_folder).filePath(QStringLiteral("quillmar-") + m_name);
 #ifdef Q_OS_LINUX
-    // An abstract socket name vanishes with the process, so a crash leaves nothing behind,
-    // and binding it is atomic, so of two simultaneous starts exactly one listens.
-    m_server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (m_folder.isEmpty())
+        m_server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+#endif
 #endif
 #ifdef Q_OS_WIN
     m_detectionMutex = CreateMutexW(nullptr, FALSE, reinterpret_cast<LPCWSTR>(key.utf16()));
@@ -55,6 +97,9 @@ SingleInstance::~SingleInstance()
 #ifdef Q_OS_WIN
     if (m_detectionMutex)
         CloseHandle(static_cast<HANDLE>(m_detectionMutex));
+#else
+    if (m_lock >= 0)
+        ::close(m_lock);
 #endif
 }
 
@@ -68,6 +113,8 @@ bool SingleInstance::claim()
     listen();
     return true;
 #else
+    if (!m_folder.isEmpty())
+        return claimInFolder();
     // Connect to a running copy, or become the one that runs; a copy that is just starting
     // may be between the two, so try a few times.
     for (int attempt = 0; attempt < 20; ++attempt) {
@@ -82,6 +129,12 @@ bool SingleInstance::claim()
 #endif
         QThread::msleep(20 + QRandomGenerator::global()->bounded(40));
     }
+    if (m_foreignHolder) {
+        // Another user took the name: he can neither stop this copy nor hear from it. The
+        // settings lock still keeps a second manager off the same settings.
+        qCWarning(lcInstance) << "another user holds" << m_name << "- running without it";
+        return true;
+    }
     // Someone holds the name but does not answer: rather no second manager on the same
     // folders than two. Any other failure says nothing about other copies.
     qCWarning(lcInstance) << "could not tell whether another copy runs:" << m_server.errorString();
@@ -89,15 +142,48 @@ bool SingleInstance::claim()
 #endif
 }
 
+#ifndef Q_OS_WIN
+bool SingleInstance::claimInFolder()
+{
+    m_lock = ::open(QFile::encodeName(m_name + QStringLiteral(".lock")).constData(),
+        O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_lock >= 0 && ::flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
+        QLocalServer::removeServer(m_name);
+        if (!listen())
+            qCWarning(lcInstance) << "could not listen as" << m_name << ":" << m_server.errorString();
+        return true;
+    }
+    if (m_lock < 0) {
+        qCWarning(lcInstance) << "could not tell whether another copy runs: no lock file" << m_name;
+        return true;
+    }
+    ::close(std::exchange(m_lock, -1));
+    // The first copy holds the lock; it may not listen yet.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (askRunningCopyToRaise())
+            return false;
+        QThread::msleep(50);
+    }
+    return false;
+}
+#endif
+
 bool SingleInstance::askRunningCopyToRaise()
 {
     QLocalSocket socket;
 #ifdef Q_OS_LINUX
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    if (m_folder.isEmpty())
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
 #endif
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(ConnectTimeoutMs))
         return false;
+#ifndef Q_OS_WIN
+    if (!peerIsUs(socket.socketDescriptor())) {
+        m_foreignHolder = true;
+        return false;
+    }
+#endif
     socket.write(RaiseRequest.data(), RaiseRequest.size());
     socket.waitForBytesWritten(ConnectTimeoutMs);
     socket.disconnectFromServer();
@@ -118,6 +204,13 @@ bool SingleInstance::listen()
 void SingleInstance::acceptConnections()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+#ifndef Q_OS_WIN
+        if (!peerIsUs(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+#endif
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {

@@ -8,7 +8,8 @@
 
 // One running copy per executable (and user): the first start listens under a name made
 // from the executable's file name; a later start finds it listening, asks it to bring its
-// window up, and ends.
+// window up, and ends. Only copies of the same user talk to each other: another user can
+// neither take the name nor receive the request.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -24,10 +25,14 @@ public:
 
 private:
     bool askRunningCopyToRaise();
+    bool claimInFolder();
     bool listen();
     void acceptConnections();
 
     QString m_name;
+    QString m_folder; // the user's private runtime folder, if there is one
+    int m_lock = -1;
+    bool m_foreignHolder = false; // another user listens under the name
     QLocalServer m_server;
     std::function<void()> m_raise;
     void* m_detectionMutex = nullptr; // Windows only

@@ -38,7 +38,11 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
     // from the tray menu.
     ProgramServices program(commandLine, messages);
     // Nor may a copy under another name, or a headless run, work on the same settings.
-    SettingsLock lock(program.settings.iniPath());
+    if (const QString problem = program.settings.fileProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "quillmar: %s\n", qPrintable(problem));
+        return 1;
+    }
+    SettingsLock lock(program.settings);
     if (!lock.claim()) {
         std::fprintf(stderr, "quillmar: %s\n", qPrintable(lock.refusal()));
         return 2;

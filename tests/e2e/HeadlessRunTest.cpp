@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -159,18 +160,151 @@ TEST_F(Headless, ARefusedStartEndsWithItsMessage)
         << err.constData();
 }
 
+// Whatever path leads to the settings file (the same one, a hard link in another folder, a
+// folder mounted a second time, another network namespace), a second manager finds the lock
+// held and names the manager that holds it.
 TEST_F(Headless, ASecondManagerOnTheSameSettingsRefusesToStart)
 {
     start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder());
     ASSERT_TRUE(logShows("gestart")) << log.constData();
-    QProcess second;
-    second.start(quillmarProgram(),
-        { QStringLiteral("--headless"), QStringLiteral("--settings"),
-            dir.file(QStringLiteral("Quillmar.ini")) });
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitCode(), 2);
-    EXPECT_TRUE(second.readAllStandardError().contains("Er draait al een printmanager met de instellingen"));
+    const QString settings = dir.file(QStringLiteral("Quillmar.ini"));
+    TempDir other;
+    const QString hardLink = other.file(QStringLiteral("Link.ini"));
+    ASSERT_EQ(::link(QFile::encodeName(settings).constData(), QFile::encodeName(hardLink).constData()), 0);
+    struct Way
+    {
+        const char* name;
+        QStringList runAs;
+        QString settings;
+        bool root = false;
+    };
+    TempDir mounted;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(QProcess::execute(
+                      QStringLiteral("mount"), { QStringLiteral("--bind"), dir.path(), mounted.path() }),
+            0);
+    }
+    auto unmount = qScopeGuard([&] {
+        if (root)
+            QProcess::execute(QStringLiteral("umount"), { mounted.path() });
+    });
+    const std::vector<Way> ways {
+        { "the same path", {}, settings },
+        { "a hard link", {}, hardLink },
+        { "a bind mount", {}, mounted.file(QStringLiteral("Quillmar.ini")), true },
+        { "another network namespace", { QStringLiteral("unshare"), QStringLiteral("-n") }, settings, true },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (way.root && !root)
+            continue;
+        QProcess second;
+        const QStringList arguments { QStringLiteral("--headless"), QStringLiteral("--settings"),
+            way.settings };
+        if (way.runAs.isEmpty())
+            second.start(quillmarProgram(), arguments);
+        else
+            second.start(way.runAs.first(), way.runAs.mid(1) + QStringList { quillmarProgram() } + arguments);
+        ASSERT_TRUE(second.waitForFinished(10000));
+        EXPECT_EQ(second.exitCode(), 2);
+        const QByteArray err = second.readAllStandardError();
+        EXPECT_TRUE(err.contains("Er draait al een printmanager met de instellingen")) << err.constData();
+        EXPECT_TRUE(err.contains("proces " + QByteArray::number(process.processId()) + " van gebruiker "))
+            << err.constData();
+    }
     EXPECT_EQ(process.state(), QProcess::Running);
+}
+
+// A save replaces the settings file by a new one (here the escape-code table, which the
+// manager writes in when a formatted job begins): the lock moves on to the new file, so a
+// second manager through a hard link made afterwards is refused as well.
+TEST_F(Headless, TheLockFollowsTheFileThatASaveWrites)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("spool2"));
+    QDir(dir.path()).mkdir(QStringLiteral("pdf"));
+    start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder(),
+        QStringLiteral(
+            "[Spooler2]\r\nDirectory=%1\r\nDirectoryPDF=%2\r\nPrinter=%3\r\nActief=1\r\nRAW=0\r\nPDF=1\r\n")
+            .arg(dir.file(QStringLiteral("spool2")), dir.file(QStringLiteral("pdf")),
+                QString::fromLatin1(PrintServer::RawPrinter)));
+    ASSERT_TRUE(logShows("gestart")) << log.constData();
+    const QString settings = dir.file(QStringLiteral("Quillmar.ini"));
+    const auto inode = [&] {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(settings).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = inode();
+    dir.write(QStringLiteral("spool2/SP0001.TXT"), "tekst\r\n");
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir.file(QStringLiteral("pdf/SP0001.PDF"))); }, 30000))
+        << log.constData();
+    ASSERT_NE(inode(), before) << "the table was not written";
+
+    TempDir other;
+    const QString hardLink = other.file(QStringLiteral("Link.ini"));
+    ASSERT_EQ(::link(QFile::encodeName(settings).constData(), QFile::encodeName(hardLink).constData()), 0);
+    QProcess second;
+    second.start(quillmarProgram(), { QStringLiteral("--headless"), QStringLiteral("--settings"), hardLink });
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 2) << second.readAllStandardError().constData();
+    EXPECT_EQ(process.state(), QProcess::Running);
+}
+
+// Another local user who may read the settings and their folder, but not write them, takes
+// every lock he can (a read lock and a whole-file lock on the settings, the socket name that
+// managers once listened under): the manager starts all the same.
+TEST_F(Headless, AUserWhoMayOnlyReadTheSettingsCannotBlockTheManager)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString settings = dir.write(QStringLiteral("Quillmar.ini"), "[Algemeen]\n");
+    QProcess blocker;
+    blocker.start(QStringLiteral("setpriv"),
+        { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+            QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+            QStringLiteral("import fcntl, hashlib, os, socket, struct, sys, time\n"
+                           "p = sys.argv[1]\n"
+                           "fd = os.open(p, os.O_RDONLY)\n"
+                           "fcntl.fcntl(fd, 37, struct.pack('hhqqi', fcntl.F_RDLCK, 0, 0, 0, 0))\n"
+                           "fcntl.flock(os.open(p, os.O_RDONLY), fcntl.LOCK_EX)\n"
+                           "s = socket.socket(socket.AF_UNIX)\n"
+                           "s.bind('\\0quillmar-settings-' + hashlib.sha256(p.encode()).hexdigest()[:32])\n"
+                           "s.listen()\n"
+                           "print('ready', flush=True)\n"
+                           "time.sleep(60)\n"),
+            settings });
+    auto stop = qScopeGuard([&] {
+        blocker.kill();
+        blocker.waitForFinished();
+    });
+    ASSERT_TRUE(blocker.waitForReadyRead(10000)) << blocker.readAllStandardError().constData();
+    ASSERT_TRUE(blocker.readAllStandardOutput().contains("ready"));
+
+    start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder());
+    EXPECT_TRUE(logShows("gestart")) << log.constData();
+}
+
+// A FIFO, a folder or a device at the settings file's name ends the start at once with the
+// reason, instead of hanging in the first read.
+TEST_F(Headless, ASettingsFileThatIsNoFileIsRefusedAtOnce)
+{
+    const QString fifo = dir.file(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir(dir.path()).mkdir(QStringLiteral("folder.ini"));
+    for (const QString& settings :
+        { fifo, dir.file(QStringLiteral("folder.ini")), QStringLiteral("/dev/zero") }) {
+        SCOPED_TRACE(settings.toStdString());
+        QProcess refused;
+        refused.start(
+            quillmarProgram(), { QStringLiteral("--headless"), QStringLiteral("--settings"), settings });
+        ASSERT_TRUE(refused.waitForFinished(10000));
+        EXPECT_EQ(refused.exitCode(), 1);
+        const QByteArray err = refused.readAllStandardError();
+        EXPECT_TRUE(err.contains("is geen gewoon bestand")) << err.constData();
+    }
 }
 
 // Ended between the server's acceptance of a job and the deletion of its file, the next

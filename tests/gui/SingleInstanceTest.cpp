@@ -3,13 +3,16 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -148,6 +151,45 @@ TEST_F(SingleInstance, ACopyUnderAnotherNameIsAnotherProgramOnItsOwnSettings)
     EXPECT_EQ(same.exitCode(), 2);
     EXPECT_TRUE(waitForError(same, "Er draait al een printmanager met de instellingen"))
         << errors[&same].toStdString();
+}
+
+// Another user listens under every name the program ever listened under (its abstract socket
+// name, and the one it uses now where he can reach it). The program starts all the same, a
+// second start reaches the first and no other user, and that user hears nothing.
+TEST_F(SingleInstance, AnotherUserCanNeitherBlockNorHearIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    const QString program
+        = programNamed(QStringLiteral("quillmar-shared%1").arg(QCoreApplication::applicationPid()));
+    const QString key = QFileInfo(program).fileName().toUpper() + QStringLiteral(".0");
+    QProcess squatter;
+    squatter.start(QStringLiteral("setpriv"),
+        { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+            QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+            QStringLiteral("import select, socket, sys\n"
+                           "s = socket.socket(socket.AF_UNIX)\n"
+                           "s.bind('\\0' + sys.argv[1])\n"
+                           "s.listen()\n"
+                           "print('ready', flush=True)\n"
+                           "while True:\n"
+                           "    c, _ = s.accept()\n"
+                           "    print('heard', c.recv(100), flush=True)\n"),
+            key });
+    auto stop = qScopeGuard([&] {
+        squatter.kill();
+        squatter.waitForFinished();
+    });
+    ASSERT_TRUE(squatter.waitForReadyRead(10000)) << squatter.readAllStandardError().constData();
+
+    QProcess& first = start(program);
+    ASSERT_TRUE(waitForError(first, "first copy, listening")) << errors[&first].toStdString();
+    QProcess& second = start(program);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 2);
+    EXPECT_TRUE(waitForError(first, "a second start asked for the window")) << errors[&first].toStdString();
+    squatter.waitForReadyRead(500);
+    EXPECT_FALSE(squatter.readAllStandardOutput().contains("heard"));
 }
 
 } // namespace

@@ -2,11 +2,16 @@
 #include "engine/StatusTexts.h"
 #include "platform/SpoolDirectory.h"
 #include "support/ManagerHarness.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +47,18 @@ protected:
     QList<JobOutcome> outcomes;
     bool failing = false;
 };
+
+// Runs a command as the user nobody, as another user of a shared spool folder would.
+bool AsNobody(const QStringList& command)
+{
+    QProcess process;
+    process.start(QStringLiteral("setpriv"),
+        QStringList { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+            QStringLiteral("--clear-groups") }
+            + command);
+    return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+}
 
 } // namespace
 
@@ -113,4 +130,52 @@ TEST_F(KeptFiles, SkippingMovesAFailingFileAsideAndNeverReplacesAnything)
     manager.ProcessSpoolers();
     EXPECT_EQ(printed, QList<QByteArray> { "stuck job" });
     EXPECT_FALSE(manager.skipFile(1, QStringLiteral("SP0001.TXT"), &error));
+}
+
+// Another user of a spool folder that everyone may write puts a link, or a folder of his own,
+// where the archive or the skipped files' folder goes. Nothing is moved through it, and the
+// archive's clean-up deletes nothing behind it (a link to a folder only root may enter would
+// otherwise make root move that user's files there and delete root's files there).
+TEST(KeptFilesShared, FoldersThatAnotherUserPlantedAreNeverEntered)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    TempDir top;
+    ASSERT_TRUE(QFile::setPermissions(top.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ReadGroup
+            | QFile::ExeOther | QFile::ReadOther));
+    const QString shared = top.file(QStringLiteral("spool"));
+    const QString closed = top.file(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkdir(shared) && QDir().mkdir(closed));
+    ASSERT_TRUE(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
+    ASSERT_TRUE(::chmod(QFile::encodeName(closed).constData(), 0700) == 0);
+    const QString rootsFile = top.write(QStringLiteral("closed/20000101-000000 profile.sh"), "root's");
+    const QDateTime now = QDateTime::currentDateTime();
+
+    for (const QString& subfolder : { FileArchive::ArchiveFolderName, FileArchive::SkippedFolderName }) {
+        for (const bool asLink : { true, false }) {
+            SCOPED_TRACE((subfolder + (asLink ? QStringLiteral(" as link") : QStringLiteral(" as folder")))
+                             .toStdString());
+            const QString planted = QDir(shared).filePath(subfolder);
+            ASSERT_TRUE(asLink ? AsNobody({ QStringLiteral("ln"), QStringLiteral("-s"), closed, planted })
+                               : AsNobody({ QStringLiteral("mkdir"), planted }));
+            const QString spoolFile = top.write(QStringLiteral("spool/SP0001.TXT"), "nobody's job");
+
+            QString error;
+            const QString moved = subfolder == FileArchive::ArchiveFolderName
+                ? FileArchive::archive(spoolFile, now, &error)
+                : FileArchive::moveInto(spoolFile, subfolder, &error);
+            EXPECT_TRUE(moved.isEmpty()) << moved.toStdString();
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_TRUE(QFile::exists(spoolFile));
+            FileArchive::purge(shared, 1, now);
+            EXPECT_EQ(QDir(closed).entryList(QDir::Files), QStringList { QFileInfo(rootsFile).fileName() });
+            if (!asLink) {
+                EXPECT_EQ(QDir(planted).entryList(QDir::Files), QStringList {});
+            }
+
+            ASSERT_TRUE(asLink ? QFile::remove(planted) : QDir(planted).removeRecursively());
+            ASSERT_TRUE(QFile::remove(spoolFile));
+        }
+    }
 }

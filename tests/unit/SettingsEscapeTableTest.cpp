@@ -4,6 +4,7 @@
 #include "output/EscapeCodes.h"
 #include "support/TempDir.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -39,4 +40,45 @@ TEST(SettingsEscapeTable, AFileThatCannotBeWrittenUsesTheDefaultsInMemory)
     const QString blocked = dir.write("plain", "x") + "/Quillmar.ini";
     Settings settings(blocked);
     EXPECT_EQ(TranslateEscapeCodes("\x1b(s3BX", EscapeTableInSettings(settings)), "<$RTF>b X");
+}
+
+// A job's copy of the settings carries the table as a value made on the settings' own
+// thread: what the job translates with is the table as it was then, and the job neither reads
+// nor writes the settings file (the manager's thread is its only writer).
+TEST(SettingsEscapeTable, AJobGetsTheTableAsAValueAndNeverTouchesTheFile)
+{
+    TempDir dir;
+    const QString path = dir.write("Quillmar.ini", "[Spooler1]\r\nActief=1\r\nRAW=0\r\nRTF=1\r\n");
+    Settings live(path);
+    live.LoadSettings();
+    const auto job = live.snapshot();
+    job->setEscapeTable(EnsureEscapeTable(live));
+    // The default table went into the file once, as one key, on this thread.
+    const QByteArray withTable = dir.read("Quillmar.ini");
+    EXPECT_TRUE(
+        withTable.startsWith("[Spooler1]\r\nActief=1\r\nRAW=0\r\nRTF=1\r\n[HP]\r\nEscapecodes='\"Bold_on|"));
+
+    // Edited (or removed) afterwards, the file changes nothing for the running job, and the
+    // job writes nothing back.
+    dir.write("Quillmar.ini", "[HP]\r\nEscapecodes='\"A|65|B\"'\r\n");
+    EXPECT_EQ(TranslateEscapeCodes("A\x1b(s3BX", EscapeTableInSettings(*job)), "A<$RTF>b X");
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(TranslateEscapeCodes("A\x1b(s3BX", EscapeTableInSettings(*job)), "A<$RTF>b X");
+    EXPECT_FALSE(QFile::exists(path));
+
+    // The next job takes the table as the file has it then.
+    dir.write("Quillmar.ini", "[HP]\r\nEscapecodes='\"A|65|B\"'\r\n");
+    job->setEscapeTable(EnsureEscapeTable(live));
+    EXPECT_EQ(TranslateEscapeCodes("A", EscapeTableInSettings(*job)), "B");
+}
+
+// Only slots that print formatted need the table: with none active, nothing is written.
+TEST(SettingsEscapeTable, RawSlotsLeaveTheFileAlone)
+{
+    TempDir dir;
+    const QString path = dir.write("Quillmar.ini", "[Spooler1]\r\nActief=1\r\nRAW=1\r\n");
+    Settings live(path);
+    live.LoadSettings();
+    EXPECT_EQ(EnsureEscapeTable(live), "");
+    EXPECT_EQ(dir.read("Quillmar.ini"), "[Spooler1]\r\nActief=1\r\nRAW=1\r\n");
 }

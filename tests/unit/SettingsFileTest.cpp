@@ -4,14 +4,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -296,4 +300,83 @@ TEST(SettingsLocale, NumbersUseTheUsersDecimalSeparator)
 TEST(SettingsPath, TheDefaultFileLiesBesideTheProgram)
 {
     EXPECT_EQ(Settings::defaultIniPath(), QCoreApplication::applicationDirPath() + "/Quillmar.ini");
+}
+
+// Another program (an editor that writes a new file and renames it, say) changed the file
+// since it was loaded: a save of an edit here keeps that change, and changes only what
+// changed here.
+TEST_F(SettingsFile, AnEditOfAnotherProgramSinceTheLoadIsKept)
+{
+    const auto settings = load("[Spooler2]\nPrinter=HP LaserJet\n[Algemeen]\nContinu=0\n");
+    TempDir elsewhere;
+    const QString edited = elsewhere.write(
+        "new.ini", "[Spooler2]\nPrinter=Kyocera\n[Algemeen]\nContinu=0\n[Eigen]\nSleutel=1\n");
+    ASSERT_EQ(::rename(QFile::encodeName(edited).constData(), QFile::encodeName(path).constData()), 0);
+
+    settings->SetPolling(true);
+    EXPECT_EQ(settings->readValue("Spooler2", "Printer", "?"), "Kyocera");
+    EXPECT_EQ(settings->readValue("Algemeen", "Continu", "?"), "1");
+    EXPECT_EQ(settings->readValue("Eigen", "Sleutel", "?"), "1");
+    // A value changed here as well wins over the file's.
+    settings->slot(2)->setPrinter("");
+    EXPECT_EQ(settings->readValue("Spooler2", "Printer", "?"), "");
+}
+
+// A settings file that is a link to a file elsewhere stays a link: saves go to the file it
+// leads to, written beside that file.
+TEST_F(SettingsFile, ALinkedSettingsFileIsWrittenThroughItsTarget)
+{
+    QDir(dir.path()).mkdir("real");
+    const QString target = dir.write("real/Quillmar.ini", "; mijn instellingen\n[Algemeen]\nContinu=0\n");
+    ASSERT_TRUE(QFile::link(target, path));
+    const auto settings = load();
+    EXPECT_EQ(settings->iniPath(), target);
+    EXPECT_EQ(settings->fileProblem(), QString());
+
+    settings->SetPolling(true);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+    EXPECT_TRUE(dir.read("real/Quillmar.ini").startsWith("; mijn instellingen\n[Algemeen]\nContinu=1\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "Quillmar.ini" });
+}
+
+// A FIFO, a folder or a device at the settings file's name neither hangs a read nor is
+// taken for settings: the start is refused with the reason.
+TEST_F(SettingsFile, AnythingButARegularFileIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("fifo.ini")).constData(), 0600), 0);
+    QDir(dir.path()).mkdir("folder.ini");
+    for (const QString& name :
+        { dir.file("fifo.ini"), dir.file("folder.ini"), QStringLiteral("/dev/zero") }) {
+        SCOPED_TRACE(name.toStdString());
+        Settings settings(name);
+        EXPECT_EQ(settings.readValue("Algemeen", "Printserver", "-"), "-");
+        EXPECT_TRUE(settings.fileProblem().contains("geen gewoon bestand"))
+            << settings.fileProblem().toStdString();
+        settings.LoadSettings();
+        EXPECT_EQ(settings.GetScoop(), "SP*.*");
+    }
+    EXPECT_EQ(Settings(path).fileProblem(), QString());
+    dir.write("Quillmar.ini", "");
+    EXPECT_EQ(Settings(path).fileProblem(), QString());
+}
+
+// A link that someone else planted, leading into a folder he may not write, is not followed:
+// root would otherwise replace a file there with settings.
+TEST_F(SettingsFile, ALinkPlantedByAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    QDir(dir.path()).mkdir("closed");
+    const QString target = dir.write("closed/profile", "root's");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.file("closed")).constData(), 0755), 0);
+    QProcess link;
+    link.start(
+        "setpriv", { "--reuid=nobody", "--regid=nogroup", "--clear-groups", "ln", "-s", target, path });
+    ASSERT_TRUE(link.waitForFinished() && link.exitCode() == 0);
+
+    Settings settings(path);
+    EXPECT_TRUE(settings.fileProblem().contains("koppeling")) << settings.fileProblem().toStdString();
+    EXPECT_EQ(dir.read("closed/profile"), "root's");
 }
