@@ -42,7 +42,7 @@ QByteArray entryLine(const JobOutcome& o, const QString& number)
         json.insert(Reason, o.reason);
     if (!o.keptCopy.isEmpty())
         json.insert(QStringLiteral("kopie"), o.keptCopy);
-    if (o.attempts > 0)
+    if (o.attempts != 0)
         json.insert(Attempts, o.attempts);
     if (!number.isEmpty())
         json.insert(Number, number);

@@ -31,7 +31,7 @@ QByteArray fromHexOrDash(const QByteArray& text)
     return text == "-" ? QByteArray() : QByteArray::fromHex(text);
 }
 
-template<typename T> bool number(const QByteArray& text, T* value)
+template <typename T> bool number(const QByteArray& text, T* value)
 {
     bool ok = false;
     if constexpr (std::numeric_limits<T>::is_signed)

@@ -112,9 +112,17 @@ void PrintJournal::keepOnly(int slot, const QSet<JournalLines::Key>& present)
 bool PrintJournal::retry()
 {
     const std::lock_guard lock(m_mutex);
-    if (m_failure.isEmpty())
+    if (m_path.isEmpty())
         return true;
-    return rewrite();
+    if (!m_failure.isEmpty())
+        return rewrite();
+    // Something put in the journal's place since the last change is found before a job
+    // depends on it.
+    QString error;
+    if (AppendGuarded(m_path, QByteArray(), &error))
+        return true;
+    fail(error);
+    return false;
 }
 
 // Called with the lock held, after the entries took the change.

@@ -52,15 +52,16 @@ public:
     std::optional<Entry> entryOf(const FileStamp& file) const;
     // Each answers whether the change reached the file (always true in memory).
     bool record(State state, int slot, const QByteArray& name, const FileStamp& file);
-    bool recordSending(int slot, const QByteArray& name, const FileStamp& file, int job, const QByteArray& printer);
+    bool recordSending(
+        int slot, const QByteArray& name, const FileStamp& file, int job, const QByteArray& printer);
     bool forget(const FileStamp& file);
     // Forgets the slot's files that are not among those still present.
     void keepOnly(int slot, const QSet<JournalLines::Key>& present);
 
     // Why the journal cannot be written, in words; empty while it can.
     QString failure() const;
-    // After a failure: writes what the journal holds afresh when its file can be written
-    // again. True when the journal is written.
+    // Before jobs depend on it: checks that the journal's file can still be written, and
+    // after a failure writes what the journal holds afresh once it can. True when it can.
     bool retry();
 
 private:

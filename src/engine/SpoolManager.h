@@ -205,7 +205,8 @@ private:
     std::optional<SpoolDirectory> openFolder(SpoolerSlot& slot);
     QString rowStatus(
         int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest);
-    QString readyStatus(int slot, const SpoolDirectory& dir, const QByteArray& name, ExclusiveOpenTest& openTest);
+    QString readyStatus(
+        int slot, const SpoolDirectory& dir, const QByteArray& name, ExclusiveOpenTest& openTest);
     bool isSettled(int slot, const QByteArray& name, const FileStamp& stamp);
     // What the start after a crash makes of a file whose job was on its way (ServerJobs.cpp).
     enum class ServerJobSettled {

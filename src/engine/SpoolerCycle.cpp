@@ -1,8 +1,8 @@
 #include "core/Indicators.h"
+#include "core/JobCheckpoint.h"
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "engine/FileArchive.h"
-#include "core/JobCheckpoint.h"
 #include "engine/JobServices.h"
 #include "engine/JournalledSpooler.h"
 #include "engine/SpoolManager.h"
@@ -117,7 +117,8 @@ void SpoolManager::reportJournal()
         return;
     m_journalReported = failure;
     if (!failure.isEmpty())
-        m_services.messages.showMessage(failure + QStringLiteral("; er wordt niets afgedrukt tot het weer kan"));
+        m_services.messages.showMessage(
+            failure + QStringLiteral("; er wordt niets afgedrukt tot het weer kan"));
     else
         m_services.messages.showMessage(QStringLiteral("journaal %1 wordt weer geschreven")
                                             .arg(QDir::toNativeSeparators(m_journal.path())));
@@ -390,7 +391,8 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
             // that after a crash the next start asks the server instead of printing again.
             JournalledSpooler spooler(services->services().spooler, [&](int job, const std::string& to) {
                 if (job > 0 && !m_journal.recordSending(n, name, stamp, job, QByteArray::fromStdString(to)))
-                    throw ExplainedError(m_journal.failure().toStdString(), m_journal.failure().toStdString());
+                    throw ExplainedError(
+                        m_journal.failure().toStdString(), m_journal.failure().toStdString());
             });
             Services jobServices { services->services().settings, services->services().indicators,
                 services->services().messages, spooler };
@@ -444,8 +446,7 @@ void SpoolManager::finishJob(
             result.cause == ExplainedError::Cause::ServerUnreachable, true);
         if (result.cause == ExplainedError::Cause::OutOfMemory)
             m_retries.hold(queued.slot, slot.statusList().value(queued.row).file);
-    }
-    else if (!result.printed)
+    } else if (!result.printed)
         finishFailed(slot, queued.row, std::move(outcome), {}, {}, false, false);
     else {
         outcome.reason = result.notes;
