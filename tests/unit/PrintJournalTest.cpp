@@ -119,8 +119,9 @@ TEST(PrintJournal, RefusesAnythingButARegularFileAndSaysWhy)
             << journal.failure().toStdString();
         EXPECT_TRUE(journal.failure().contains(QString::fromLatin1(o.reason)))
             << journal.failure().toStdString();
-        if (QFileInfo::exists(dir.file(QStringLiteral("victim"))))
+        if (QFileInfo::exists(dir.file(QStringLiteral("victim")))) {
             EXPECT_EQ(dir.read(QStringLiteral("victim")), "keep");
+        }
         ASSERT_TRUE(QFile::remove(path) || QDir().rmdir(path));
         EXPECT_TRUE(journal.retry());
         EXPECT_TRUE(journal.failure().isEmpty());
@@ -186,17 +187,17 @@ TEST(SlotTurns, ReadyFilesAreTakenRoundRobinAcrossTheSlots)
         { 2, QDir(two.path()).entryList(QDir::Files, QDir::Unsorted) },
         { 4, QDir(four.path()).entryList(QDir::Files, QDir::Unsorted) },
     };
-    QList<int> slots;
+    QList<int> turns;
     QHash<int, QStringList> files;
     harness.manager.setOutputPaths({
         [&](Services&, const QString&, const SpoolFile& file, int slot) {
-            slots.append(slot);
+            turns.append(slot);
             files[slot].append(file.fileName());
             return true;
         },
         nullptr,
     });
     harness.manager.ProcessSpoolers();
-    EXPECT_EQ(slots, (QList<int> { 1, 2, 4, 1, 4, 1, 1, 1, 1 }));
+    EXPECT_EQ(turns, (QList<int> { 1, 2, 4, 1, 4, 1, 1, 1, 1 }));
     EXPECT_EQ(files, folderOrder);
 }

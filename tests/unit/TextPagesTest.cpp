@@ -255,9 +255,9 @@ TEST(TextPageStream, ALongPageComesInPiecesThatLayOutAsTheWholePage)
 
     // What each printed page holds: its runs of glyphs, where and how they are drawn.
     using Run = std::tuple<long, long, const FontFace*, double, bool, bool, std::vector<std::uint16_t>>;
-    const auto layOut = [](const std::function<void(TextPageLayout&)>& feed) {
+    FontCollection fonts; // one for both, so that a face is the same face
+    const auto layOut = [&fonts](const std::function<void(TextPageLayout&)>& feed) {
         std::vector<std::vector<Run>> printed;
-        FontCollection fonts;
         TextPageLayout layout(
             QStringLiteral("Courier New"), 10, PageGeometry(), fonts, [&](const LaidOutPage& page) {
                 std::vector<Run> runs;
@@ -292,7 +292,7 @@ TEST(TextPageStream, ALongPageComesInPiecesThatLayOutAsTheWholePage)
         *std::max_element(pieces.begin(), pieces.end()), TextPageStream::PieceBytes + 2 * TextBlockSize);
     ASSERT_EQ(streamed.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(streamed[i], expected[i]) << "printed page " << i;
+        ASSERT_TRUE(streamed[i] == expected[i]) << "printed page " << i;
 }
 
 TEST(TextPageStream, CarriesTheLastFormattingOfEachKindAndNothingThatPrints)
