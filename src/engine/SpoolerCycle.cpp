@@ -381,8 +381,10 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
     const QString printer = m_services.settings.SlotPrinter(n);
     auto result = std::make_shared<JobResult>();
     auto spoolFile = std::make_shared<SpoolFile>(std::move(file));
+    // Taken before the continuation takes over the queued file.
+    const QByteArray name = queued.name;
     m_jobs.run(
-        [this, services = m_jobServices, result, spoolFile, printer, n, name = queued.name] {
+        [this, services = m_jobServices, result, spoolFile, printer, n, name] {
             // What the output path remarks on the way ("no paper A5; printed on A4") goes
             // with the outcome.
             const JobNotes notes;

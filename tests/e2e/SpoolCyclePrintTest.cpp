@@ -114,8 +114,8 @@ TEST_F(CyclePrints, AFileChangedWhileItPrintsIsPrintedOnceAsItIsAfterwards)
         for (int cycle = 0; cycle < 20 && QFile::exists(path); ++cycle)
             manager.StartFadeTimer();
         EXPECT_FALSE(QFile::exists(path));
+        const auto jobs = server.waitForJobs(start, PrintServer::RawPrinter, c.printed.size());
         server.waitUntilIdle(start);
-        const auto jobs = server.jobsSince(start, PrintServer::RawPrinter);
         ASSERT_EQ(jobs.size(), c.printed.size());
         for (std::size_t i = 0; i < jobs.size(); ++i)
             EXPECT_EQ(jobs[i].data, c.printed[i]);
