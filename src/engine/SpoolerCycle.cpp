@@ -398,9 +398,12 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
             });
             Services jobServices { services->services().settings, services->services().indicators,
                 services->services().messages, spooler };
-            // A file written to while it printed is not handed over as it was read.
+            // A file written to while it printed is not handed over as it was read. Only its
+            // contents count: a file that lost its name meanwhile (replaced by a new one, whose
+            // own job follows) changed its status time, not what was read.
             const JobCheckpoint::Scope checkpoint([&] {
-                if (!spoolFile->current().unchanged(stamp))
+                const FileStamp now = spoolFile->current();
+                if (now.size != stamp.size || now.modifiedNs != stamp.modifiedNs)
                     throw ExplainedError("Spoolbestand veranderd tijdens het afdrukken",
                         "het bestand veranderde tijdens het afdrukken; de opdracht is ingetrokken en het "
                         "bestand wordt opnieuw afgedrukt zodra het klaar is",
