@@ -1,9 +1,10 @@
 #include "core/GuardedAppend.h"
 
+#include "platform/FailureWords.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,9 +22,9 @@ QString Reason(int errorNumber)
 {
     if (errorNumber == ELOOP)
         return QStringLiteral("een koppeling wordt niet gevolgd");
-    if (errorNumber == EACCES || errorNumber == EPERM)
-        return QStringLiteral("toegang geweigerd");
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
+    if (errorNumber == ENXIO)
+        return QStringLiteral("geen gewoon bestand");
+    return QString::fromStdString(FailureWords::fileError(errorNumber));
 }
 
 } // namespace

@@ -16,6 +16,11 @@
 
 namespace {
 
+QByteArray TemporaryName()
+{
+    return ".qm" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+}
+
 // The reason in the user's words for the errors that writing a file commonly meets.
 QString ReasonOf(int errorNumber)
 {
@@ -124,8 +129,12 @@ bool WholeFileWriter::open()
         keepMode = true;
     }
 
+#ifdef O_TMPFILE
+    // Without a name until it is complete: a process killed while it writes leaves nothing.
+    m_fd = ::openat(m_dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#endif
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_tempName = ".qm" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+        m_tempName = TemporaryName();
         m_fd = ::openat(
             m_dir, m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (m_fd < 0 && errno != EEXIST)
@@ -158,13 +167,35 @@ void WholeFileWriter::write(const char* data, qint64 size)
     }
 }
 
-// The new file complete and on disk, closed; false when any step failed.
+// An unnamed new file gets its temporary name, once it is complete.
+bool WholeFileWriter::nameTemporary()
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = TemporaryName();
+        int result = ::linkat(AT_FDCWD, self.constData(), m_dir, name.constData(), AT_SYMLINK_FOLLOW);
+        if (result != 0 && errno == ENOENT)
+            result = ::linkat(m_fd, "", m_dir, name.constData(), AT_EMPTY_PATH);
+        if (result == 0) {
+            m_tempName = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    fail(errno);
+    return false;
+}
+
+// The new file complete and on disk, named and closed; false when any step failed.
 bool WholeFileWriter::finishWriting()
 {
     if (!m_failed && m_fd < 0)
         fail(QStringLiteral("het bestand is niet geopend"));
     if (!m_failed && ::fsync(m_fd) != 0)
         fail(errno);
+    if (!m_failed && m_tempName.isEmpty())
+        nameTemporary();
     if (m_fd >= 0) {
         const int closed = ::close(m_fd);
         m_fd = -1;

@@ -4,11 +4,12 @@
 #include <QString>
 
 // Writes a file whole or not at all, and never through a link: the bytes go into a new file
-// made exclusively (O_EXCL, O_NOFOLLOW) in the same folder, which takes the name only when
-// every byte is written and on disk. Taking the name is a rename, and a rename replaces a
-// symbolic link at the name by the file itself; the link's target is never touched. So a
-// link planted in a folder that others can write cannot make this program overwrite a file
-// elsewhere.
+// made in the same folder without a name (O_TMPFILE; where the file system has none,
+// exclusively under a temporary name, O_EXCL, O_NOFOLLOW), which takes the name only when
+// every byte is written and on disk. A process killed while it writes leaves no file behind. Taking the name
+// is a rename, and a rename replaces a symbolic link at the name by the file itself; the link's target is
+// never touched. So a link planted in a folder that others can write cannot make this program overwrite a
+// file elsewhere.
 //
 // The folder itself may be a symbolic link only when the link's owner could write the
 // folder it leads to (or the link belongs to this program's user or to root): a link that
@@ -38,6 +39,7 @@ public:
     static bool writeAll(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 private:
+    bool nameTemporary();
     bool finishWriting();
     void fail(int errorNumber);
     void fail(const QString& reason);

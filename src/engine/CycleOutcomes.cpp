@@ -2,6 +2,7 @@
 // files, keeping or deleting printed ones, and the outcome for everyone who shows it.
 
 #include "core/Settings.h"
+#include "engine/CrashPoint.h"
 #include "engine/FileArchive.h"
 #include "engine/SpoolManager.h"
 #include "engine/StatusTexts.h"
@@ -96,6 +97,7 @@ void SpoolManager::finishPrinted(SpoolerSlot& slot, qsizetype row, JobOutcome ou
     m_journal.record(PrintJournal::State::Printed, n, name, printed);
     if (m_exitAfterAccept)
         std::_Exit(3);
+    CrashPoint("accepted");
     // Only the file that was printed goes (into the archive, or away), and only as it was
     // printed: a new file under the name, or the file rewritten meanwhile, stays and is a
     // new job.
@@ -112,6 +114,7 @@ void SpoolManager::finishPrinted(SpoolerSlot& slot, qsizetype row, JobOutcome ou
     }
     const SpoolDirectory::Removal removal
         = outcome.keptCopy.isEmpty() ? dir.removeIfSame(name, printed) : SpoolDirectory::Removal::Gone;
+    CrashPoint("removed");
     if (removal == SpoolDirectory::Removal::Failed) {
         m_journal.record(PrintJournal::State::Undeleted, n, name, printed);
         outcome.reason = QStringLiteral("bestand kan niet worden verwijderd");
@@ -137,6 +140,7 @@ void SpoolManager::finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome out
     outcome.result = JobOutcome::Result::Failed;
     const bool wasFailing = m_retries.find(n, outcome.file) != nullptr;
     m_retries.failed(n, outcome.file, now(), outcome.reason, serverDown);
+    outcome.attempts = m_retries.find(n, outcome.file)->count;
     slot.setRowStatus(static_cast<int>(row), StatusText::Failed, outcome.reason);
     if (raised)
         Q_EMIT printFailed(n, outcome.file,
@@ -146,13 +150,15 @@ void SpoolManager::finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome out
         Q_EMIT failuresChanged();
 }
 
-// A job called off by Stop or by the program's end: its file stays untouched and is no
-// failure; the next start prints it.
-void SpoolManager::finishCancelled(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& words)
+// A job called off by Stop or by the program's end (the next start prints its file), or
+// because its file changed meanwhile (printed anew once it is ready again): its file stays
+// untouched and is no failure.
+void SpoolManager::finishCancelled(
+    SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& words, const QString& status)
 {
     outcome.result = JobOutcome::Result::Cancelled;
     outcome.reason = words;
-    slot.setRowStatus(static_cast<int>(row), StatusText::Cancelled, words);
+    slot.setRowStatus(static_cast<int>(row), status, words);
     Q_EMIT jobFinished(outcome);
 }
 

@@ -1,39 +1,28 @@
 #include "engine/JobHistory.h"
 
+#include "core/GuardedAppend.h"
+#include "core/GuardedRead.h"
+#include "core/WholeFileWriter.h"
+#include "engine/HistoryLines.h"
 #include "engine/SpoolManager.h"
-#include "platform/FailureWords.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <cerrno>
-#include <fcntl.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
+#include <QUuid>
 
 namespace {
 
-// Opens the history for appending; a link at its name is not followed.
-int openForAppend(const QString& path)
+// A history file, read without following a link and without waiting on a FIFO; nothing when
+// it is missing or no regular file.
+QByteArray readAll(const QString& path)
 {
-#ifdef _WIN32
-    return -1;
-#else
-    return ::open(
-        QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-#endif
+    return ReadGuarded(path, 2 * JobHistory::RotateBytes).value_or(QByteArray());
 }
 
-QList<QByteArray> linesOf(const QString& path)
+QString failingKey(const JobOutcome& outcome)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().split('\n');
+    return QString::number(outcome.slot) + QLatin1Char('/') + outcome.file;
 }
 
 } // namespace
@@ -59,86 +48,66 @@ void JobHistory::follow(SpoolManager& manager)
 
 bool JobHistory::append(const JobOutcome& outcome, QString* error)
 {
-    const QByteArray line = toJsonLine(outcome) + '\n';
-    const QFileInfo current(m_path);
-    if (current.isFile() && current.size() + line.size() > RotateBytes) {
-        const QString older = m_path + QStringLiteral(".1");
-        QFile::remove(older);
-        QFile::rename(m_path, older);
+    const QString key = failingKey(outcome);
+    QByteArray line;
+    if (outcome.result != JobOutcome::Result::Failed) {
+        m_failing.remove(key);
+        line = HistoryLines::entryLine(outcome);
+    } else if (const auto it = m_failing.constFind(key); it != m_failing.constEnd() && outcome.attempts > 1) {
+        line = HistoryLines::updateLine(outcome, *it);
+    } else {
+        const QString number = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_failing.insert(key, number);
+        line = HistoryLines::entryLine(outcome, number);
     }
-    bool ok = false;
-#ifdef _WIN32
-    QFile file(m_path);
-    ok = file.open(QIODevice::Append) && file.write(line) == line.size();
-    errno = ok ? 0 : EIO;
-#else
-    errno = 0;
-    const int fd = openForAppend(m_path);
-    if (fd >= 0) {
-        // One write of a whole line: O_APPEND puts it after whatever is there, in one piece.
-        ok = ::write(fd, line.constData(), static_cast<size_t>(line.size())) == line.size();
-        const int writeError = errno;
-        ok = ::close(fd) == 0 && ok;
-        if (!ok && writeError)
-            errno = writeError;
-    }
-#endif
-    if (!ok) {
+    QString reason;
+    if (!makeRoom(line.size(), &reason) || !AppendGuarded(m_path, line, &reason)) {
         if (error)
             *error = QStringLiteral("geschiedenis %1 kan niet worden bijgewerkt: %2")
-                         .arg(QDir::toNativeSeparators(m_path),
-                             QString::fromStdString(FailureWords::fileError(errno)));
+                         .arg(QDir::toNativeSeparators(m_path), reason);
         return false;
     }
     Q_EMIT appended(outcome);
     return true;
 }
 
+// Before a line that would take the file past RotateBytes: folds the updates into their
+// entries, and rotates when that is not enough. Only a regular file at the history's name is
+// rewritten or moved.
+bool JobHistory::makeRoom(qsizetype bytes, QString* reason)
+{
+    if (!AppendGuarded(m_path, QByteArray(), reason))
+        return false;
+    const qint64 size = QFileInfo(m_path).size();
+    if (size + bytes <= RotateBytes)
+        return true;
+    HistoryLines::Reader reader;
+    reader.addText(readAll(m_path));
+    const QByteArray compacted = reader.compacted();
+    if (compacted.size() + bytes <= RotateBytes / 2)
+        return WholeFileWriter::writeAll(m_path, compacted, reason);
+    const QString older = m_path + QStringLiteral(".1");
+    QFile::remove(older);
+    if (!QFile::rename(m_path, older)) {
+        *reason = QStringLiteral("%1 kan niet worden hernoemd").arg(QFileInfo(m_path).fileName());
+        return false;
+    }
+    return true;
+}
+
 QList<JobOutcome> JobHistory::load(int max) const
 {
+    HistoryLines::Reader reader;
+    for (const QString& path : { m_path + QStringLiteral(".1"), m_path })
+        reader.addText(readAll(path));
     QList<JobOutcome> outcomes;
-    for (const QString& path : { m_path, m_path + QStringLiteral(".1") }) {
-        const QList<QByteArray> lines = linesOf(path);
-        for (auto it = lines.crbegin(); it != lines.crend() && outcomes.size() < max; ++it) {
-            if (auto outcome = fromJsonLine(*it))
-                outcomes.append(*outcome);
-        }
-    }
+    const QList<JobOutcome>& all = reader.outcomes();
+    for (auto it = all.crbegin(); it != all.crend() && outcomes.size() < max; ++it)
+        outcomes.append(*it);
     return outcomes;
 }
 
-QByteArray JobHistory::toJsonLine(const JobOutcome& o)
+QByteArray JobHistory::toJsonLine(const JobOutcome& outcome)
 {
-    QJsonObject json {
-        { QStringLiteral("tijd"), o.time.toString(Qt::ISODateWithMs) },
-        { QStringLiteral("spooler"), o.slot },
-        { QStringLiteral("bestand"), o.file },
-        { QStringLiteral("doel"), o.target },
-        { QStringLiteral("bytes"), o.bytes },
-        { QStringLiteral("resultaat"), JobOutcome::resultText(o.result) },
-    };
-    if (!o.reason.isEmpty())
-        json.insert(QStringLiteral("melding"), o.reason);
-    if (!o.keptCopy.isEmpty())
-        json.insert(QStringLiteral("kopie"), o.keptCopy);
-    return QJsonDocument(json).toJson(QJsonDocument::Compact);
-}
-
-std::optional<JobOutcome> JobHistory::fromJsonLine(const QByteArray& line)
-{
-    const QJsonDocument doc = QJsonDocument::fromJson(line);
-    if (!doc.isObject())
-        return std::nullopt;
-    const QJsonObject json = doc.object();
-    JobOutcome o;
-    if (!JobOutcome::resultFromText(json.value(QStringLiteral("resultaat")).toString(), &o.result))
-        return std::nullopt;
-    o.time = QDateTime::fromString(json.value(QStringLiteral("tijd")).toString(), Qt::ISODateWithMs);
-    o.slot = json.value(QStringLiteral("spooler")).toInt();
-    o.file = json.value(QStringLiteral("bestand")).toString();
-    o.target = json.value(QStringLiteral("doel")).toString();
-    o.bytes = json.value(QStringLiteral("bytes")).toInteger();
-    o.reason = json.value(QStringLiteral("melding")).toString();
-    o.keptCopy = json.value(QStringLiteral("kopie")).toString();
-    return o;
+    return HistoryLines::entryLine(outcome).chopped(1);
 }

@@ -3,18 +3,21 @@
 #include "engine/JobOutcome.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
-#include <optional>
-
 class SpoolManager;
 
 // The job history: every outcome as one JSON line in a file beside the settings file,
-// oldest first. At RotateBytes the file becomes "<name>.1" (replacing an older one) and a new
-// one begins, so the history keeps between one and two times that size. A line is appended
-// whole or not at all, and a link in the history's place is never followed.
+// oldest first (HistoryLines). A file that keeps failing keeps one entry, updated with every
+// further failure until it prints, is skipped or goes away. Lines go through the guarded
+// append: a link, a FIFO or a folder in the history's place is refused, never followed or
+// waited on, and a failed write is reported. At RotateBytes the updates are first folded into
+// their entries (the file is rewritten whole beside itself and renamed over it); when that
+// does not free half of it, the file becomes "<name>.1" (replacing an older one) and a new one
+// begins, so the history keeps between one and two times that size.
 class JobHistory : public QObject
 {
     Q_OBJECT
@@ -34,13 +37,17 @@ public:
     // The newest outcomes first, at most max of them, from both files.
     QList<JobOutcome> load(int max = 1000) const;
 
+    // One outcome as a line of its own (without the line end).
     static QByteArray toJsonLine(const JobOutcome& outcome);
-    static std::optional<JobOutcome> fromJsonLine(const QByteArray& line);
 
 Q_SIGNALS:
     void appended(const JobOutcome& outcome);
     void writeFailed(const QString& reason);
 
 private:
+    bool makeRoom(qsizetype bytes, QString* reason);
+
     QString m_path;
+    // The entry of every file failing now, by "<slot>/<file>".
+    QHash<QString, QString> m_failing;
 };

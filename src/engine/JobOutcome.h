@@ -18,6 +18,7 @@ struct JobOutcome
     Result result = Result::Printed;
     QString reason; // in the user's words; empty when nothing went wrong
     QString keptCopy; // where a copy of the file is kept (archive, "niet afgedrukt"), if anywhere
+    int attempts = 0; // of a failure: the failures in a row so far (1 for the first)
 
     // "afgedrukt", "fout bij afdrukken", "overgeslagen", "afgebroken".
     static QString resultText(Result result);

@@ -1,18 +1,29 @@
 #include "engine/PrintJournal.h"
 
+#include "core/GuardedAppend.h"
+#include "core/GuardedRead.h"
+#include "core/WholeFileWriter.h"
+
+#include <QDir>
 #include <QFile>
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
+#include <cerrno>
+#include <sys/stat.h>
 #endif
 
 namespace {
 
-QByteArray stateName(PrintJournal::State state)
+bool missing(const QString& path)
 {
-    return state == PrintJournal::State::Printed ? QByteArrayLiteral("printed")
-                                                 : QByteArrayLiteral("undeleted");
+#ifdef _WIN32
+    return !QFile::exists(path);
+#else
+    struct stat status
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENOENT;
+#endif
 }
 
 } // namespace
@@ -20,101 +31,132 @@ QByteArray stateName(PrintJournal::State state)
 PrintJournal::PrintJournal(QString path)
     : m_path(std::move(path))
 {
-    if (m_path.isEmpty())
+    if (m_path.isEmpty() || missing(m_path))
         return;
-#ifndef _WIN32
-    // Never through a link: the journal may be written by root.
-    m_fd = ::open(
-        QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_fd >= 0)
-        load();
-#endif
-}
-
-PrintJournal::~PrintJournal()
-{
-#ifndef _WIN32
-    if (m_fd >= 0)
-        ::close(m_fd);
-#endif
-}
-
-void PrintJournal::load()
-{
-    QFile file;
-    if (!file.open(m_fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return;
-    while (!file.atEnd()) {
-        const QList<QByteArray> f = file.readLine().trimmed().split(' ');
-        if (f.size() != 8)
-            continue;
-        FileStamp stamp;
-        stamp.kind = FileStamp::Kind::Regular;
-        stamp.device = f[2].toULongLong();
-        stamp.inode = f[3].toULongLong();
-        stamp.size = f[4].toLongLong();
-        stamp.modifiedNs = f[5].toLongLong();
-        stamp.changedNs = f[6].toLongLong();
-        const Key key(stamp.device, stamp.inode);
-        if (f[0] == "forgotten")
-            m_entries.remove(key);
-        else if (f[0] == "printed" || f[0] == "undeleted")
-            m_entries.insert(key,
-                { f[0] == "printed" ? State::Printed : State::Undeleted, f[1].toInt(),
-                    QByteArray::fromHex(f[7]), stamp });
-    }
-}
-
-void PrintJournal::append(const QByteArray& line)
-{
-#ifdef _WIN32
-    Q_UNUSED(line);
-#else
-    if (m_fd < 0)
-        return;
-    if (m_entries.isEmpty()) {
-        // Nothing left to remember: start the file afresh.
-        [[maybe_unused]] const int truncated = ::ftruncate(m_fd, 0);
+    QString error;
+    const std::optional<QByteArray> text = ReadGuarded(m_path, SizeLimit, &error);
+    if (!text) {
+        fail(error);
         return;
     }
-    const QByteArray text = line + '\n';
-    [[maybe_unused]] const ssize_t written
-        = ::write(m_fd, text.constData(), static_cast<size_t>(text.size()));
-#endif
+    m_entries = JournalLines::read(*text);
+    m_lines = text->count('\n');
+}
+
+void PrintJournal::fail(const QString& reason)
+{
+    m_failure = QStringLiteral("journaal %1 kan niet worden geschreven: %2")
+                    .arg(QDir::toNativeSeparators(m_path), reason);
+}
+
+QString PrintJournal::failure() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_failure;
 }
 
 std::optional<PrintJournal::State> PrintJournal::stateOf(const FileStamp& file) const
 {
-    const auto it = m_entries.constFind(Key(file.device, file.inode));
+    const std::optional<Entry> entry = entryOf(file);
+    return entry ? std::optional(entry->state) : std::nullopt;
+}
+
+std::optional<PrintJournal::Entry> PrintJournal::entryOf(const FileStamp& file) const
+{
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_entries.constFind(JournalLines::keyOf(file));
     if (it == m_entries.constEnd() || !it->stamp.unchanged(file))
         return std::nullopt;
-    return it->state;
+    return *it;
 }
 
-void PrintJournal::record(State state, int slot, const QByteArray& name, const FileStamp& file)
+bool PrintJournal::record(State state, int slot, const QByteArray& name, const FileStamp& file)
 {
-    m_entries.insert(Key(file.device, file.inode), { state, slot, name, file });
-    append(stateName(state) + ' ' + QByteArray::number(slot) + ' ' + QByteArray::number(file.device) + ' '
-        + QByteArray::number(file.inode) + ' ' + QByteArray::number(file.size) + ' '
-        + QByteArray::number(file.modifiedNs) + ' ' + QByteArray::number(file.changedNs) + ' '
-        + (name.isEmpty() ? QByteArrayLiteral("-") : name.toHex()));
+    const std::lock_guard lock(m_mutex);
+    const Entry entry { state, slot, name, file, 0, {} };
+    m_entries.insert(JournalLines::keyOf(file), entry);
+    return changed(JournalLines::line(entry));
 }
 
-void PrintJournal::forget(const FileStamp& file)
+bool PrintJournal::recordSending(
+    int slot, const QByteArray& name, const FileStamp& file, int job, const QByteArray& printer)
 {
-    if (!m_entries.remove(Key(file.device, file.inode)))
-        return;
-    append(
-        "forgotten 0 " + QByteArray::number(file.device) + ' ' + QByteArray::number(file.inode) + " 0 0 0 -");
+    const std::lock_guard lock(m_mutex);
+    const Entry entry { State::Sending, slot, name, file, job, printer };
+    m_entries.insert(JournalLines::keyOf(file), entry);
+    return changed(JournalLines::line(entry));
 }
 
-void PrintJournal::keepOnly(int slot, const QSet<QPair<quint64, quint64>>& present)
+bool PrintJournal::forget(const FileStamp& file)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_entries.remove(JournalLines::keyOf(file)))
+        return m_failure.isEmpty();
+    return changed(JournalLines::forgottenLine(file));
+}
+
+void PrintJournal::keepOnly(int slot, const QSet<JournalLines::Key>& present)
 {
     QList<FileStamp> gone;
-    for (const Entry& entry : std::as_const(m_entries)) {
-        if (entry.slot == slot && !present.contains(Key(entry.stamp.device, entry.stamp.inode)))
-            gone.append(entry.stamp);
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const Entry& entry : std::as_const(m_entries)) {
+            if (entry.slot == slot && !present.contains(JournalLines::keyOf(entry.stamp)))
+                gone.append(entry.stamp);
+        }
     }
     for (const FileStamp& file : gone)
         forget(file);
+}
+
+bool PrintJournal::retry()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_path.isEmpty())
+        return true;
+    if (!m_failure.isEmpty())
+        return rewrite();
+    // Something put in the journal's place since the last change is found before a job
+    // depends on it.
+    QString error;
+    if (AppendGuarded(m_path, QByteArray(), &error))
+        return true;
+    fail(error);
+    return false;
+}
+
+// Called with the lock held, after the entries took the change.
+bool PrintJournal::changed(const QByteArray& line)
+{
+    if (m_path.isEmpty())
+        return true;
+    // After a failure the file misses changes: only a whole new one can be trusted again.
+    if (!m_failure.isEmpty() || m_lines > m_entries.size() + SpareLines)
+        return rewrite();
+    QString error;
+    if (!AppendGuarded(m_path, line, &error)) {
+        fail(error);
+        return false;
+    }
+    ++m_lines;
+    return true;
+}
+
+// Called with the lock held. The journal's own name must hold a regular file (or nothing):
+// a link, a FIFO or a folder planted there is reported and left alone, not replaced.
+bool PrintJournal::rewrite()
+{
+    QString error;
+    if (!AppendGuarded(m_path, QByteArray(), &error)) {
+        fail(error);
+        return false;
+    }
+    const QByteArray text = JournalLines::compacted(m_entries);
+    if (!WholeFileWriter::writeAll(m_path, text, &error)) {
+        fail(error);
+        return false;
+    }
+    m_lines = m_entries.size();
+    m_failure.clear();
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 QString RetrySchedule::key(int slot, const QString& file)
 {
@@ -18,6 +19,12 @@ void RetrySchedule::failed(
     f.dueMs = nowMs + f.delayMs;
     f.reason = reason;
     f.serverDown = serverDown;
+}
+
+void RetrySchedule::hold(int slot, const QString& file)
+{
+    if (const auto it = m_failures.find(key(slot, file)); it != m_failures.end())
+        it->dueMs = std::numeric_limits<qint64>::max();
 }
 
 bool RetrySchedule::forget(int slot, const QString& file)

@@ -27,6 +27,9 @@ public:
 
     // The file failed (again) at nowMs.
     void failed(int slot, const QString& file, qint64 nowMs, const QString& reason, bool serverDown);
+    // The failed file is not tried again by itself: only retryNow() (the user asks) or its
+    // going away and coming back starts it again. For failures that trying again cannot mend.
+    void hold(int slot, const QString& file);
     // The file went out or went away: it starts afresh should it fail later. True when it
     // was failing until now.
     bool forget(int slot, const QString& file);

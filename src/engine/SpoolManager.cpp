@@ -192,7 +192,6 @@ void SpoolManager::stop(bool callOffRunningJob)
 void SpoolManager::startNoMoreJobs()
 {
     m_queue.clear();
-    m_cycleSlot = Settings::SlotCount;
     m_stoppedDuringCycle = m_inCycle;
 }
 

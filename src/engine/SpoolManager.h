@@ -35,8 +35,8 @@ class SpoolerSlot;
 // one timer. Runs on Qt Core alone, so the tray program and the headless mode share it.
 //
 // The cycle lists the folders on the manager's thread and hands the ready files, one at a
-// time and in folder order, to the job thread; the next one goes when the last one's outcome
-// is in, and the cycle ends when none is left. The window stays responsive meanwhile. Stop
+// time, to the job thread: one file of each active slot in turn, each slot's in folder order.
+// The next one goes when the last one's outcome is in, and the cycle ends when none is left. The window stays responsive meanwhile. Stop
 // calls the running job off (its print job is withdrawn and its file stays); a change of the
 // settings lets it finish but starts no other.
 class SpoolManager : public QObject
@@ -162,8 +162,8 @@ private:
     void requestCycle();
     // The timer's tick: the cycle it starts runs on without waiting.
     void settleTick();
-    // The cycle's steps: list the folders slot by slot, print each slot's ready files one
-    // job at a time, end.
+    // The cycle's steps: list the folders, print their ready files one job at a time, taking
+    // the slots in turn, end.
     void beginCycle();
     void printNext();
     void endCycle();
@@ -187,12 +187,6 @@ private:
         QList<FileStamp> stamps;
     };
 
-    // Lists the slot's folder into its status list and queues its ready files.
-    void processSlot(SpoolerSlot& slot, const SpoolMask& mask, ExclusiveOpenTest& openTest);
-    std::optional<SpoolDirectory> openFolder(SpoolerSlot& slot);
-    QString rowStatus(
-        int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest);
-    bool isSettled(int slot, const QByteArray& name, const FileStamp& stamp);
     // A ready file of the cycle, waiting for its turn.
     struct QueuedFile
     {
@@ -202,6 +196,26 @@ private:
         FileStamp stamp;
         std::shared_ptr<const SpoolDirectory> dir;
     };
+    void listSlots();
+    // Says in the log and the window when the journal stops or starts being written again.
+    void reportJournal();
+    // Lists the slot's folder into its status list and adds its ready files to ready.
+    void processSlot(
+        SpoolerSlot& slot, const SpoolMask& mask, ExclusiveOpenTest& openTest, std::deque<QueuedFile>& ready);
+    std::optional<SpoolDirectory> openFolder(SpoolerSlot& slot);
+    QString rowStatus(
+        int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest);
+    QString readyStatus(
+        int slot, const SpoolDirectory& dir, const QByteArray& name, ExclusiveOpenTest& openTest);
+    bool isSettled(int slot, const QByteArray& name, const FileStamp& stamp);
+    // What the start after a crash makes of a file whose job was on its way (ServerJobs.cpp).
+    enum class ServerJobSettled {
+        Printed, // the server has the job whole: the file goes
+        Kept, // the server does not know the job: the file stays, not printed again
+        PrintAnew, // nothing of the job prints: the file is printed again
+        Unknown, // the server cannot be asked now
+    };
+    ServerJobSettled settleServerJob(const PrintJournal::Entry& entry);
     // What a job answers: printed, not printed, or the failure it raised.
     struct JobResult
     {
@@ -212,7 +226,8 @@ private:
         ExplainedError::Cause cause = ExplainedError::Cause::Other;
         QString notes;
     };
-    void queueReadyRows(SpoolerSlot& slot, const std::shared_ptr<const SpoolDirectory>& dir);
+    void queueReadyRows(
+        SpoolerSlot& slot, const std::shared_ptr<const SpoolDirectory>& dir, std::deque<QueuedFile>& ready);
     void startJob(QueuedFile queued, SpoolFile file);
     void finishJob(
         const QueuedFile& queued, JobOutcome outcome, const FileStamp& printed, const JobResult& result);
@@ -235,7 +250,8 @@ private:
     void finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& message,
         const QString& words, bool serverDown, bool raised);
     void finishOutcome(const JobOutcome& outcome, bool wasFailing);
-    void finishCancelled(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& words);
+    void finishCancelled(
+        SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& words, const QString& status);
 
     Services m_services;
     bool m_running = false;
@@ -250,6 +266,7 @@ private:
     ReportJobPrinter m_reportJobPrinter;
     OutputPaths m_outputPaths;
     PrintJournal m_journal;
+    QString m_journalReported; // the journal's failure as last said
     // Writes and closes in the active slots' folders while the manager runs.
     WriteWatch m_writeWatch;
     // A test hook: end the process right after a job was accepted, before its file goes.
@@ -270,11 +287,10 @@ private:
     };
     QHash<int, QList<Printed>> m_recentlyPrinted;
 
-    // The running cycle: its mask and open test, the slot it has come to, the files still to
-    // print, and the services of its jobs (made for the first one).
+    // The running cycle: its mask and open test, the files still to print, and the services
+    // of its jobs (made for the first one).
     std::optional<SpoolMask> m_cycleMask;
     std::unique_ptr<ExclusiveOpenTest> m_openTest;
-    int m_cycleSlot = 0;
     std::deque<QueuedFile> m_queue;
     std::shared_ptr<JobServices> m_jobServices;
     // Stop came while the cycle ran: it ends without arming the timer again.

@@ -1,13 +1,16 @@
 #include "core/Indicators.h"
+#include "core/JobCheckpoint.h"
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "engine/FileArchive.h"
 #include "engine/JobServices.h"
+#include "engine/JournalledSpooler.h"
 #include "engine/SpoolManager.h"
 #include "engine/SpoolMask.h"
 #include "engine/StatusTexts.h"
 #include "platform/FailureWords.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QSet>
@@ -77,38 +80,76 @@ void SpoolManager::beginCycle()
     m_cycleMask.emplace(m_services.settings.GetScoop());
     m_openTest = makeExclusiveOpenTest();
     m_writeWatch.readEvents();
-    m_cycleSlot = 0;
+    listSlots();
     printNext();
 }
 
-// Slot by slot: list the folder, then print its ready files one job at a time. A job runs on
-// the job thread; its outcome comes back here and the next file goes.
+// Lists every active slot's folder, then takes the ready files round-robin across the slots,
+// one file of each slot in turn and each slot's files in their own order: a backlog in one
+// slot never holds up another.
+void SpoolManager::listSlots()
+{
+    // Exactly once rests on the journal: while it cannot be written, nothing prints.
+    m_journal.retry();
+    reportJournal();
+    std::array<std::deque<QueuedFile>, Settings::SlotCount> ready;
+    for (int n = 1; n <= Settings::SlotCount; ++n) {
+        if (m_services.settings.SlotActive(n))
+            processSlot(*m_services.settings.slot(n), *m_cycleMask, *m_openTest,
+                ready[static_cast<std::size_t>(n - 1)]);
+    }
+    for (bool any = true; any;) {
+        any = false;
+        for (std::deque<QueuedFile>& files : ready) {
+            if (files.empty())
+                continue;
+            m_queue.push_back(std::move(files.front()));
+            files.pop_front();
+            any = true;
+        }
+    }
+}
+
+void SpoolManager::reportJournal()
+{
+    const QString failure = m_journal.failure();
+    if (failure == m_journalReported)
+        return;
+    m_journalReported = failure;
+    if (!failure.isEmpty())
+        m_services.messages.showMessage(
+            failure + QStringLiteral("; er wordt niets afgedrukt tot het weer kan"));
+    else
+        m_services.messages.showMessage(QStringLiteral("journaal %1 wordt weer geschreven")
+                                            .arg(QDir::toNativeSeparators(m_journal.path())));
+}
+
+// One job at a time from the queue. A job runs on the job thread; its outcome comes back here
+// and the next file goes.
 void SpoolManager::printNext()
 {
     Settings& settings = m_services.settings;
-    for (;;) {
-        while (!m_queue.empty()) {
-            QueuedFile queued = std::move(m_queue.front());
-            m_queue.pop_front();
-            SpoolerSlot& slot = *settings.slot(queued.slot);
-            if (slot.statusList().value(queued.row).status != StatusText::Ready)
-                continue;
-            // The very file the row was made for, opened once; everything that prints it
-            // reads it through this handle.
-            SpoolFile file = queued.dir->openFile(queued.name);
-            if (!file.isOpen() || !file.stamp().unchanged(queued.stamp)
-                || m_openTest->heldByOthers(file.handle()) == ExclusiveOpenTest::Answer::Held) {
-                slot.setRowStatus(queued.row, StatusText::BeingAdded);
-                continue;
-            }
-            startJob(std::move(queued), std::move(file));
-            return;
+    while (!m_queue.empty()) {
+        QueuedFile queued = std::move(m_queue.front());
+        m_queue.pop_front();
+        SpoolerSlot& slot = *settings.slot(queued.slot);
+        if (slot.statusList().value(queued.row).status != StatusText::Ready)
+            continue;
+        if (const QString failure = m_journal.failure(); !failure.isEmpty()) {
+            reportJournal();
+            slot.setRowStatus(queued.row, StatusText::Failed, failure);
+            continue;
         }
-        if (m_cycleSlot >= Settings::SlotCount)
-            break;
-        ++m_cycleSlot;
-        if (settings.SlotActive(m_cycleSlot))
-            processSlot(*settings.slot(m_cycleSlot), *m_cycleMask, *m_openTest);
+        // The very file the row was made for, opened once; everything that prints it
+        // reads it through this handle.
+        SpoolFile file = queued.dir->openFile(queued.name);
+        if (!file.isOpen() || !file.stamp().unchanged(queued.stamp)
+            || m_openTest->heldByOthers(file.handle()) == ExclusiveOpenTest::Answer::Held) {
+            slot.setRowStatus(queued.row, StatusText::BeingAdded);
+            continue;
+        }
+        startJob(std::move(queued), std::move(file));
+        return;
     }
     endCycle();
 }
@@ -179,7 +220,8 @@ std::optional<SpoolDirectory> SpoolManager::openFolder(SpoolerSlot& slot)
     return dir;
 }
 
-void SpoolManager::processSlot(SpoolerSlot& slot, const SpoolMask& mask, ExclusiveOpenTest& openTest)
+void SpoolManager::processSlot(
+    SpoolerSlot& slot, const SpoolMask& mask, ExclusiveOpenTest& openTest, std::deque<QueuedFile>& ready)
 {
     const int n = slot.number();
     SlotState& state = m_slots[static_cast<std::size_t>(n - 1)];
@@ -212,7 +254,7 @@ void SpoolManager::processSlot(SpoolerSlot& slot, const SpoolMask& mask, Exclusi
     showRecentlyPrinted(n, rows);
     slot.setStatusList(rows);
     if (dir)
-        queueReadyRows(slot, dir);
+        queueReadyRows(slot, dir, ready);
 }
 
 QString SpoolManager::rowStatus(
@@ -231,8 +273,24 @@ QString SpoolManager::rowStatus(
         return StatusText::NotAPlainFile;
     if (stamp.size <= 0)
         return StatusText::BeingAdded;
-    if (const auto known = m_journal.stateOf(stamp)) {
-        if (*known == PrintJournal::State::Undeleted)
+    if (const auto journalled = m_journal.entryOf(stamp)) {
+        PrintJournal::State known = journalled->state;
+        if (known == PrintJournal::State::Sending) {
+            // The manager ended while the file's job was on its way: the server tells.
+            switch (settleServerJob(*journalled)) {
+            case ServerJobSettled::Unknown:
+                return StatusText::BeingAdded;
+            case ServerJobSettled::PrintAnew:
+                return readyStatus(slot, dir, entry.name, openTest);
+            case ServerJobSettled::Printed:
+                known = PrintJournal::State::Printed;
+                break;
+            case ServerJobSettled::Kept:
+                known = PrintJournal::State::Undeleted;
+                break;
+            }
+        }
+        if (known == PrintJournal::State::Undeleted)
             return StatusText::PrintedNotRemoved;
         // Its job was accepted, but the manager ended before the file went: it goes now.
         switch (dir.removeIfSame(entry.name, stamp)) {
@@ -247,7 +305,14 @@ QString SpoolManager::rowStatus(
             break; // changed this very moment: a new job
         }
     }
-    const SpoolFile file = dir.openFile(entry.name);
+    return readyStatus(slot, dir, entry.name, openTest);
+}
+
+// A file that the journal does not hold back: ready once its writer is done with it.
+QString SpoolManager::readyStatus(
+    int slot, const SpoolDirectory& dir, const QByteArray& name, ExclusiveOpenTest& openTest)
+{
+    const SpoolFile file = dir.openFile(name);
     if (!file.isOpen())
         return file.stamp().kind == FileStamp::Kind::Other ? StatusText::NotAPlainFile
                                                            : StatusText::BeingAdded;
@@ -263,7 +328,7 @@ QString SpoolManager::rowStatus(
     // lease on it nor look at that user's processes): the kernel's write and close events
     // tell for files written while the manager runs; for the others (there before the
     // start, or when events were lost) only time tells.
-    switch (m_writeWatch.lastSeen(dir.folder(), entry.name)) {
+    switch (m_writeWatch.lastSeen(dir.folder(), name)) {
     case WriteWatch::Seen::Writing:
         return StatusText::BeingAdded;
     case WriteWatch::Seen::Closed:
@@ -271,7 +336,7 @@ QString SpoolManager::rowStatus(
     case WriteWatch::Seen::Nothing:
         break;
     }
-    return isSettled(slot, entry.name, file.stamp()) ? StatusText::Ready : StatusText::BeingAdded;
+    return isSettled(slot, name, file.stamp()) ? StatusText::Ready : StatusText::BeingAdded;
 }
 
 // A file counts as finished once it has stayed the same file with the same size and times
@@ -288,12 +353,18 @@ bool SpoolManager::isSettled(int slot, const QByteArray& name, const FileStamp& 
     return now - it->sinceMs >= m_settleMs;
 }
 
-void SpoolManager::queueReadyRows(SpoolerSlot& slot, const std::shared_ptr<const SpoolDirectory>& dir)
+void SpoolManager::queueReadyRows(
+    SpoolerSlot& slot, const std::shared_ptr<const SpoolDirectory>& dir, std::deque<QueuedFile>& ready)
 {
     const SlotState& state = m_slots[static_cast<std::size_t>(slot.number() - 1)];
+    const QString journalFailure = m_journal.failure();
     for (int i = 0; i < state.names.size(); ++i) {
-        if (slot.statusList().value(i).status == StatusText::Ready)
-            m_queue.push_back({ slot.number(), i, state.names[i], state.stamps[i], dir });
+        if (slot.statusList().value(i).status != StatusText::Ready)
+            continue;
+        if (!journalFailure.isEmpty())
+            slot.setRowStatus(i, StatusText::Failed, journalFailure);
+        else
+            ready.push_back({ slot.number(), i, state.names[i], state.stamps[i], dir });
     }
 }
 
@@ -310,18 +381,47 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
     const QString printer = m_services.settings.SlotPrinter(n);
     auto result = std::make_shared<JobResult>();
     auto spoolFile = std::make_shared<SpoolFile>(std::move(file));
+    // Taken before the continuation takes over the queued file.
+    const QByteArray name = queued.name;
     m_jobs.run(
-        [this, services = m_jobServices, result, spoolFile, printer, n] {
+        [this, services = m_jobServices, result, spoolFile, printer, n, name] {
             // What the output path remarks on the way ("no paper A5; printed on A4") goes
             // with the outcome.
             const JobNotes notes;
+            const FileStamp stamp = spoolFile->stamp();
+            // The server's number of the job goes into the journal before its first byte, so
+            // that after a crash the next start asks the server instead of printing again.
+            JournalledSpooler spooler(services->services().spooler, [&](int job, const std::string& to) {
+                if (job > 0 && !m_journal.recordSending(n, name, stamp, job, QByteArray::fromStdString(to)))
+                    throw ExplainedError(
+                        m_journal.failure().toStdString(), m_journal.failure().toStdString());
+            });
+            Services jobServices { services->services().settings, services->services().indicators,
+                services->services().messages, spooler };
+            // A file written to while it printed is not handed over as it was read. Only its
+            // contents count: a file that lost its name meanwhile (replaced by a new one, whose
+            // own job follows) changed its status time, not what was read.
+            const JobCheckpoint::Scope checkpoint([&] {
+                const FileStamp now = spoolFile->current();
+                if (now.size != stamp.size || now.modifiedNs != stamp.modifiedNs)
+                    throw ExplainedError("Spoolbestand veranderd tijdens het afdrukken",
+                        "het bestand veranderde tijdens het afdrukken; de opdracht is ingetrokken en het "
+                        "bestand wordt opnieuw afgedrukt zodra het klaar is",
+                        ExplainedError::Cause::Changed);
+            });
             try {
-                result->printed = printRow(services->services(), printer, *spoolFile, n);
+                result->printed = printRow(jobServices, printer, *spoolFile, n);
             } catch (const ExplainedError& e) {
                 result->raised = true;
                 result->message = QString::fromUtf8(e.what());
                 result->words = QString::fromStdString(e.words());
                 result->cause = e.cause();
+            } catch (const std::bad_alloc&) {
+                result->raised = true;
+                result->message = QStringLiteral("Onvoldoende geheugen");
+                result->words = QStringLiteral("onvoldoende geheugen om het bestand op te maken; het wordt "
+                                               "niet opnieuw geprobeerd");
+                result->cause = ExplainedError::Cause::OutOfMemory;
             } catch (const std::exception& e) {
                 result->raised = true;
                 result->message = QString::fromUtf8(e.what());
@@ -339,12 +439,19 @@ void SpoolManager::finishJob(
     const QueuedFile& queued, JobOutcome outcome, const FileStamp& printed, const JobResult& result)
 {
     SpoolerSlot& slot = *m_services.settings.slot(queued.slot);
+    // A job that did not go out was withdrawn from the server: the journal lets go of it.
+    if (!result.printed && m_journal.stateOf(printed) == PrintJournal::State::Sending)
+        m_journal.forget(printed);
     if (result.raised && result.cause == ExplainedError::Cause::Cancelled)
-        finishCancelled(slot, queued.row, std::move(outcome), result.words);
-    else if (result.raised)
+        finishCancelled(slot, queued.row, std::move(outcome), result.words, StatusText::Cancelled);
+    else if (result.raised && result.cause == ExplainedError::Cause::Changed)
+        finishCancelled(slot, queued.row, std::move(outcome), result.words, StatusText::BeingAdded);
+    else if (result.raised) {
         finishFailed(slot, queued.row, std::move(outcome), result.message, result.words,
             result.cause == ExplainedError::Cause::ServerUnreachable, true);
-    else if (!result.printed)
+        if (result.cause == ExplainedError::Cause::OutOfMemory)
+            m_retries.hold(queued.slot, slot.statusList().value(queued.row).file);
+    } else if (!result.printed)
         finishFailed(slot, queued.row, std::move(outcome), {}, {}, false, false);
     else {
         outcome.reason = result.notes;

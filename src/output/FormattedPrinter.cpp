@@ -1,6 +1,7 @@
 #include "output/FormattedPrinter.h"
 
 #include "core/Indicators.h"
+#include "core/JobCheckpoint.h"
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "core/WholeFileWriter.h"
@@ -132,6 +133,8 @@ QString WriteNewPdfFile(const QString& fileName, const std::function<void(const 
     if (!file.open())
         throw PdfFileError(fileName, file.errorString());
     produce([&file](const char* data, std::size_t size) { file.write(data, static_cast<qint64>(size)); });
+    // Thrown here, the PDF never appears.
+    JobCheckpoint::beforeClose();
     if (!file.commitAsNew())
         throw PdfFileError(fileName, file.errorString());
     return file.fileName();

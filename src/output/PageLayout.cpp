@@ -117,9 +117,10 @@ bool HasContent(const RtfParagraph& paragraph)
 
 } // namespace
 
-void PageLayout::addDocument(const RtfDocument& document)
+void PageLayout::addDocument(const RtfDocument& document, bool continuing)
 {
-    newPage();
+    if (!continuing || !m_hasPage)
+        newPage();
     const auto& paragraphs = document.paragraphs;
     const auto lastContent = std::find_if(paragraphs.rbegin(), paragraphs.rend(), HasContent);
     const std::size_t tail = static_cast<std::size_t>(paragraphs.rend() - lastContent);

@@ -99,8 +99,9 @@ public:
     PageLayout(const PageLayout&) = delete;
     PageLayout& operator=(const PageLayout&) = delete;
 
-    // Lays a document out from the top of a new page.
-    void addDocument(const RtfDocument& document);
+    // Lays a document out from the top of a new page, or (continuing) on from where the
+    // last one ended.
+    void addDocument(const RtfDocument& document, bool continuing = false);
     // Hands over the last page; without any document, one empty page.
     void finish();
 

@@ -39,6 +39,8 @@ void TextPageStream::readPages(const std::function<void(const TTextLine& page)>&
             return;
         }
         m_pages.DropFinishedPages();
+        if (m_pages.Count() > 0 && m_pages.Items(0).Text.size() > PieceBytes)
+            page(m_pages.TakeCurrentPiece());
         readBlock();
     }
 }

@@ -40,6 +40,15 @@ void TTextLines::DropFinishedPages()
     m_current = 0;
 }
 
+TTextLine TTextLines::TakeCurrentPiece()
+{
+    if (m_current < 0)
+        return {};
+    TTextLine piece { std::move(m_pages[static_cast<std::size_t>(m_current)].Text), true };
+    m_pages[static_cast<std::size_t>(m_current)].Text.clear();
+    return piece;
+}
+
 const TTextLine& TTextLines::Items(int index) const
 {
     if (index < 0 || index >= Count())

@@ -28,6 +28,9 @@ class TTextLine
 {
 public:
     std::string Text;
+    // A page too long to hold whole comes in pieces: this one ends where the next one goes on
+    // (on the same printed page, in the same formatting).
+    bool continues = false;
 };
 
 // The pages of one spool text, in order; lines are appended to the current page.
@@ -50,6 +53,8 @@ public:
     int FCurrent() const { return m_current; }
     // The page at index 0 to Count() - 1; throws std::out_of_range otherwise.
     const TTextLine& Items(int index) const;
+    // The current page's text so far as a piece that continues; the page goes on empty.
+    TTextLine TakeCurrentPiece();
 
     // What the job's own commands set for its page format.
     JobSettings job;

@@ -14,6 +14,8 @@ public:
         Other,
         ServerUnreachable, // no print server answered: worth trying again once it is back
         Cancelled, // the job was called off (the manager stopped or the program ends)
+        Changed, // the spool file changed while it printed: called off, printed anew when ready
+        OutOfMemory, // too large to lay out: tried again only when asked or when the file changes
     };
 
     explicit ExplainedError(const std::string& text, std::string words = {}, Cause cause = Cause::Other)

@@ -3,6 +3,7 @@
 #include "platform/FailureWords.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -86,6 +87,24 @@ public:
     virtual ~PrintJob() = default;
     virtual void write(const char* data, std::size_t size) = 0;
     virtual void finish() = 0;
+    // The server's number of the job, for asking about it later; 0 where there is none.
+    virtual int serverId() const { return 0; }
+};
+
+// A job of the server as it stands now: asked at the start after a crash, to learn whether
+// the job of a file that is still there went out.
+struct ServerJob
+{
+    enum class State {
+        Waiting, // accepted, waiting for the printer
+        Held, // kept back: by the server while its document is still to come, or by someone
+        Printing,
+        Done, // printed
+        Withdrawn, // cancelled or aborted: nothing (more) of it prints
+        Unknown, // the server does not know the job (any more)
+    };
+    State state = State::Unknown;
+    bool whole = false; // its document arrived whole
 };
 
 class PrintSpooler
@@ -125,4 +144,20 @@ public:
     virtual std::unique_ptr<PrintJob> startJob(
         const std::string& printer, const std::string& jobName, const JobOptions& options)
         = 0;
+
+    // The job numbered job (PrintJob::serverId()) on the printer's server; nothing when the
+    // server cannot be asked.
+    virtual std::optional<ServerJob> serverJob(const std::string& printer, int job)
+    {
+        (void)printer;
+        (void)job;
+        return std::nullopt;
+    }
+    // Withdraws that job; true when the server did (or the job had ended already).
+    virtual bool cancelServerJob(const std::string& printer, int job)
+    {
+        (void)printer;
+        (void)job;
+        return false;
+    }
 };

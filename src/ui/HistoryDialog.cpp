@@ -14,9 +14,12 @@ namespace {
 
 QTreeWidgetItem* itemFor(const JobOutcome& o)
 {
+    // A file that kept failing is one entry; how often it failed goes with its last reason.
+    const QString reason
+        = o.attempts > 1 ? QStringLiteral("%1 (%2 pogingen)").arg(o.reason).arg(o.attempts) : o.reason;
     auto* item = new QTreeWidgetItem({ o.time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")),
-        QString::number(o.slot), o.file, JobOutcome::resultText(o.result), o.target, o.reason });
-    const QString tip = o.reason.isEmpty() ? o.target : o.target + QLatin1Char('\n') + o.reason;
+        QString::number(o.slot), o.file, JobOutcome::resultText(o.result), o.target, reason });
+    const QString tip = reason.isEmpty() ? o.target : o.target + QLatin1Char('\n') + reason;
     for (int column = 0; column < item->columnCount(); ++column)
         item->setToolTip(column, tip);
     return item;

@@ -1,5 +1,6 @@
 #include "core/OutputNotes.h"
 #include "engine/StatusTexts.h"
+#include "output/FormattedPrinter.h"
 #include "output/PageSetup.h"
 #include "platform/SystemPrintSpooler.h"
 #include "support/ManagerHarness.h"
@@ -279,4 +280,32 @@ TEST_F(FormattedCycle, APlantedLinkAsPdfFolderIsRefused)
     EXPECT_TRUE(QDir(closed.path()).isEmpty());
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(QLatin1String("koppeling"))) << failures[0].toStdString();
+}
+
+// A spool file appended to while its PDF is made: that PDF never appears, and the file
+// becomes one PDF with its new end once it is ready again.
+TEST_F(FormattedCycle, AFileChangedWhileItsPdfIsMadeBecomesOnePdfAsItIsAfterwards)
+{
+    useSlot(OutputMode::Pdf, QStringLiteral("A4"), QString(), QStringLiteral("Staand"));
+    const QString path = folder.write(QStringLiteral("SP000124.TXT"), "first part\r\n");
+    bool changed = false;
+    harness.manager.setOutputPaths({
+        nullptr,
+        [&](Services& s, const QString& printer, const SpoolFile& file, int slot, bool pdf) {
+            if (!std::exchange(changed, true)) {
+                QFile same(path);
+                EXPECT_TRUE(same.open(QIODevice::Append));
+                same.write("second part\r\n");
+            }
+            return PrintFormatted(s, printer, file, slot, pdf);
+        },
+    });
+    harness.manager.ProcessSpoolers();
+    for (int cycle = 0; cycle < 20 && QFile::exists(path); ++cycle)
+        harness.manager.StartFadeTimer();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(pdfFolder.path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("SP000124.PDF") });
+    const QString text = PdfTools::text(pdfFolder.file(QStringLiteral("SP000124.PDF")), 1, 1);
+    EXPECT_TRUE(text.contains("first part") && text.contains("second part")) << text.toStdString();
 }

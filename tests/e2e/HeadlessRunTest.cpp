@@ -349,6 +349,36 @@ TEST_F(Headless, ARestartNeverPrintsAFileTwice)
         GTEST_SKIP() << "chattr +i is not available here";
 }
 
+// Killed (SIGKILL) at any step of a job, from the moment the server made it to the moment
+// its file is gone, the next start prints the file exactly once and leaves no job of it
+// held on the server: it asks the server what became of the job the journal names.
+TEST_F(Headless, AKillAtAnyStepOfAJobNeitherPrintsItTwiceNorLeavesItsJobHeld)
+{
+    const QString path = spoolFolder() + QStringLiteral("/SP0001.TXT");
+    for (const char* step : { "created", "sent", "closed", "accepted", "removed" }) {
+        SCOPED_TRACE(step);
+        const PrintServer::Mark before = server.mark();
+        const QByteArray data = QByteArray("printed once, killed when ") + step;
+        dir.write(QStringLiteral("spool/SP0001.TXT"), data);
+        QProcessEnvironment crash = QProcessEnvironment::systemEnvironment();
+        crash.insert(QStringLiteral("QUILLMAR_TEST_KILL_AT"), QString::fromLatin1(step));
+        start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder(), {}, crash);
+        ASSERT_TRUE(process.waitForFinished(15000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+
+        start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder());
+        EXPECT_TRUE(waitUntil([&] { return !QFile::exists(path); }, 15000));
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        log += process.readAllStandardError();
+
+        server.waitUntilIdle(before);
+        const auto jobs = server.jobsSince(before, PrintServer::RawPrinter);
+        ASSERT_EQ(jobs.size(), 1u) << log.constData();
+        EXPECT_EQ(jobs[0].data, data);
+    }
+}
+
 // A burst of files while a second manager is started on the same settings: every file is
 // one job, and the folder ends empty.
 TEST_F(Headless, EndingWhileAJobPrintsWithdrawsTheJobAndKeepsTheFile)

@@ -54,15 +54,21 @@ TEST_F(CyclePrints, ThreeReadyFilesPrintInOneCycleInFolderOrder)
 }
 
 // A writer that replaces a spool file while it prints: the document that was printed goes,
-// the new one under the same name is a job of its own; one rewritten in place is printed
-// again whole.
-TEST_F(CyclePrints, AFileReplacedWhileItPrintsIsANewJob)
+// the new one under the same name is a job of its own. One changed in place (rewritten or
+// appended to) has its job withdrawn before the server gets it whole, and is printed once,
+// as it is then.
+TEST_F(CyclePrints, AFileChangedWhileItPrintsIsPrintedOnceAsItIsAfterwards)
 {
+    const auto writeInPlace = [](const QString& path, QIODevice::OpenMode mode, const QByteArray& bytes) {
+        QFile same(path);
+        ASSERT_TRUE(same.open(mode));
+        same.write(bytes);
+    };
     const struct
     {
         const char* what;
-        std::function<void(const QString& path)> replace;
-        const char* firstJob;
+        std::function<void(const QString& path)> change;
+        std::vector<QByteArray> printed;
     } cases[] = {
         { "renamed over the name",
             [](const QString& path) {
@@ -74,7 +80,7 @@ TEST_F(CyclePrints, AFileReplacedWhileItPrintsIsANewJob)
                               QFile::encodeName(path).constData()),
                     0);
             },
-            "first document" },
+            { "first document", "second document" } },
         { "deleted and written anew",
             [](const QString& path) {
                 ASSERT_TRUE(QFile::remove(path));
@@ -82,36 +88,42 @@ TEST_F(CyclePrints, AFileReplacedWhileItPrintsIsANewJob)
                 ASSERT_TRUE(next.open(QIODevice::WriteOnly));
                 next.write("second document");
             },
-            "first document" },
+            { "first document", "second document" } },
         { "rewritten in place",
-            [](const QString& path) {
-                QFile same(path);
-                ASSERT_TRUE(same.open(QIODevice::ReadWrite | QIODevice::Truncate));
-                same.write("second document");
+            [&](const QString& path) {
+                writeInPlace(path, QIODevice::ReadWrite | QIODevice::Truncate, "second document");
             },
-            "second document" },
+            { "second document" } },
+        { "appended to", [&](const QString& path) { writeInPlace(path, QIODevice::Append, " and its end"); },
+            { "first document and its end" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const PrintServer::Mark start = server.mark();
         const QString path = folder.write(QStringLiteral("SP0001.TXT"), "first document");
-        bool replaced = false;
+        bool changed = false;
         manager.setOutputPaths({
             [&](Services& s, const QString& printer, const SpoolFile& file, int slot) {
-                if (!std::exchange(replaced, true))
-                    c.replace(path);
+                if (!std::exchange(changed, true))
+                    c.change(path);
                 return PrintRaw(s, printer, file, slot);
             },
             nullptr,
         });
         manager.ProcessSpoolers();
-        EXPECT_TRUE(QFile::exists(path));
-        manager.StartFadeTimer();
-        const auto jobs = server.waitForJobs(start, PrintServer::RawPrinter, 2);
-        ASSERT_EQ(jobs.size(), 2u);
-        EXPECT_EQ(jobs[0].data, c.firstJob);
-        EXPECT_EQ(jobs[1].data, "second document");
+        for (int cycle = 0; cycle < 20 && QFile::exists(path); ++cycle)
+            manager.StartFadeTimer();
         EXPECT_FALSE(QFile::exists(path));
+        const auto jobs = server.waitForJobs(start, PrintServer::RawPrinter, c.printed.size());
+        server.waitUntilIdle(start);
+        ASSERT_EQ(jobs.size(), c.printed.size());
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+            EXPECT_EQ(jobs[i].data, c.printed[i]);
+        const auto states = server.jobStatesSince(start, PrintServer::RawPrinter);
+        ASSERT_EQ(states.size(), 2u);
+        if (c.printed.size() == 1) {
+            EXPECT_EQ(states[0].second, 7); // withdrawn (cancelled) before it was whole
+        }
     }
 }
 

@@ -128,9 +128,11 @@ TEST_P(FailureRows, TheRowAndTheHistoryGiveTheReasonAndTheFilePrintsOnceWhenMend
     EXPECT_EQ(historyFile().first().reason, reason);
     EXPECT_EQ(trayState(), static_cast<int>(Pictures::TrayState::Failing));
 
-    // Trying again (the refresh button does not wait) fails again: no second notice.
+    // Trying again (the refresh button does not wait) fails again: no second notice, and the
+    // file's one history entry counts the attempts.
     refresh();
-    EXPECT_EQ(historyFile().size(), 2);
+    ASSERT_EQ(historyFile().size(), 1);
+    EXPECT_EQ(historyFile().first().attempts, 2);
     EXPECT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices.value(0).contains(reason));
 
@@ -142,7 +144,7 @@ TEST_P(FailureRows, TheRowAndTheHistoryGiveTheReasonAndTheFilePrintsOnceWhenMend
     EXPECT_EQ(notices.size(), 2);
     EXPECT_EQ(trayState(), static_cast<int>(Pictures::TrayState::Stopped));
     refresh();
-    EXPECT_EQ(historyFile().size(), 3);
+    EXPECT_EQ(historyFile().size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FailureRows,

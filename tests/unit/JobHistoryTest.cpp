@@ -2,9 +2,12 @@
 
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,4 +83,83 @@ TEST(JobHistory, ALinkInItsPlaceIsNotFollowed)
     EXPECT_FALSE(history.append(outcome(QStringLiteral("SP0001.TXT"), JobOutcome::Result::Printed), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("geschiedenis "))) << error.toStdString();
     EXPECT_EQ(dir.read(QStringLiteral("victim")), "keep");
+}
+
+// A file that keeps failing has one entry, updated with every further failure (attempts,
+// last reason, last time) until it prints; its outcome is an entry of its own. A reader that
+// knows no updates still reads the entry as it began.
+TEST(JobHistory, AFileThatKeepsFailingHasOneEntryUpdatedUntilItPrints)
+{
+    TempDir dir;
+    JobHistory history(dir.file(JobHistory::FileName));
+    JobOutcome failure = outcome(QStringLiteral("SP0001.TXT"), JobOutcome::Result::Failed);
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        failure.attempts = attempt;
+        failure.reason = QStringLiteral("printer weigert opdrachten (p), poging %1").arg(attempt);
+        failure.time = failure.time.addSecs(60);
+        ASSERT_TRUE(history.append(failure));
+    }
+    ASSERT_TRUE(history.append(outcome(QStringLiteral("SP0002.TXT"), JobOutcome::Result::Printed)));
+    QList<JobOutcome> shown = JobHistory(history.path()).load();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].file, QStringLiteral("SP0001.TXT"));
+    EXPECT_EQ(shown[1].attempts, 10);
+    EXPECT_EQ(shown[1].reason, failure.reason);
+    EXPECT_EQ(shown[1].time, failure.time);
+
+    ASSERT_TRUE(history.append(outcome(QStringLiteral("SP0001.TXT"), JobOutcome::Result::Printed)));
+    // Failing again after it printed is a new entry.
+    failure.attempts = 1;
+    ASSERT_TRUE(history.append(failure));
+    shown = history.load();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown[0].result, JobOutcome::Result::Failed);
+    EXPECT_EQ(shown[0].attempts, 1);
+    EXPECT_EQ(shown[1].result, JobOutcome::Result::Printed);
+
+    // What an older reader sees: the lines that are outcomes of their own.
+    int entries = 0;
+    for (const QByteArray& line : dir.read(JobHistory::FileName).split('\n'))
+        entries += line.contains("\"resultaat\"") ? 1 : 0;
+    EXPECT_EQ(entries, 4);
+}
+
+// Updates do not push real outcomes out: at the rotation size they are folded into their
+// entries first.
+TEST(JobHistory, FoldsUpdatesBeforeItRotates)
+{
+    TempDir dir;
+    JobHistory history(dir.file(JobHistory::FileName));
+    ASSERT_TRUE(history.append(outcome(QStringLiteral("SP0000.TXT"), JobOutcome::Result::Printed)));
+    JobOutcome failure = outcome(QStringLiteral("SP0001.TXT"), JobOutcome::Result::Failed,
+        QStringLiteral("printserver niet bereikbaar"));
+    for (int attempt = 1; attempt <= 20000; ++attempt) {
+        failure.attempts = attempt;
+        ASSERT_TRUE(history.append(failure));
+    }
+    EXPECT_FALSE(QFile::exists(history.path() + QStringLiteral(".1")));
+    EXPECT_LE(QFile(history.path()).size(), JobHistory::RotateBytes);
+    const QList<JobOutcome> shown = history.load();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].attempts, 20000);
+    EXPECT_EQ(shown[1].file, QStringLiteral("SP0000.TXT"));
+}
+
+// A FIFO or a folder in the history's place neither hangs the manager nor is written.
+TEST(JobHistory, AFifoOrAFolderInItsPlaceIsRefusedAtOnce)
+{
+    for (const bool fifo : { true, false }) {
+        TempDir dir;
+        const QString path = dir.file(JobHistory::FileName);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QDir().mkdir(path));
+        JobHistory history(path);
+        QString error;
+        EXPECT_FALSE(
+            history.append(outcome(QStringLiteral("SP0001.TXT"), JobOutcome::Result::Printed), &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("geschiedenis "))) << error.toStdString();
+        EXPECT_TRUE(history.load().isEmpty());
+    }
 }

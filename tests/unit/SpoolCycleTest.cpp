@@ -270,6 +270,29 @@ TEST_F(SpoolCycle, AFailedFileStaysAndWaitsLongerAfterEveryFailureWhileOthersPri
     EXPECT_EQ(manager.failingCount(), 0);
 }
 
+// A file too large for the memory left is an explained failure that is not tried again and
+// again: it waits until the user asks (refresh, "Opnieuw afdrukken").
+TEST_F(SpoolCycle, AFileThatRunsOutOfMemoryFailsWithItsReasonAndWaitsForTheUser)
+{
+    qint64 now = 0;
+    manager.setClock([&] { return now; });
+    folder.write(QStringLiteral("SP0001.TXT"), "data");
+    rawPath = [](const QString&) -> bool { throw std::bad_alloc(); };
+    manager.ProcessSpoolers();
+    ASSERT_EQ(harness.settings.slot(1)->statusList().size(), 1);
+    const StatusRow row = harness.settings.slot(1)->statusList().first();
+    EXPECT_EQ(row.status, StatusText::Failed);
+    EXPECT_TRUE(row.note.contains(QStringLiteral("onvoldoende geheugen"))) << row.note.toStdString();
+    for (now = 2000; now < 600000; now += 30000)
+        manager.StartFadeTimer();
+    EXPECT_EQ(printed.size(), 1);
+    rawPath = nullptr;
+    manager.retryNow();
+    manager.waitForCycle();
+    EXPECT_EQ(printed.size(), 2);
+    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
+}
+
 TEST_F(SpoolCycle, APrintedFileThatCannotBeDeletedIsNotPrintedAgainWhileUnchanged)
 {
     const QString stuck = folder.write(QStringLiteral("SP0001.TXT"), "data");

@@ -1,5 +1,6 @@
 #include "output/TextPages.h"
 
+#include "output/FormattedPages.h"
 #include "output/TextPageStream.h"
 #include "platform/SpoolDirectory.h"
 #include "support/MemoryEscapeTable.h"
@@ -8,6 +9,10 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 
 using namespace std::string_literals;
 
@@ -229,4 +234,71 @@ TEST(TextPageStream, HandsOverTheWholeTextsPagesEachAsSoonAsItIsRead)
             EXPECT_GT(blocksRead.back(), 30);
         }
     }
+}
+
+// A page without form feeds, far longer than a piece (a listing broken into printed pages by
+// its length alone), is read in pieces, and lays out exactly as the page read whole: the
+// same printed pages, with the formatting that was on where a piece ended.
+TEST(TextPageStream, ALongPageComesInPiecesThatLayOutAsTheWholePage)
+{
+    std::string text = "\x1b(s1S"; // italic from the start
+    for (int i = 0; i < 70000; ++i) {
+        if (i == 20000)
+            text += "\x1b(s3B"; // bold on, across the first piece's end
+        if (i == 65000)
+            text += "\x1b(s0B\x1b(s0S";
+        text += "Regel " + std::to_string(i) + " " + std::string(20, 'x') + "\r\n";
+    }
+    ASSERT_GT(text.size(), 2 * TextPageStream::PieceBytes);
+    TempDir dir;
+    const QString path = dir.write("SP0001.TXT", QByteArray::fromStdString(text));
+
+    // What each printed page holds: its runs of glyphs, where and how they are drawn.
+    using Run = std::tuple<long, long, const FontFace*, double, bool, bool, std::vector<std::uint16_t>>;
+    FontCollection fonts; // one for both, so that a face is the same face
+    const auto layOut = [&fonts](const std::function<void(TextPageLayout&)>& feed) {
+        std::vector<std::vector<Run>> printed;
+        TextPageLayout layout(
+            QStringLiteral("Courier New"), 10, PageGeometry(), fonts, [&](const LaidOutPage& page) {
+                std::vector<Run> runs;
+                for (const PlacedText& t : page.texts)
+                    runs.emplace_back(std::lround(t.x * 100), std::lround(t.y * 100), t.face, t.size,
+                        t.syntheticBold, t.syntheticItalic,
+                        std::vector<std::uint16_t>(page.glyphs.begin() + static_cast<std::ptrdiff_t>(t.first),
+                            page.glyphs.begin() + static_cast<std::ptrdiff_t>(t.first + t.count)));
+                printed.push_back(std::move(runs));
+            });
+        feed(layout);
+        layout.finish();
+        return printed;
+    };
+
+    TTextLines whole;
+    LoadTextPages(QFile::encodeName(path).toStdString(), whole, NoEscapeTable());
+    ASSERT_EQ(whole.Count(), 1);
+    const auto expected = layOut([&](TextPageLayout& layout) { layout.addPage(whole.Items(0)); });
+
+    std::vector<std::size_t> pieces;
+    const SpoolFile file = SpoolFile::openPath(path);
+    TextPageStream stream(file, NoEscapeTable());
+    const auto streamed = layOut([&](TextPageLayout& layout) {
+        stream.readPages([&](const TTextLine& page) {
+            pieces.push_back(page.Text.size());
+            layout.addPage(page);
+        });
+    });
+    EXPECT_GE(pieces.size(), 2u);
+    EXPECT_LE(
+        *std::max_element(pieces.begin(), pieces.end()), TextPageStream::PieceBytes + 2 * TextBlockSize);
+    ASSERT_EQ(streamed.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_TRUE(streamed[i] == expected[i]) << "printed page " << i;
+}
+
+TEST(TextPageStream, CarriesTheLastFormattingOfEachKindAndNothingThatPrints)
+{
+    EXPECT_EQ(CarriedFormatting("<$RTF>b x<$RTF>fs20 y<$RTF>b0 <$RTF>u8364?<$RTF>tab <$RTF>ul z<$RTF>b "
+                                "<$RTF>sl-240 <$RTF>par "),
+        "<$RTF>fs20 <$RTF>ul <$RTF>b <$RTF>sl-240 ");
+    EXPECT_EQ(CarriedFormatting("plain text"), "");
 }

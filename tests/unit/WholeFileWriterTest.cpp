@@ -57,6 +57,20 @@ TEST(WholeFileWriter, ALinkAtTheNameIsNeverFollowed)
 
 // A folder that is a link counts only when the link's owner could write where it leads: a
 // user who plants a link to a folder closed to him gets nothing written there.
+// While it is written, the new file has no name in the folder: a process killed then (a
+// second SIGTERM, SIGKILL) leaves nothing behind, and the name appears whole at the commit.
+TEST(WholeFileWriter, TheNewFileHasNoNameUntilItIsComplete)
+{
+    TempDir dir;
+    WholeFileWriter file(dir.file(QStringLiteral("SP0001.PDF")));
+    ASSERT_TRUE(file.open());
+    file.write("%PDF-1.4 half", 13);
+    EXPECT_TRUE(entries(dir.path()).isEmpty()) << entries(dir.path()).join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(file.commitAsNew());
+    EXPECT_EQ(entries(dir.path()), QStringList { QStringLiteral("SP0001.PDF") });
+    EXPECT_EQ(dir.read(QStringLiteral("SP0001.PDF")), "%PDF-1.4 half");
+}
+
 TEST(WholeFileWriter, ALinkedFolderMustBeWritableByTheLinksOwner)
 {
     const passwd* nobody = getpwnam("nobody");

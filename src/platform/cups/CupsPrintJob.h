@@ -23,6 +23,7 @@ public:
 
     void write(const char* data, std::size_t size) override;
     void finish() override;
+    int serverId() const override { return m_jobId; }
 
 private:
     static constexpr std::size_t PieceSize = std::size_t { 64 } * 1024;

@@ -208,3 +208,59 @@ std::unique_ptr<PrintJob> CupsPrintSpooler::startJob(
     job->startDocument(jobName, options.documentFormat);
     return job;
 }
+
+std::optional<ServerJob> CupsPrintSpooler::serverJob(const std::string& printer, int job)
+{
+    (void)printer; // a job number is unique on its server
+    const HttpPtr http = m_server.connect();
+    if (!http)
+        return std::nullopt;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const wanted[] = { "job-state", "number-of-documents" };
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    const std::unique_ptr<ipp_t, decltype(&ippDelete)> response(
+        cupsDoRequest(http.get(), request, "/"), &ippDelete);
+    ServerJob answer;
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+        return answer;
+    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
+        return std::nullopt;
+    ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+    ipp_attribute_t* documents = ippFindAttribute(response.get(), "number-of-documents", IPP_TAG_INTEGER);
+    answer.whole = documents && ippGetInteger(documents, 0) > 0;
+    switch (state ? ippGetInteger(state, 0) : 0) {
+    case IPP_JSTATE_PENDING:
+        answer.state = ServerJob::State::Waiting;
+        break;
+    case IPP_JSTATE_HELD:
+        answer.state = ServerJob::State::Held;
+        break;
+    case IPP_JSTATE_PROCESSING:
+    case IPP_JSTATE_STOPPED:
+        answer.state = ServerJob::State::Printing;
+        break;
+    case IPP_JSTATE_COMPLETED:
+        answer.state = ServerJob::State::Done;
+        break;
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED:
+        answer.state = ServerJob::State::Withdrawn;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return answer;
+}
+
+bool CupsPrintSpooler::cancelServerJob(const std::string& printer, int job)
+{
+    const HttpPtr http = m_server.connect();
+    if (!http)
+        return false;
+    const ipp_status_t status = cupsCancelJob2(http.get(), printer.c_str(), job, 0);
+    return status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_POSSIBLE;
+}

@@ -19,6 +19,8 @@ public:
     bool printsPdf(const std::string& printer) override;
     std::unique_ptr<PrintJob> startJob(
         const std::string& printer, const std::string& jobName, const JobOptions& options) override;
+    std::optional<ServerJob> serverJob(const std::string& printer, int job) override;
+    bool cancelServerJob(const std::string& printer, int job) override;
 
 private:
     CupsServer m_server;

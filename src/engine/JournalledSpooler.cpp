@@ -1,0 +1,45 @@
+#include "engine/JournalledSpooler.h"
+
+#include "core/JobCheckpoint.h"
+#include "engine/CrashPoint.h"
+
+namespace {
+
+class JournalledJob : public PrintJob
+{
+public:
+    explicit JournalledJob(std::unique_ptr<PrintJob> job)
+        : m_job(std::move(job))
+    { }
+
+    void write(const char* data, std::size_t size) override { m_job->write(data, size); }
+    void finish() override
+    {
+        CrashPoint("sent");
+        JobCheckpoint::beforeClose();
+        m_job->finish();
+        CrashPoint("closed");
+    }
+    int serverId() const override { return m_job->serverId(); }
+
+private:
+    std::unique_ptr<PrintJob> m_job;
+};
+
+} // namespace
+
+JournalledSpooler::JournalledSpooler(PrintSpooler& spooler, Announce announce)
+    : m_spooler(spooler)
+    , m_announce(std::move(announce))
+{ }
+
+std::unique_ptr<PrintJob> JournalledSpooler::startJob(
+    const std::string& printer, const std::string& jobName, const JobOptions& options)
+{
+    auto job = std::make_unique<JournalledJob>(m_spooler.startJob(printer, jobName, options));
+    // Thrown here, the job is released unfinished: the server withdraws it.
+    if (m_announce)
+        m_announce(job->serverId(), printer);
+    CrashPoint("created");
+    return job;
+}
