@@ -1,10 +1,14 @@
 #include "shell/HeadlessRunner.h"
 
+#include "platform/ReadinessProofs.h"
+#include "shell/CommandLine.h"
 #include "shell/HeadlessLog.h"
 #include "shell/ProgramServices.h"
 #include "shell/QuitOnSignal.h"
+#include "shell/ReadinessReport.h"
 #include "shell/SettingsLock.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 int runHeadless(const CommandLine& commandLine, int argc, char** argv)
@@ -17,6 +21,16 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
 
     HeadlessLog log;
     ProgramServices program(commandLine, log);
+    if (!QFileInfo::exists(program.settings.iniPath())) {
+        // The default file is where an installed program looked; say so, as a service's
+        // administrator reads only the journal.
+        log.showMessage(QStringLiteral("het instellingenbestand %1 ontbreekt%2; de printmanager start niet")
+                            .arg(program.settings.iniPath(),
+                                commandLine.settingsFile.isEmpty() ? QStringLiteral(
+                                    " (gezocht op de standaardplaats; geef een ander met --settings)")
+                                                                   : QString()));
+        return 1;
+    }
     SettingsLock lock(program.settings.iniPath());
     if (!lock.claim()) {
         log.showMessage(lock.refusal());
@@ -42,6 +56,8 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     if (!manager.IsRunning())
         return 1;
     log.showMessage(QStringLiteral("gestart"));
+    for (const auto& [slot, line] : readinessReport(program.settings, manager, readinessProofs()))
+        log.slotMessage(slot, line);
     const int code = app.exec();
     manager.SetRunning(false);
     log.showMessage(QStringLiteral("gestopt"));

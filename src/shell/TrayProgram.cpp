@@ -40,7 +40,11 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
     // Nor may a copy under another name, or a headless run, work on the same settings.
     SettingsLock lock(program.settings.iniPath());
     if (!lock.claim()) {
+        // Started from the menu, nobody reads standard error: the refusal shows in a window.
+        // The start at login stays quiet about it (the manager it found runs).
         std::fprintf(stderr, "quillmar: %s\n", qPrintable(lock.refusal()));
+        if (!commandLine.autoStart)
+            messages.showMessage(lock.refusal());
         return 2;
     }
 

@@ -1,3 +1,4 @@
+#include "Version.h"
 #include "shell/CommandLine.h"
 #include "shell/HeadlessRunner.h"
 #ifndef QUILLMAR_HEADLESS_ONLY
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (commandLine.version) {
-        std::printf("quillmar %s\n", QUILLMAR_VERSION);
+        std::printf("quillmar %s\n", QuillmarVersion::Full);
         return 0;
     }
     if (commandLine.headless)
