@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 Settings::Settings(const QString& iniPath, QObject* parent)
     : Settings(iniPath, QString(), parent)
 { }
@@ -53,7 +55,12 @@ bool Settings::isInstalledFolder(const QString& folder)
     static const QStringList systemRoots { QStringLiteral("bin"), QStringLiteral("sbin"),
         QStringLiteral("lib"), QStringLiteral("lib64"), QStringLiteral("libexec"), QStringLiteral("opt"),
         QStringLiteral("snap") };
-    return !parts.isEmpty() && systemRoots.contains(parts.first());
+    if (!parts.isEmpty() && systemRoots.contains(parts.first()))
+        return true;
+    // Windows (and Wine): C:/Program Files/..., C:/Program Files (x86)/...
+    return std::any_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+        return part.startsWith(QLatin1String("Program Files"), Qt::CaseInsensitive);
+    });
 }
 
 std::unique_ptr<Settings> Settings::snapshot() const

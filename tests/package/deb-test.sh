@@ -216,7 +216,16 @@ second="second half $$ $RANDOM"
 write_slowly "$scratch/spool/SP0002.TXT" "before the start: $first"$'\r\n' "$second"$'\r\n\f' &
 early=$!
 sleep 1
-setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps="+$caps" --ambient-caps="+$caps" \
+# ProtectSystem=full: the installed tree, the settings and the system's /usr and /etc are
+# read-only to the service, in a mount namespace of its own (where unshare can make one).
+read_only=()
+if unshare --mount --propagation private true 2>/dev/null; then
+  printf '#!/bin/sh\nwhile [ "$1" != -- ]; do mount -o bind,ro "$1" "$1" || exit 1; shift; done\nshift\nexec "$@"\n' \
+    >"$scratch/read-only"
+  chmod +x "$scratch/read-only"
+  read_only=(unshare --mount --propagation private "$scratch/read-only" "$root" "$etc" /usr /etc --)
+fi
+"${read_only[@]}" setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps="+$caps" --ambient-caps="+$caps" \
   --bounding-set="-all,+$bounding" --no-new-privs \
   env -i PATH=/usr/bin:/bin HOME="$state" USER=quillmar LOGNAME=quillmar CUPS_SERVER="$CUPS_SERVER" \
   "${environment[@]}" "${command[@]}" 2>"$scratch/service.log" &

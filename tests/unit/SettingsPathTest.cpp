@@ -38,7 +38,8 @@ TEST(SettingsPath, NeverBesideAnInstalledProgram)
         dir.write(QString::fromLatin1(folder) + QStringLiteral("/Quillmar.ini"), "[Algemeen]\n");
         EXPECT_EQ(Settings::defaultIniPathIn(program, config), installed) << folder;
     }
-    for (const char* folder : { "/usr/bin", "/usr/local/bin", "/opt/quillmar/bin", "/bin", "/snap/bin" })
+    for (const char* folder : { "/usr/bin", "/usr/local/bin", "/opt/quillmar/bin", "/bin", "/snap/bin",
+             "C:/Program Files/Quillmar" })
         EXPECT_TRUE(Settings::isInstalledFolder(QString::fromLatin1(folder))) << folder;
     for (const char* folder : { "/home/piet/quillmar", "/srv/quillmar-1.6", "/tmp/build/src" })
         EXPECT_FALSE(Settings::isInstalledFolder(QString::fromLatin1(folder))) << folder;
