@@ -5,7 +5,34 @@
 #include "shell/TrayProgram.h"
 #endif
 
+#include <QtGlobal>
+
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Whether the tray program has a display to show on; without one Qt would abort. A platform
+// chosen by the environment or by -platform is taken as given.
+bool hasDisplay(int argc, char** argv)
+{
+#ifdef Q_OS_LINUX
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "-platform", 9) == 0 || std::strncmp(argv[i], "--platform", 10) == 0)
+            return true;
+    }
+    return false;
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return true;
+#endif
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,6 +55,12 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "quillmar: this build has no tray program; start it with --headless\n");
     return 2;
 #else
+    if (!hasDisplay(argc, argv)) {
+        std::fprintf(stderr, "quillmar: %s\n",
+            "geen beeldscherm (DISPLAY en WAYLAND_DISPLAY zijn niet gezet); start de printmanager zonder "
+            "venster met --headless");
+        return 2;
+    }
     return runTrayProgram(commandLine, argc, argv);
 #endif
 }

@@ -160,7 +160,8 @@ TEST_F(Headless, ARefusedStartEndsWithItsMessage)
 }
 
 // Neither restarts for ever under a service manager: each names what is wrong and ends
-// with its own code (1: no start, 2: wrong command line).
+// with its own code (1: no start, 2: wrong command line). Nor does the tray program abort
+// where there is no display.
 TEST_F(Headless, AMissingSettingsFileOrAMistypedOptionEndsAtOnceAndSaysWhy)
 {
     const QString missing = dir.file(QStringLiteral("etc/Quillmar.ini"));
@@ -173,12 +174,13 @@ TEST_F(Headless, AMissingSettingsFileOrAMistypedOptionEndsAtOnceAndSaysWhy)
         { { "--headless", "--settings", missing }, 1, "het instellingenbestand " + missing + " ontbreekt" },
         { { "--headless", "--setings", missing }, 2, "onbekende optie \"--setings\"" },
         { { "--bogus" }, 2, "onbekende optie \"--bogus\"" },
+        { { "--settings", missing }, 2, "geen beeldscherm" }, // the tray program, without a display
     };
     for (const auto& c : cases) {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DISPLAY")); // --bogus must not reach the display
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        for (const char* display : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            environment.remove(QString::fromLatin1(display));
         program.setProcessEnvironment(environment);
         program.start(quillmarProgram(), c.arguments);
         ASSERT_TRUE(program.waitForFinished(10000));
