@@ -137,6 +137,6 @@ QString CommandLine::usage()
         "  /etc/quillmar/Quillmar.ini with its history and journal in /var/lib/quillmar.\n"
         "\n"
         "Exit status: 0 after a clean end, 1 when the manager could not start (settings\n"
-        "missing or invalid), 2 for a wrong command line or when another manager already\n"
-        "runs on the same settings file.\n");
+        "missing or invalid), 2 for a wrong command line, a tray program without a\n"
+        "display, or when another manager already runs on the same settings file.\n");
 }

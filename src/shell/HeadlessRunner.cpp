@@ -20,17 +20,20 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     QuitOnSignal quitOnSignal;
 
     HeadlessLog log;
-    ProgramServices program(commandLine, log);
-    if (!QFileInfo::exists(program.settings.iniPath())) {
-        // The default file is where an installed program looked; say so, as a service's
-        // administrator reads only the journal.
+    // Before anything is set up beside a settings file that is not there.
+    const QString settingsFile
+        = commandLine.settingsFile.isEmpty() ? Settings::defaultIniPath() : commandLine.settingsFile;
+    if (!QFileInfo::exists(settingsFile)) {
+        // A service's administrator reads only the journal: name the file, and whether it was
+        // the default place (see --help) that was looked at.
+        const QString where = commandLine.settingsFile.isEmpty()
+            ? QStringLiteral(" (de standaardplaats; geef een ander bestand met --settings)")
+            : QString();
         log.showMessage(QStringLiteral("het instellingenbestand %1 ontbreekt%2; de printmanager start niet")
-                            .arg(program.settings.iniPath(),
-                                commandLine.settingsFile.isEmpty() ? QStringLiteral(
-                                    " (gezocht op de standaardplaats; geef een ander met --settings)")
-                                                                   : QString()));
+                            .arg(QFileInfo(settingsFile).absoluteFilePath(), where));
         return 1;
     }
+    ProgramServices program(commandLine, log);
     SettingsLock lock(program.settings.iniPath());
     if (!lock.claim()) {
         log.showMessage(lock.refusal());

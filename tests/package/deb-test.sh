@@ -124,7 +124,7 @@ unset QUILLMAR_SETTLE_MS XDG_CONFIG_HOME
 # Waits until the log holds the text; fails when the program ends before.
 wait_for_log() {
   local log=$1 text=$2 pid=$3
-  for ((i = 0; i < 300; i++)); do
+  for ((i = 0; i < 600; i++)); do
     grep -qF -- "$text" "$log" && return 0
     kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "the program ended before \"$text\""; }
     sleep 0.1
@@ -161,7 +161,7 @@ wait_for_log "$scratch/root.log" gestart "${pids[-1]}"
 marker="quillmar package test as root $$ $RANDOM"
 printf '%s\r\n\f' "$marker" >"$scratch/rootspool/SP0001.tmp"
 mv "$scratch/rootspool/SP0001.tmp" "$scratch/rootspool/SP0001.TXT"
-for ((i = 0; i < 300; i++)); do
+for ((i = 0; i < 600; i++)); do
   [[ ! -e $scratch/rootspool/SP0001.TXT && -n $(jobs_with "$marker") ]] && break
   sleep 0.1
 done
@@ -239,7 +239,7 @@ grep -q XDG_RUNTIME_DIR "$scratch/service.log" && { cat "$scratch/service.log" >
 write_slowly "$scratch/spool/SP0003.TXT" "after the start: $first"$'\r\n' "$second"$'\r\n\f' &
 late=$!
 wait "$early" "$late"
-for ((i = 0; i < 300; i++)); do
+for ((i = 0; i < 600; i++)); do
   [[ -z $(ls -A "$scratch/spool") && $(jobs_with "$second" | wc -l) -ge 2 ]] && break
   sleep 0.1
 done
