@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#ifndef QUILLMAR_HEADLESS_ONLY
 namespace {
 
 // Whether the tray program has a display to show on; without one Qt would abort. A platform
@@ -33,6 +34,7 @@ bool hasDisplay(int argc, char** argv)
 }
 
 } // namespace
+#endif
 
 int main(int argc, char** argv)
 {

@@ -226,7 +226,7 @@ TEST_F(Headless, TheLogNamesTheReadinessProofsAndCapLeaseWaitsForAPausingWriter)
             + QStringList { QStringLiteral("--inh-caps=+lease"), QStringLiteral("--ambient-caps=+lease") });
     ASSERT_TRUE(logShows("klaar-bewijs")) << log.constData();
     EXPECT_TRUE(log.contains("lease (elk bestand)")) << log.constData();
-    EXPECT_FALSE(log.contains("waarschuwing")) << log.constData();
+    EXPECT_FALSE(logShows("waarschuwing", 1000)) << log.constData(); // it would follow at once
     runEventLoopFor(3000);
     EXPECT_TRUE(server.jobsSince(mark, PrintServer::RawPrinter).empty());
     writer.write("end\r\n");

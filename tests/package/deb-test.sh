@@ -231,7 +231,8 @@ fi
   "${environment[@]}" "${command[@]}" 2>"$scratch/service.log" &
 pids+=($!)
 service=${pids[-1]}
-wait_for_log "$scratch/service.log" gestart "$service"
+wait_for_log "$scratch/service.log" "klaar-bewijs voor" "$service"
+sleep 1 # a warning would follow at once
 grep -q "klaar-bewijs voor $scratch/spool: lease (elk bestand)" "$scratch/service.log" ||
   { cat "$scratch/service.log" >&2; fail "the service does not say it proves files finished by a lease"; }
 grep -q waarschuwing "$scratch/service.log" && { cat "$scratch/service.log" >&2; fail "the service warns"; }
