@@ -174,7 +174,8 @@ TEST_F(Headless, AMissingSettingsFileOrAMistypedOptionEndsAtOnceAndSaysWhy)
         { { "--headless", "--settings", missing }, 1, "het instellingenbestand " + missing + " ontbreekt" },
         { { "--headless", "--setings", missing }, 2, "onbekende optie \"--setings\"" },
         { { "--bogus" }, 2, "onbekende optie \"--bogus\"" },
-        { { "--settings", missing }, 2, "geen beeldscherm" }, // the tray program, without a display
+        // The tray program without a display (or a build without one) points at --headless.
+        { { "--settings", missing }, 2, "--headless" },
     };
     for (const auto& c : cases) {
         QProcess program;
