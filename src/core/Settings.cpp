@@ -8,9 +8,17 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 Settings::Settings(const QString& iniPath, QObject* parent)
+    : Settings(iniPath, QString(), parent)
+{ }
+
+Settings::Settings(const QString& iniPath, const QString& stateFolder, QObject* parent)
     : QObject(parent)
     , m_iniPath(ResolveSettingsLink(iniPath, &m_linkProblem))
+    , m_stateFolder(stateFolder.isEmpty() ? QFileInfo(m_iniPath).absolutePath()
+                                          : QFileInfo(stateFolder).absoluteFilePath())
 {
     for (int n = 1; n <= SlotCount; ++n) {
         auto* s = new SpoolerSlot(n, this);
@@ -37,14 +45,35 @@ QString Settings::defaultIniPath()
 QString Settings::defaultIniPathIn(const QString& programFolder, const QString& configFolder)
 {
     QString beside = QDir(programFolder).filePath(QStringLiteral("Quillmar.ini"));
-    if (QFileInfo::exists(beside) || QFileInfo(programFolder).isWritable())
+    if (!isInstalledFolder(programFolder)
+        && (QFileInfo::exists(beside) || QFileInfo(programFolder).isWritable()))
         return beside;
     return QDir(configFolder).filePath(QStringLiteral("quillmar/Quillmar.ini"));
 }
 
+bool Settings::isInstalledFolder(const QString& folder)
+{
+    // Root may write anywhere, so whether the folder is writable tells nothing: the place
+    // does. A link to the program (/usr/local/bin/quillmar -> /opt/...) counts where it leads.
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    const QStringList parts = QDir::cleanPath(real.isEmpty() ? QFileInfo(folder).absoluteFilePath() : real)
+                                  .split(u'/', Qt::SkipEmptyParts);
+    if (parts.contains(QLatin1String("usr")))
+        return true;
+    static const QStringList systemRoots { QStringLiteral("bin"), QStringLiteral("sbin"),
+        QStringLiteral("lib"), QStringLiteral("lib64"), QStringLiteral("libexec"), QStringLiteral("opt"),
+        QStringLiteral("snap") };
+    if (!parts.isEmpty() && systemRoots.contains(parts.first()))
+        return true;
+    // Windows (and Wine): C:/Program Files/..., C:/Program Files (x86)/...
+    return std::any_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+        return part.startsWith(QLatin1String("Program Files"), Qt::CaseInsensitive);
+    });
+}
+
 std::unique_ptr<Settings> Settings::snapshot() const
 {
-    auto copy = std::make_unique<Settings>(m_iniPath);
+    auto copy = std::make_unique<Settings>(m_iniPath, m_stateFolder);
     copy->m_iniLock = 1;
     for (int n = 1; n <= SlotCount; ++n)
         copy->m_slots[n - 1]->copySettingsFrom(*m_slots[n - 1]);

@@ -26,18 +26,27 @@ class Settings : public QObject
 public:
     static constexpr int SlotCount = 5;
 
-    // iniPath: the settings file; by default defaultIniPath().
+    // iniPath: the settings file; by default defaultIniPath(). stateFolder: where the
+    // manager keeps its journal and history; empty for the settings file's folder.
     explicit Settings(const QString& iniPath, QObject* parent = nullptr);
+    Settings(const QString& iniPath, const QString& stateFolder, QObject* parent = nullptr);
     ~Settings() override;
 
-    // Quillmar.ini beside the program; for an installed program, whose folder the user
-    // cannot write (and holds none), in the quillmar folder of the user's configuration
-    // folder (~/.config/quillmar), which is made when missing.
+    // Quillmar.ini beside the program when it runs from a folder of its own (a build, an
+    // unpacked copy) that holds one or that the user may write. An installed program (see
+    // isInstalledFolder) never keeps anything beside itself: its settings are in the
+    // quillmar folder of the user's configuration folder (~/.config/quillmar), which is
+    // made when missing.
     static QString defaultIniPath();
     static QString defaultIniPathIn(const QString& programFolder, const QString& configFolder);
+    // Whether folder is one that a package manager or an administrator's installation
+    // owns: anything under a "usr" folder (/usr/bin, /usr/local/bin, the same inside a
+    // chroot), /bin, /sbin, /lib*, /opt, /snap.
+    static bool isInstalledFolder(const QString& folder);
     // The settings file; a link given as the settings file is followed once, here (see
     // ResolveSettingsLink), so this is the file it leads to.
     QString iniPath() const { return m_iniPath; }
+    QString stateFolder() const { return m_stateFolder; }
     // Why the program must not start on this settings file, for the user (a link that may not
     // be followed, a FIFO, a folder or a device at its name); empty when nothing is wrong.
     QString fileProblem() const;
@@ -124,6 +133,7 @@ private:
 
     QString m_linkProblem;
     QString m_iniPath;
+    QString m_stateFolder;
     std::array<SpoolerSlot*, SlotCount> m_slots {};
     QString m_scoop;
     bool m_polling = false;

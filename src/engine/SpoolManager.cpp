@@ -19,12 +19,13 @@ const QString TooltipRunning = QStringLiteral("Quillmar Printmanager - Actief ")
 const QString TooltipStopped = QStringLiteral("Quillmar Printmanager - Inactief ");
 const QString InvalidSlotMessage = QStringLiteral("Geef geldige Mappen en/of Printer op!");
 
-QString journalPathFor(const QString& settingsFile)
+// Named after the settings file, in the settings' state folder (by default beside it).
+QString journalPathFor(const Settings& settings)
 {
-    if (settingsFile.isEmpty())
+    if (settings.iniPath().isEmpty())
         return {};
-    const QFileInfo settings(settingsFile);
-    return settings.dir().filePath(settings.completeBaseName() + QStringLiteral(".journal"));
+    const QFileInfo file(settings.iniPath());
+    return QDir(settings.stateFolder()).filePath(file.completeBaseName() + QStringLiteral(".journal"));
 }
 
 } // namespace
@@ -42,7 +43,7 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
             return PrintFormatted(s, printer, file, slot, pdf);
         },
     }
-    , m_journal(journalPathFor(services.settings.iniPath()))
+    , m_journal(journalPathFor(services.settings))
 {
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SpoolManager::requestCycle);
     connect(&m_timer, &CycleTimer::tick, this, &SpoolManager::settleTick);

@@ -49,6 +49,8 @@ public:
     // The polling wait used when "Interval" is 0 or below.
     static constexpr int DefaultPollingMs = 5000;
     int settleDelay() const { return m_settleMs; }
+    // Whether the kernel's write and close events of folder are followed (while running).
+    bool followsWritesIn(const QString& folder) const { return m_writeWatch.watching(folder); }
     void setSettleDelay(int ms) { m_settleMs = ms; }
     // How long a printed file stays in its list as "afgedrukt" after it has gone.
     static constexpr qint64 ShowPrintedMs = 10000;

@@ -24,6 +24,8 @@ public:
 
     bool available() const { return m_fd >= 0; }
     void watch(const QString& folder);
+    // Whether the kernel reports on folder (watch() took).
+    bool watching(const QString& folder) const { return m_seen.contains(folder); }
     // Forgets every folder and everything seen.
     void clear();
     // Takes in what the kernel reported so far.

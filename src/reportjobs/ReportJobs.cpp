@@ -107,10 +107,19 @@ QString LayoutPathOf(const std::string& layoutName, const QString& programFolder
     return name.isEmpty() ? QDir::cleanPath(programFolder) + u'/' : QDir(programFolder).filePath(name);
 }
 
+// Where the layouts that come with the program lie: beside it in a build or an unpacked copy,
+// in share/quillmar of the prefix of an installed one (/usr/bin/quillmar: /usr/share/quillmar).
+QString ProgramLayoutFolder(const QString& programFolder)
+{
+    if (!Settings::isInstalledFolder(programFolder))
+        return programFolder;
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/quillmar"));
+}
+
 ReportJobs::ReportJobs(Services services, QString programFolder)
     : m_services(services)
-    , m_programFolder(
-          programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(programFolder))
+    , m_programFolder(programFolder.isEmpty() ? ProgramLayoutFolder(QCoreApplication::applicationDirPath())
+                                              : std::move(programFolder))
     , m_userFolder(QFileInfo(services.settings.iniPath()).absolutePath())
 {
     copyExampleLayouts();

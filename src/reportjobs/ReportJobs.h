@@ -48,8 +48,8 @@ class ReportJobs
 {
 public:
     // Layout names without a folder are looked up beside the settings file first, then in
-    // programFolder (by default the executable's folder), whose layouts are copied beside the
-    // settings file where none of their name is yet.
+    // programFolder (by default ProgramLayoutFolder of the executable's folder), whose
+    // layouts are copied beside the settings file where none of their name is yet.
     explicit ReportJobs(Services services, QString programFolder = {});
 
     // Whether the file begins with "{RBUILDER:" (read access is enough). Throws JobReadError when the file
@@ -121,3 +121,6 @@ SpoolManager::ReportJobPrinter makeReportJobPrinter(ReportJobs& jobs);
 // no layout can be loaded from. Where the separator is "/", DOS backslashes become slashes.
 // The name's bytes are read as windows-1252, like every text of a job.
 QString LayoutPathOf(const std::string& layoutName, const QString& programFolder);
+
+// The folder of the layouts that come with a program in programFolder.
+QString ProgramLayoutFolder(const QString& programFolder);

@@ -24,6 +24,33 @@ bool isAutoStart(const QString& argument)
         && argument.mid(1).compare(QLatin1String("AUTOSTART"), Qt::CaseInsensitive) == 0;
 }
 
+// The options that Qt's application object takes itself (with one dash or two), those
+// with a value first. At arguments[i], moves past the value; false for any other argument.
+bool skipToolkitOption(const QStringList& arguments, qsizetype& i)
+{
+    static const QStringList withValue { QStringLiteral("platform"), QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"), QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"), QStringLiteral("qwindowtitle"), QStringLiteral("session"),
+        QStringLiteral("style"), QStringLiteral("stylesheet"), QStringLiteral("display"),
+        QStringLiteral("geometry"), QStringLiteral("name"), QStringLiteral("title"),
+        QStringLiteral("visual") };
+    static const QStringList withoutValue { QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+        QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync") };
+    QString argument = arguments[i];
+    if (!argument.startsWith(u'-'))
+        return false;
+    argument.remove(0, argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    const qsizetype equals = argument.indexOf(u'=');
+    if (equals > 0)
+        return withValue.contains(argument.left(equals));
+    if (withoutValue.contains(argument))
+        return true;
+    if (!withValue.contains(argument) || i + 1 >= arguments.size())
+        return false;
+    ++i;
+    return true;
+}
+
 } // namespace
 
 CommandLine CommandLine::parse(const QStringList& arguments)
@@ -34,13 +61,20 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         if (const auto file = optionValue(arguments, i, QStringLiteral("--settings"))) {
             line.settingsFile = *file;
             if (file->isEmpty()) {
-                line.error = QStringLiteral("--settings needs a file name");
+                line.error = QStringLiteral("--settings heeft een bestandsnaam nodig");
+                return line;
+            }
+        } else if (const auto folder = optionValue(arguments, i, QStringLiteral("--state-dir"))) {
+            line.stateFolder = *folder;
+            if (folder->isEmpty()) {
+                line.error = QStringLiteral("--state-dir heeft een map nodig");
                 return line;
             }
         } else if (const auto server = optionValue(arguments, i, QStringLiteral("--print-server"))) {
             line.printServer = *server;
             if (!isPrintServerAddress(server->toStdString())) {
-                line.error = QStringLiteral("--print-server needs HOST[:PORT], not \"%1\"").arg(*server);
+                line.error
+                    = QStringLiteral("--print-server heeft HOST[:POORT] nodig, niet \"%1\"").arg(*server);
                 return line;
             }
         } else if (argument == QLatin1String("--headless")) {
@@ -51,6 +85,13 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             line.version = true;
         } else if (isAutoStart(argument)) {
             line.autoStart = true;
+        } else if (!skipToolkitOption(arguments, i)) {
+            // A mistyped option must not run the manager on other settings than meant.
+            line.error = argument.startsWith(u'-') || argument.startsWith(u'/')
+                ? QStringLiteral("onbekende optie \"%1\" (quillmar --help noemt de opties)").arg(argument)
+                : QStringLiteral("onverwacht argument \"%1\" (quillmar --help noemt de opties)")
+                      .arg(argument);
+            return line;
         }
     }
     return line;
@@ -74,13 +115,28 @@ QString CommandLine::usage()
         "Options:\n"
         "  --headless          run the manager without window or tray; messages go to\n"
         "                      standard error; stop it with SIGTERM or SIGINT\n"
-        "  --settings FILE     use FILE as the settings file instead of Quillmar.ini\n"
-        "                      beside the program\n"
+        "  --settings FILE     use FILE as the settings file instead of the default\n"
+        "                      (see Settings below)\n"
+        "  --state-dir DIR     keep the job history and the print journal in DIR\n"
+        "                      instead of beside the settings file\n"
         "  --print-server HOST[:PORT]\n"
         "                      print through the CUPS server at HOST (an IPv6 address\n"
         "                      in brackets) instead of the one named by the key\n"
         "                      Printserver in [Algemeen] or, without it, the system's\n"
         "  -AUTOSTART          start hidden in the tray with the manager running\n"
         "  --help, -h          show this text\n"
-        "  --version           show the version\n");
+        "  --version           show the version\n"
+        "Qt's own options (-platform, -style, -session ...) are accepted too.\n"
+        "\n"
+        "Settings:\n"
+        "  An installed program (under /usr, /opt ...) keeps its settings in\n"
+        "  ~/.config/quillmar/Quillmar.ini ($XDG_CONFIG_HOME/quillmar/Quillmar.ini) and\n"
+        "  never writes beside itself. A program run from a folder of its own (a build,\n"
+        "  an unpacked copy) uses Quillmar.ini beside itself where it may write there.\n"
+        "  The system service (quillmar.service) runs as the user quillmar on\n"
+        "  /etc/quillmar/Quillmar.ini with its history and journal in /var/lib/quillmar.\n"
+        "\n"
+        "Exit status: 0 after a clean end, 1 when the manager could not start (settings\n"
+        "missing or invalid), 2 for a wrong command line, a tray program without a\n"
+        "display, or when another manager already runs on the same settings file.\n");
 }

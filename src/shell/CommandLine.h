@@ -6,11 +6,13 @@
 // What the program was asked to do on its command line:
 //   --headless         run the manager without window and tray, logging to standard error
 //   --settings FILE    (or --settings=FILE) use FILE instead of Quillmar.ini beside the program
+//   --state-dir DIR    (or --state-dir=DIR) keep history and journal in DIR
 //   --print-server HOST[:PORT]  (or --print-server=...) print through that CUPS server
 //   -AUTOSTART         (or /AUTOSTART, any case) start hidden with the manager running
 //   --help, -h         print the options and stop
 //   --version          print the version and stop
-// Other arguments are left alone (the toolkit takes its own).
+// The toolkit's own options (-platform X, -style X ...) are left to it; any other argument is
+// an error.
 struct CommandLine
 {
     bool headless = false;
@@ -18,6 +20,7 @@ struct CommandLine
     bool help = false;
     bool version = false;
     QString settingsFile; // empty: the default beside the executable
+    QString stateFolder; // empty: beside the settings file
     QString printServer; // empty: the settings file's, else the system's
     QString error; // not empty when the arguments could not be understood
 

@@ -1,10 +1,14 @@
 #include "shell/HeadlessRunner.h"
 
+#include "platform/ReadinessProofs.h"
+#include "shell/CommandLine.h"
 #include "shell/HeadlessLog.h"
 #include "shell/ProgramServices.h"
 #include "shell/QuitOnSignal.h"
+#include "shell/ReadinessReport.h"
 #include "shell/SettingsLock.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 int runHeadless(const CommandLine& commandLine, int argc, char** argv)
@@ -16,6 +20,19 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     QuitOnSignal quitOnSignal;
 
     HeadlessLog log;
+    // Before anything is set up beside a settings file that is not there.
+    const QString settingsFile
+        = commandLine.settingsFile.isEmpty() ? Settings::defaultIniPath() : commandLine.settingsFile;
+    if (!QFileInfo::exists(settingsFile)) {
+        // A service's administrator reads only the journal: name the file, and whether it was
+        // the default place (see --help) that was looked at.
+        const QString where = commandLine.settingsFile.isEmpty()
+            ? QStringLiteral(" (de standaardplaats; geef een ander bestand met --settings)")
+            : QString();
+        log.showMessage(QStringLiteral("het instellingenbestand %1 ontbreekt%2; de printmanager start niet")
+                            .arg(QFileInfo(settingsFile).absoluteFilePath(), where));
+        return 1;
+    }
     ProgramServices program(commandLine, log);
     if (const QString problem = program.settings.fileProblem(); !problem.isEmpty()) {
         log.showMessage(problem);
@@ -46,6 +63,8 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     if (!manager.IsRunning())
         return 1;
     log.showMessage(QStringLiteral("gestart"));
+    for (const auto& [slot, line] : readinessReport(program.settings, manager, readinessProofs()))
+        log.slotMessage(slot, line);
     const int code = app.exec();
     manager.SetRunning(false);
     log.showMessage(QStringLiteral("gestopt"));

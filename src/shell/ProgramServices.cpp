@@ -4,6 +4,8 @@
 #include "platform/SystemPrintSpooler.h"
 #include "shell/CommandLine.h"
 
+#include <QDir>
+
 namespace {
 
 QString settingsPathOf(const CommandLine& commandLine)
@@ -23,12 +25,12 @@ std::string printServerOf(const CommandLine& commandLine, const Settings& settin
 } // namespace
 
 ProgramServices::ProgramServices(const CommandLine& commandLine, UserMessages& messages)
-    : settings(settingsPathOf(commandLine))
+    : settings(settingsPathOf(commandLine), commandLine.stateFolder)
     , spooler(makeSystemPrintSpooler(printServerOf(commandLine, settings)))
     , printers(settings, *spooler)
     , manager(Services { settings, indicators, messages, *spooler })
     , reportJobs(Services { settings, indicators, messages, *spooler })
-    , history(JobHistory::besideSettings(settings.iniPath()))
+    , history(QDir(settings.stateFolder()).filePath(JobHistory::FileName))
 {
     history.follow(manager);
     printers.install();

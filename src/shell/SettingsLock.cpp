@@ -148,13 +148,12 @@ SettingsLock::Claim SettingsLock::lockSettingsFile()
     return Claim::Held;
 }
 
-SettingsLock::Claim SettingsLock::lockBeside()
+SettingsLock::Claim SettingsLock::lockBeside(const QString& folderPath)
 {
     const QFileInfo settings(m_settingsFile);
     const QByteArray name
         = QFile::encodeName(QLatin1Char('.') + settings.fileName() + QStringLiteral(".lock"));
-    const int dir
-        = ::open(QFile::encodeName(settings.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return Claim::Impossible;
     struct stat folder
@@ -163,8 +162,8 @@ SettingsLock::Claim SettingsLock::lockBeside()
     // Readable for nobody else, so that nobody else can even hold a read lock on it.
     const int fd = ::openat(
         dir, name.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    const bool known = ::fstat(dir, &folder) == 0
-        && ::fstatat(dir, QFile::encodeName(settings.fileName()).constData(), &owner, 0) == 0;
+    const bool known
+        = ::fstat(dir, &folder) == 0 && ::stat(QFile::encodeName(m_settingsFile).constData(), &owner) == 0;
     ::close(dir);
     if (fd < 0)
         return Claim::Impossible;
@@ -217,7 +216,12 @@ bool SettingsLock::claim()
     const Claim ownFile = lockSettingsFile();
     if (ownFile == Claim::Held)
         return false;
-    const Claim beside = lockBeside();
+    Claim beside = lockBeside(QFileInfo(m_settingsFile).absolutePath());
+    // A service that may only read its settings (in /etc) keeps the lock file in its own state
+    // folder, which no other user can write.
+    const QString stateFolder = QFileInfo(m_settings.stateFolder()).absoluteFilePath();
+    if (beside == Claim::Impossible && stateFolder != QFileInfo(m_settingsFile).absolutePath())
+        beside = lockBeside(stateFolder);
     if (beside == Claim::Held)
         return false;
     if (ownFile == Claim::Impossible && beside == Claim::Impossible)

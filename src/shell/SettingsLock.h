@@ -22,8 +22,9 @@ class Settings;
 //   the settings' folder can make it, and one that belongs to someone else than this
 //   program's user or the owner of the folder or of the settings is passed over.
 // Users who may only read the settings can hold neither. Where this program itself can take
-// neither (a settings file and folder it may only read), it falls back to a listening socket
-// named after the settings file's path, as before.
+// neither (a settings file and folder it may only read, as a service's in /etc), the lock file
+// lies in the state folder (--state-dir) instead, when that is another folder; only without
+// one does it fall back to a listening socket named after the settings file's path.
 class SettingsLock
 {
 public:
@@ -40,7 +41,7 @@ public:
 private:
     enum class Claim { Taken, Held, Impossible };
     Claim lockSettingsFile();
-    Claim lockBeside();
+    Claim lockBeside(const QString& folderPath);
     bool claimSocket();
     void refuse(const QString& holder);
 

@@ -44,7 +44,11 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
     }
     SettingsLock lock(program.settings);
     if (!lock.claim()) {
+        // Started from the menu, nobody reads standard error: the refusal shows in a window.
+        // The start at login stays quiet about it (the manager it found runs).
         std::fprintf(stderr, "quillmar: %s\n", qPrintable(lock.refusal()));
+        if (!commandLine.autoStart)
+            messages.showMessage(lock.refusal());
         return 2;
     }
 

@@ -1,5 +1,6 @@
 #include "ui/AboutDialog.h"
 
+#include "Version.h"
 #include "ui/DialogHeader.h"
 #include "ui/Pictures.h"
 #include "ui/TipsDialog.h"
@@ -27,7 +28,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     nameFont.setBold(true);
     name->setFont(nameFont);
 
-    auto* version = new QLabel(QStringLiteral("Versie 1.6"), this);
+    auto* version = new QLabel(QStringLiteral("Versie ") + QLatin1String(QuillmarVersion::Short), this);
     version->setObjectName(QStringLiteral("version"));
 
     auto* description

@@ -1,5 +1,6 @@
 #include "ui/LeftStrip.h"
 
+#include "Version.h"
 #include "ui/Pictures.h"
 
 #include <QLabel>
@@ -62,8 +63,9 @@ LeftStrip::LeftStrip(Indicators& indicators, QWidget* parent)
 
     auto* banner = picture(Pictures::banner(), QStringLiteral("Image1"), this, 3, 3);
     banner->setAlignment(Qt::AlignCenter);
-    auto* name
-        = new VerticalLabel(QStringLiteral("Q u i l l m a r  P r i n t m a n a g e r  versie 1.6"), this);
+    auto* name = new VerticalLabel(QStringLiteral("Q u i l l m a r  P r i n t m a n a g e r  versie ")
+            + QLatin1String(QuillmarVersion::Short),
+        this);
     name->setObjectName(QStringLiteral("JvLabel2"));
     name->setGeometry(66, 4, 20, 235);
 

@@ -160,6 +160,84 @@ TEST_F(Headless, ARefusedStartEndsWithItsMessage)
         << err.constData();
 }
 
+// Neither restarts for ever under a service manager: each names what is wrong and ends
+// with its own code (1: no start, 2: wrong command line). Nor does the tray program abort
+// where there is no display.
+TEST_F(Headless, AMissingSettingsFileOrAMistypedOptionEndsAtOnceAndSaysWhy)
+{
+    const QString missing = dir.file(QStringLiteral("etc/Quillmar.ini"));
+    const struct
+    {
+        QStringList arguments;
+        int code;
+        QString says;
+    } cases[] = {
+        { { "--headless", "--settings", missing }, 1, "het instellingenbestand " + missing + " ontbreekt" },
+        { { "--headless", "--setings", missing }, 2, "onbekende optie \"--setings\"" },
+        { { "--bogus" }, 2, "onbekende optie \"--bogus\"" },
+        // The tray program without a display (or a build without one) points at --headless.
+        { { "--settings", missing }, 2, "--headless" },
+    };
+    for (const auto& c : cases) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* display : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            environment.remove(QString::fromLatin1(display));
+        program.setProcessEnvironment(environment);
+        program.start(quillmarProgram(), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.code) << qPrintable(c.arguments.join(u' '));
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(err.contains(c.says)) << qPrintable(err);
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+// A service user proves a writer done by a lease on another user's file only with
+// CAP_LEASE; the log says at the start which proofs the manager has, and warns where it
+// must fall back on the settle delay. A file already open for writing at the start, whose
+// writer then pauses longer than the settle delay, waits for its writer only with the lease.
+TEST_F(Headless, TheLogNamesTheReadinessProofsAndCapLeaseWaitsForAPausingWriter)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to run the program as another user";
+    for (const QString& folder : { dir.path(), spoolFolder() })
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+    const QStringList asServiceUser { QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+        QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups") };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLMAR_SETTLE_MS"), QStringLiteral("1000"));
+
+    // Without the capability: a warning, and the settle delay named.
+    start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder(), {}, environment, asServiceUser);
+    ASSERT_TRUE(logShows("Spooler 1: waarschuwing:")) << log.constData();
+    EXPECT_TRUE(log.contains("lease (alleen eigen bestanden)")) << log.constData();
+    EXPECT_TRUE(log.contains("inotify-sluitmeldingen")) << log.constData();
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
+
+    const QString path = spoolFolder() + QStringLiteral("/SP0001.TXT");
+    QFile writer(path);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    writer.write("begin\r\n");
+    writer.flush();
+    start(QString::fromLatin1(PrintServer::RawPrinter), spoolFolder(), {}, environment,
+        asServiceUser
+            + QStringList { QStringLiteral("--inh-caps=+lease"), QStringLiteral("--ambient-caps=+lease") });
+    ASSERT_TRUE(logShows("klaar-bewijs")) << log.constData();
+    EXPECT_TRUE(log.contains("lease (elk bestand)")) << log.constData();
+    EXPECT_FALSE(logShows("waarschuwing", 1000)) << log.constData(); // it would follow at once
+    runEventLoopFor(3000);
+    EXPECT_TRUE(server.jobsSince(mark, PrintServer::RawPrinter).empty());
+    writer.write("end\r\n");
+    writer.close();
+    const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].data, "begin\r\nend\r\n");
+}
+
 // Whatever path leads to the settings file (the same one, a hard link in another folder, a
 // folder mounted a second time, another network namespace), a second manager finds the lock
 // held and names the manager that holds it.

@@ -192,4 +192,23 @@ TEST_F(SingleInstance, AnotherUserCanNeitherBlockNorHearIt)
     EXPECT_FALSE(squatter.readAllStandardOutput().contains("heard"));
 }
 
+// Started from the menu (without /AUTOSTART), a start refused for another manager on the same
+// settings does not end silently: it waits with its message window until that is closed.
+TEST_F(SingleInstance, ARefusedStartFromTheMenuShowsItsMessage)
+{
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QProcess& first = start(programNamed(QStringLiteral("quillmar-d") + pid));
+    ASSERT_TRUE(waitForError(first, "first copy, listening")) << errors[&first].toStdString();
+
+    QProcess& fromMenu = *processes.emplace_back(std::make_unique<QProcess>());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    fromMenu.setProcessEnvironment(env);
+    fromMenu.start(programNamed(QStringLiteral("quillmar-e") + pid),
+        { QStringLiteral("--settings"), dir.file(QStringLiteral("Quillmar.ini")) });
+    ASSERT_TRUE(waitForError(fromMenu, "Er draait al een printmanager met de instellingen"))
+        << errors[&fromMenu].toStdString();
+    EXPECT_FALSE(fromMenu.waitForFinished(1500));
+}
+
 } // namespace

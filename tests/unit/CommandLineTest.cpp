@@ -19,10 +19,9 @@ TEST(CommandLine, UnderstandsItsOptions)
         { { "/AUTOSTART" }, false, true, {} },
         { { "-autostart" }, false, true, {} },
         { { "/AutoStart", "--settings", "x.ini" }, false, true, "x.ini" },
-        { { "AUTOSTART" }, false, false, {} },
-        { { "--autostart" }, false, false, {} },
-        { { "-AUTOSTARTX" }, false, false, {} },
-        { { "-platform", "offscreen" }, false, false, {} },
+        // The toolkit's own options, with and without their value.
+        { { "-platform", "offscreen", "--settings", "x.ini" }, false, false, "x.ini" },
+        { { "--style=fusion", "-reverse", "-session", "abc", "--headless" }, true, false, {} },
     };
     for (const Case& c : cases) {
         const CommandLine line = CommandLine::parse(c.arguments);
@@ -52,7 +51,6 @@ TEST(CommandLine, HelpAndVersionAreAskedFor)
     const Case cases[] = {
         { { "--help" }, true, false }, { { "-h" }, true, false },
         { { "--headless", "--version" }, false, true }, { { "--version", "--help" }, true, true },
-        { { "-help" }, false, false },
         { { "--settings", "--help" }, false, false }, // a settings file named "--help"
     };
     for (const Case& c : cases) {
@@ -60,6 +58,31 @@ TEST(CommandLine, HelpAndVersionAreAskedFor)
         EXPECT_EQ(line.help, c.help) << qPrintable(c.arguments.join(u' '));
         EXPECT_EQ(line.version, c.version) << qPrintable(c.arguments.join(u' '));
     }
+}
+
+// A mistyped option would otherwise run the manager on the default settings.
+TEST(CommandLine, AnythingElseIsRefusedWithItsName)
+{
+    const struct
+    {
+        QStringList arguments;
+        QString named; // what the message names
+    } cases[] = {
+        { { "--setings", "x.ini" }, "--setings" },
+        { { "--bogus" }, "--bogus" },
+        { { "--headless", "AUTOSTART" }, "AUTOSTART" },
+        { { "--autostart" }, "--autostart" },
+        { { "-AUTOSTARTX" }, "-AUTOSTARTX" },
+        { { "-help" }, "-help" },
+        { { "--state-dir" }, "--state-dir" },
+        { { "-platform" }, "-platform" }, // the toolkit's option without its value
+        { { "--settings", "x.ini", "y.ini" }, "y.ini" },
+    };
+    for (const auto& c : cases) {
+        const QString error = CommandLine::parse(c.arguments).error;
+        EXPECT_TRUE(error.contains(c.named)) << qPrintable(c.arguments.join(u' ') + " -> " + error);
+    }
+    EXPECT_EQ(CommandLine::parse({ "--state-dir=/var/lib/q", "--headless" }).stateFolder, "/var/lib/q");
 }
 
 TEST(CommandLine, PrintServerIsAnAddress)

@@ -2,6 +2,8 @@
 
 #ifdef __linux__
 
+#include "platform/ReadinessProofs.h"
+
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
@@ -73,7 +75,9 @@ void OpenFilesInProc::read()
         if (!seen && errno != ENOENT)
             m_sawAll = false;
     });
-    m_sawAll = m_sawAll && listed;
+    // A /proc mounted with hidepid leaves other users' processes out of the list itself,
+    // so nothing above was refused, yet they were not seen.
+    m_sawAll = m_sawAll && listed && (readinessProofs().seesEveryProcess || !procHidesOtherProcesses());
 }
 
 #endif
