@@ -225,6 +225,24 @@ if unshare --mount --propagation private true 2>/dev/null; then
   chmod +x "$scratch/read-only"
   read_only=(unshare --mount --propagation private "$scratch/read-only" "$root" "$etc" /usr /etc --)
 fi
+# Another local user takes every name a manager ever listened under and read-locks the
+# settings: the service starts and prints all the same.
+setpriv --reuid=daemon --regid=daemon --clear-groups python3 -c '
+import fcntl, hashlib, socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.bind("\0quillmar-settings-" + hashlib.sha256(sys.argv[1].encode()).hexdigest()[:32])
+s.listen()
+try:
+    f = open(sys.argv[1])
+    fcntl.lockf(f, fcntl.LOCK_SH)
+except OSError:
+    pass
+print("ready", flush=True)
+time.sleep(600)
+' "$etc/Quillmar.ini" >"$scratch/squatter.log" 2>&1 &
+pids+=($!)
+for ((i = 0; i < 100; i++)); do grep -q ready "$scratch/squatter.log" && break; sleep 0.1; done
+grep -q ready "$scratch/squatter.log" || fail "the other user's squatter did not start: $(cat "$scratch/squatter.log")"
 "${read_only[@]}" setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps="+$caps" --ambient-caps="+$caps" \
   --bounding-set="-all,+$bounding" --no-new-privs \
   env -i PATH=/usr/bin:/bin HOME="$state" USER=quillmar LOGNAME=quillmar CUPS_SERVER="$CUPS_SERVER" \
