@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include "platform/FolderAccess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +31,7 @@ QString Settings::defaultIniPath()
 QString Settings::defaultIniPathIn(const QString& programFolder, const QString& configFolder)
 {
     QString beside = QDir(programFolder).filePath(QStringLiteral("Quillmar.ini"));
-    if (QFileInfo::exists(beside) || QFileInfo(programFolder).isWritable())
+    if (QFileInfo::exists(beside) || MayCreateFilesIn(programFolder))
         return beside;
     return QDir(configFolder).filePath(QStringLiteral("quillmar/Quillmar.ini"));
 }

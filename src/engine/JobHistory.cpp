@@ -2,6 +2,7 @@
 
 #include "engine/SpoolManager.h"
 #include "platform/FailureWords.h"
+#include "platform/GuardedOpen.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,23 +11,9 @@
 #include <QJsonObject>
 
 #include <cerrno>
-#include <fcntl.h>
-#ifndef _WIN32
 #include <unistd.h>
-#endif
 
 namespace {
-
-// Opens the history for appending; a link at its name is not followed.
-int openForAppend(const QString& path)
-{
-#ifdef _WIN32
-    return -1;
-#else
-    return ::open(
-        QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-#endif
-}
 
 QList<QByteArray> linesOf(const QString& path)
 {
@@ -67,13 +54,9 @@ bool JobHistory::append(const JobOutcome& outcome, QString* error)
         QFile::rename(m_path, older);
     }
     bool ok = false;
-#ifdef _WIN32
-    QFile file(m_path);
-    ok = file.open(QIODevice::Append) && file.write(line) == line.size();
-    errno = ok ? 0 : EIO;
-#else
     errno = 0;
-    const int fd = openForAppend(m_path);
+    // A link at the history's name is not followed.
+    const int fd = OpenGuarded(m_path, OpenFor::Appending);
     if (fd >= 0) {
         // One write of a whole line: O_APPEND puts it after whatever is there, in one piece.
         ok = ::write(fd, line.constData(), static_cast<size_t>(line.size())) == line.size();
@@ -82,7 +65,6 @@ bool JobHistory::append(const JobOutcome& outcome, QString* error)
         if (!ok && writeError)
             errno = writeError;
     }
-#endif
     if (!ok) {
         if (error)
             *error = QStringLiteral("geschiedenis %1 kan niet worden bijgewerkt: %2")

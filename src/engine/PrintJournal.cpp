@@ -1,11 +1,10 @@
 #include "engine/PrintJournal.h"
 
+#include "platform/GuardedOpen.h"
+
 #include <QFile>
 
-#ifndef _WIN32
-#include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -22,21 +21,16 @@ PrintJournal::PrintJournal(QString path)
 {
     if (m_path.isEmpty())
         return;
-#ifndef _WIN32
     // Never through a link: the journal may be written by root.
-    m_fd = ::open(
-        QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    m_fd = OpenGuarded(m_path, OpenFor::ReadingAppending, 0600);
     if (m_fd >= 0)
         load();
-#endif
 }
 
 PrintJournal::~PrintJournal()
 {
-#ifndef _WIN32
     if (m_fd >= 0)
         ::close(m_fd);
-#endif
 }
 
 void PrintJournal::load()
@@ -67,9 +61,6 @@ void PrintJournal::load()
 
 void PrintJournal::append(const QByteArray& line)
 {
-#ifdef _WIN32
-    Q_UNUSED(line);
-#else
     if (m_fd < 0)
         return;
     if (m_entries.isEmpty()) {
@@ -80,7 +71,6 @@ void PrintJournal::append(const QByteArray& line)
     const QByteArray text = line + '\n';
     [[maybe_unused]] const ssize_t written
         = ::write(m_fd, text.constData(), static_cast<size_t>(text.size()));
-#endif
 }
 
 std::optional<PrintJournal::State> PrintJournal::stateOf(const FileStamp& file) const

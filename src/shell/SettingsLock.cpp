@@ -19,6 +19,7 @@ SettingsLock::SettingsLock(const QString& settingsFile)
     , m_name(QStringLiteral("quillmar-settings-")
           + QString::fromLatin1(
               QCryptographicHash::hash(m_settingsFile.toUtf8(), QCryptographicHash::Sha256).toHex().left(32)))
+    , m_held(m_name)
 {
 #ifdef Q_OS_LINUX
     m_server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
@@ -27,6 +28,8 @@ SettingsLock::SettingsLock(const QString& settingsFile)
 
 bool SettingsLock::claim()
 {
+    if (!m_held.claim())
+        return false;
     if (m_server.listen(m_name))
         return true;
     // Any failure other than "in use" says nothing about other managers.

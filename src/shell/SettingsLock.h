@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HeldName.h"
+
 #include <QLocalServer>
 #include <QString>
 
@@ -7,7 +9,8 @@
 // folders and print files twice. The lock is a listening socket in the abstract namespace
 // named after the settings file's full path, whoever runs it (tray program or headless,
 // any user, any executable name); it vanishes with the process, so a crash leaves no
-// stale lock behind, and binding is atomic, so of two simultaneous starts one wins.
+// stale lock behind, and binding is atomic, so of two simultaneous starts one wins. On
+// Windows a named mutex of the same name holds the lock (see HeldName).
 class SettingsLock
 {
 public:
@@ -21,5 +24,6 @@ public:
 private:
     QString m_settingsFile;
     QString m_name;
+    HeldName m_held;
     QLocalServer m_server;
 };

@@ -1,5 +1,6 @@
 #include "shell/CommandLine.h"
 #include "shell/HeadlessRunner.h"
+#include "shell/ParentConsole.h"
 #ifndef QUILLMAR_HEADLESS_ONLY
 #include "shell/TrayProgram.h"
 #endif
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    UseParentConsole();
     const CommandLine commandLine = CommandLine::parse(argc, argv);
     if (!commandLine.error.isEmpty()) {
         std::fprintf(stderr, "quillmar: %s\n", qPrintable(commandLine.error));

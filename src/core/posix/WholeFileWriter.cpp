@@ -1,5 +1,6 @@
 #include "core/WholeFileWriter.h"
 
+#include "core/NumberedName.h"
 #include "core/UserAccess.h"
 
 #include <QDir>
@@ -35,17 +36,6 @@ QString ReasonOf(int errorNumber)
     default:
         return QString::fromLocal8Bit(std::strerror(errorNumber));
     }
-}
-
-// "name (n).ext" for n above 1.
-QByteArray NumberedName(const QByteArray& name, int n)
-{
-    if (n <= 1)
-        return name;
-    const qsizetype dot = name.lastIndexOf('.');
-    const QByteArray stem = dot > 0 ? name.left(dot) : name;
-    const QByteArray ext = dot > 0 ? name.mid(dot) : QByteArray();
-    return stem + " (" + QByteArray::number(n) + ")" + ext;
 }
 
 // Gives the file at from the name to, unless something has that name already (EEXIST).
