@@ -1,11 +1,9 @@
 #include "core/GuardedAppend.h"
 
 #include "platform/FailureWords.h"
-
-#include <QFile>
+#include "platform/GuardedOpen.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,8 +29,7 @@ QString Reason(int errorNumber)
 
 bool AppendGuarded(const QString& path, const QByteArray& bytes, QString* error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    const int fd = OpenGuarded(path, OpenFor::Appending);
     if (fd < 0)
         return Refuse(error, Reason(errno));
     struct stat status

@@ -1,12 +1,10 @@
 #include "core/GuardedRead.h"
 
 #include "core/UserAccess.h"
-
-#include <QFile>
+#include "platform/GuardedOpen.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,8 +49,7 @@ std::optional<QByteArray> ReadGuarded(const QString& path, qint64 limit, QString
         }
         return std::nullopt;
     };
-    const Descriptor fd(::open(
-        QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    const Descriptor fd(OpenGuarded(path, OpenFor::Reading));
     if (fd.get() < 0) {
         if (errno == ELOOP)
             return Refuse(error, QStringLiteral("een koppeling wordt niet gevolgd"));
@@ -98,7 +95,7 @@ std::optional<QByteArray> ReadGuarded(const QString& path, qint64 limit, QString
     return bytes;
 }
 
-ReadOnBehalfOf::ReadOnBehalfOf(std::optional<uid_t> user)
+ReadOnBehalfOf::ReadOnBehalfOf(std::optional<unsigned> user)
     : m_user(user)
     , m_outer(Current())
 {
@@ -108,21 +105,4 @@ ReadOnBehalfOf::ReadOnBehalfOf(std::optional<uid_t> user)
 ReadOnBehalfOf::~ReadOnBehalfOf()
 {
     Current() = m_outer;
-}
-
-std::optional<uid_t> ReadOnBehalfOf::ownerToCheckFor(const QString& path)
-{
-    struct stat status
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return ownerToCheckFor(status.st_uid);
-}
-
-std::optional<uid_t> ReadOnBehalfOf::ownerToCheckFor(uid_t owner)
-{
-    if (owner == 0 || owner == ::geteuid())
-        return std::nullopt;
-    return owner;
 }

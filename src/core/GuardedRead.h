@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <sys/types.h>
 
 // Reading the files that a spool file points to (report layouts, their images), which may
 // name anything: a file is read only when it is a regular file reached without a link at its
@@ -24,7 +23,7 @@ std::optional<QByteArray> ReadGuarded(const QString& path, qint64 limit, QString
 class ReadOnBehalfOf
 {
 public:
-    explicit ReadOnBehalfOf(std::optional<uid_t> user);
+    explicit ReadOnBehalfOf(std::optional<unsigned> user);
     ~ReadOnBehalfOf();
 
     // The files refused while it lives, each once: "path: reason".
@@ -33,13 +32,14 @@ public:
     ReadOnBehalfOf& operator=(const ReadOnBehalfOf&) = delete;
 
     // The owner of the file, when this program runs as another user and so must check for him;
-    // nothing when it runs as the owner (the system checks then) or the file is root's.
-    static std::optional<uid_t> ownerToCheckFor(const QString& path);
-    static std::optional<uid_t> ownerToCheckFor(uid_t owner);
+    // nothing when it runs as the owner (the system checks then) or the file is root's, and
+    // on Windows, where the system checks for the program's own user only.
+    static std::optional<unsigned> ownerToCheckFor(const QString& path);
+    static std::optional<unsigned> ownerToCheckFor(unsigned owner);
 
 private:
     friend std::optional<QByteArray> ReadGuarded(const QString&, qint64, QString*);
-    std::optional<uid_t> m_user;
+    std::optional<unsigned> m_user;
     ReadOnBehalfOf* m_outer;
     QStringList m_refusals;
 };

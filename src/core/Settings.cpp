@@ -2,6 +2,7 @@
 
 #include "core/IniFileStorage.h"
 #include "core/SettingsLink.h"
+#include "platform/FolderAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,8 +46,7 @@ QString Settings::defaultIniPath()
 QString Settings::defaultIniPathIn(const QString& programFolder, const QString& configFolder)
 {
     QString beside = QDir(programFolder).filePath(QStringLiteral("Quillmar.ini"));
-    if (!isInstalledFolder(programFolder)
-        && (QFileInfo::exists(beside) || QFileInfo(programFolder).isWritable()))
+    if (!isInstalledFolder(programFolder) && (QFileInfo::exists(beside) || MayCreateFilesIn(programFolder)))
         return beside;
     return QDir(configFolder).filePath(QStringLiteral("quillmar/Quillmar.ini"));
 }

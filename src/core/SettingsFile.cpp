@@ -3,6 +3,7 @@
 #include "core/IniValues.h"
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
+#include "platform/SpoolDirectory.h"
 
 #include <QFile>
 #include <QLocale>
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <sys/stat.h>
 
 // Loading and saving the settings file. Loading reads the file once and sets every value
 // with the settings lock raised; saving reads the file, sets every key in a fixed order and
@@ -290,13 +290,11 @@ void Settings::SaveSettings()
 // again within the same tick unseen: it is read again until a read comes well after its time.
 bool Settings::IsDebug()
 {
-    struct stat now
-    {
-    };
-    const bool known = ::stat(QFile::encodeName(m_iniPath).constData(), &now) == 0;
-    const DebugStamp stamp = known ? DebugStamp { true, now.st_dev, now.st_ino, now.st_size,
-        now.st_mtim.tv_sec, now.st_mtim.tv_nsec, now.st_ctim.tv_sec, now.st_ctim.tv_nsec }
-                                   : DebugStamp {};
+    constexpr long long Second = 1'000'000'000;
+    const std::optional<FileStamp> now = StampOfPath(m_iniPath);
+    const DebugStamp stamp = now ? DebugStamp { true, now->device, now->inode, now->size,
+        now->modifiedNs / Second, now->modifiedNs % Second, now->changedNs / Second, now->changedNs % Second }
+                                 : DebugStamp {};
     constexpr long long Tick = 50'000'000; // ns, well above any file system's clock tick
     const long long changed = std::max(stamp.modifiedS * 1'000'000'000LL + stamp.modifiedNs,
         stamp.changedS * 1'000'000'000LL + stamp.changedNs);

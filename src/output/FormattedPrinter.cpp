@@ -144,11 +144,7 @@ void RequirePdfPrinter(PrintSpooler& spooler, const QString& printer)
 {
     if (printer.isEmpty() || spooler.printsPdf(printer.toStdString()))
         return;
-    const std::string words = QStringLiteral("printer %1 drukt geen PDF af (een raw-wachtrij zonder "
-                                             "stuurprogramma); kies een printer met stuurprogramma of "
-                                             "\"Direct afdrukken\"")
-                                  .arg(printer)
-                                  .toStdString();
+    const std::string words = FailureWords::noPdfOnPaper(printer.toStdString());
     throw PrintError(words, words);
 }
 

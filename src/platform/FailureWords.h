@@ -39,6 +39,9 @@ namespace FailureWords {
 std::string ippStatus(int status, const std::string& printer);
 // The printer is unknown to the server.
 std::string printerGone(const std::string& printer);
+// The printer does not lay the program's formatted pages (PDF) onto paper; what to choose
+// instead. Its words depend on the print spooler of the platform.
+std::string noPdfOnPaper(const std::string& printer);
 // The connection broke while the job's bytes were sent.
 std::string writeFailed();
 // An operating-system error number of a file operation.

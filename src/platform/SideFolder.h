@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/NumberedName.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -46,9 +48,6 @@ private:
     int m_fd = -1;
     QString m_path;
 };
-
-// "name (n).ext" for n above 1, the name itself for 1: how a taken name is varied.
-QByteArray NumberedName(const QByteArray& name, int n);
 
 // Gives the entry from of folder fromDir the name to in toDir, unless something has that
 // name already: 0, EEXIST, or another error number.

@@ -33,6 +33,10 @@ struct FileStamp
     }
 };
 
+// What the file system says about the file at path (following links), or nothing when there
+// is none.
+std::optional<FileStamp> StampOfPath(const QString& path);
+
 // One spool file opened for reading. Every output path reads it through this one handle,
 // so what is printed is exactly the file whose type, owner and readiness were checked,
 // whatever happens to its name meanwhile.

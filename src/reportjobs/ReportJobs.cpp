@@ -223,7 +223,7 @@ bool ReportJobs::runReportJob(
     m_jobPath = file.path();
     // Layouts and images are read only as far as the job's owner could read them himself.
     const ReadOnBehalfOf onBehalf(
-        design ? std::nullopt : ReadOnBehalfOf::ownerToCheckFor(static_cast<uid_t>(file.stamp().owner)));
+        design ? std::nullopt : ReadOnBehalfOf::ownerToCheckFor(file.stamp().owner));
     // What could not be read is told however the job ends.
     const auto noteRefusals = qScopeGuard([&] {
         if (design)

@@ -4,9 +4,10 @@
 
 class QSocketNotifier;
 
-// Ends the event loop cleanly when the process receives SIGINT or SIGTERM: the signal
-// handler only writes a byte into a pipe, and the event loop reads it and quits. A second
-// signal while the first waits (a long job is being sent) ends the process at once.
+// Ends the event loop cleanly when the process receives SIGINT or SIGTERM (on Windows: Ctrl+C,
+// Ctrl+Break, the console closing, logoff or shutdown): the handler only passes the request on
+// to the event loop, which quits. A second request while the first waits (a long job is being
+// sent) ends the process at once.
 class QuitOnSignal : public QObject
 {
     Q_OBJECT

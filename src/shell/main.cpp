@@ -1,6 +1,7 @@
 #include "Version.h"
 #include "shell/CommandLine.h"
 #include "shell/HeadlessRunner.h"
+#include "shell/ParentConsole.h"
 #ifndef QUILLMAR_HEADLESS_ONLY
 #include "shell/TrayProgram.h"
 #endif
@@ -38,6 +39,7 @@ bool hasDisplay(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    UseParentConsole();
     const CommandLine commandLine = CommandLine::parse(argc, argv);
     if (!commandLine.error.isEmpty()) {
         std::fprintf(stderr, "quillmar: %s\n", qPrintable(commandLine.error));

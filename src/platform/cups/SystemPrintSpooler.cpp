@@ -11,3 +11,10 @@ bool isPrintServerAddress(const std::string& address)
 {
     return parseCupsAddress(address, 0).has_value();
 }
+
+std::string FailureWords::noPdfOnPaper(const std::string& printer)
+{
+    return "printer " + printer
+        + " drukt geen PDF af (een raw-wachtrij zonder stuurprogramma); kies een printer met "
+          "stuurprogramma of \"Direct afdrukken\"";
+}

@@ -27,16 +27,6 @@ QString shown(const QString& path)
 
 } // namespace
 
-QByteArray NumberedName(const QByteArray& name, int n)
-{
-    if (n <= 1)
-        return name;
-    const qsizetype dot = name.lastIndexOf('.');
-    const QByteArray stem = dot > 0 ? name.left(dot) : name;
-    const QByteArray ext = dot > 0 ? name.mid(dot) : QByteArray();
-    return stem + " (" + QByteArray::number(n) + ")" + ext;
-}
-
 int RenameWithoutReplacing(int fromDir, const char* from, int toDir, const char* to)
 {
 #ifdef SYS_renameat2

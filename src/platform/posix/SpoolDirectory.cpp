@@ -62,6 +62,14 @@ bool inGroup(unsigned user, unsigned group)
 
 } // namespace
 
+std::optional<FileStamp> StampOfPath(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return stampOf(st);
+}
+
 SpoolFile::SpoolFile(int fd, QString path, const FileStamp& stamp)
     : m_fd(fd)
     , m_path(std::move(path))

@@ -1,27 +1,34 @@
 #include "platform/ExclusiveOpen.h"
+#include "platform/windows/WindowsErrors.h"
 
-#ifdef _WIN32
+#include <QString>
 
 #include <windows.h>
 
 namespace {
 
-// Windows answers the question itself: an open with no sharing fails while anyone else
-// has the file open.
+// Windows answers the question itself: an open that shares nothing fails while any other
+// program has the file open.
 class ShareNoneOpen : public ExclusiveOpenTest
 {
 public:
-    // A descriptor of the C runtime says nothing about the sharing of its handle.
-    Answer heldByOthers(int) override { return Answer::Unknown; }
+    // Spool files are opened sharing neither reading nor writing (SpoolDirectory::openFile):
+    // that the handle exists shows that nobody else had the file open for either, and nobody
+    // can open it so while it is held.
+    Answer heldByOthers(int) override { return Answer::Free; }
 
     bool opensExclusively(const std::filesystem::path& path) override
     {
-        const HANDLE h = CreateFileW(
-            path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const std::wstring name = WindowsErrors::widePath(QString::fromStdWString(path.wstring()));
+        const HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return false;
+        BY_HANDLE_FILE_INFORMATION info {};
+        const bool plain = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info)
+            && !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
         CloseHandle(h);
-        return true;
+        return plain;
     }
 };
 
@@ -31,5 +38,3 @@ std::unique_ptr<ExclusiveOpenTest> makeExclusiveOpenTest()
 {
     return std::make_unique<ShareNoneOpen>();
 }
-
-#endif

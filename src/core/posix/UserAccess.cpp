@@ -1,5 +1,7 @@
 #include "core/UserAccess.h"
 
+#include "core/GuardedRead.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +36,7 @@ bool InGroup(uid_t uid, gid_t gid)
 
 } // namespace
 
-bool UserMay(uid_t uid, const struct stat& status, mode_t othersMask)
+bool UserMay(unsigned uid, const struct stat& status, mode_t othersMask)
 {
     if (uid == 0)
         return true;
@@ -46,7 +48,7 @@ bool UserMay(uid_t uid, const struct stat& status, mode_t othersMask)
     return (granted & othersMask) == othersMask;
 }
 
-bool UserCouldRead(uid_t uid, const QString& path, const struct stat& file)
+bool UserCouldRead(unsigned uid, const QString& path, const struct stat& file)
 {
     if (uid == 0)
         return true;
@@ -64,4 +66,21 @@ bool UserCouldRead(uid_t uid, const QString& path, const struct stat& file)
             return true;
         folder = parent;
     }
+}
+
+std::optional<unsigned> ReadOnBehalfOf::ownerToCheckFor(const QString& path)
+{
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return ownerToCheckFor(status.st_uid);
+}
+
+std::optional<unsigned> ReadOnBehalfOf::ownerToCheckFor(unsigned owner)
+{
+    if (owner == 0 || owner == ::geteuid())
+        return std::nullopt;
+    return owner;
 }

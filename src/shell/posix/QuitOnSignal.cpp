@@ -3,16 +3,6 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#ifdef Q_OS_WIN
-
-QuitOnSignal::QuitOnSignal(QObject* parent)
-    : QObject(parent)
-{ }
-QuitOnSignal::~QuitOnSignal() = default;
-void QuitOnSignal::readSignal() { }
-
-#else
-
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -67,5 +57,3 @@ void QuitOnSignal::readSignal()
     Q_EMIT received(byte);
     QCoreApplication::quit();
 }
-
-#endif

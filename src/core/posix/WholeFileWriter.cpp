@@ -1,5 +1,6 @@
 #include "core/WholeFileWriter.h"
 
+#include "core/NumberedName.h"
 #include "core/UserAccess.h"
 #include "platform/SideFolder.h"
 

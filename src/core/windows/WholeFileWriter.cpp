@@ -1,0 +1,201 @@
+#include "core/WholeFileWriter.h"
+
+#include "core/NumberedName.h"
+#include "platform/windows/WindowsErrors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+// On Windows the new file is made with CREATE_NEW in the same folder and takes the name by
+// MoveFileEx, which replaces a link at the name itself rather than what it leads to.
+
+namespace {
+
+QString PathIn(const QString& folder, const QByteArray& name)
+{
+    return QDir(folder).filePath(QFile::decodeName(name));
+}
+
+} // namespace
+
+WholeFileWriter::WholeFileWriter(const QString& path)
+    : m_path(QFileInfo(path).absoluteFilePath())
+    , m_finalPath(path)
+{ }
+
+WholeFileWriter::~WholeFileWriter()
+{
+    discard();
+}
+
+void WholeFileWriter::fail(int errorNumber)
+{
+    fail(QString::fromStdString(WindowsErrors::words(static_cast<unsigned long>(errorNumber))));
+}
+
+void WholeFileWriter::fail(const QString& reason)
+{
+    if (!m_failed)
+        m_error = reason;
+    m_failed = true;
+}
+
+void WholeFileWriter::discard()
+{
+    if (m_fd >= 0) {
+        ::_close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempName.isEmpty()) {
+        const std::wstring temp
+            = WindowsErrors::widePath(PathIn(QFileInfo(m_path).absolutePath(), m_tempName));
+        DeleteFileW(temp.c_str());
+    }
+    m_tempName.clear();
+}
+
+bool WholeFileWriter::open()
+{
+    const QFileInfo info(m_path);
+    const QString folder = info.absolutePath();
+    m_name = QFile::encodeName(info.fileName());
+    if (m_name.isEmpty()) {
+        fail(QStringLiteral("geen bestandsnaam"));
+        return false;
+    }
+    const std::wstring wideFolder = WindowsErrors::widePath(folder);
+    const DWORD folderAttributes = GetFileAttributesW(wideFolder.c_str());
+    if (folderAttributes == INVALID_FILE_ATTRIBUTES) {
+        fail(static_cast<int>(GetLastError()));
+        return false;
+    }
+    if (!(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        fail(QStringLiteral("de map bestaat niet"));
+        return false;
+    }
+    // A file there that may not be written is not replaced.
+    const std::wstring existing = WindowsErrors::widePath(PathIn(folder, m_name));
+    const DWORD attributes = GetFileAttributesW(existing.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)
+        && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        fail(QStringLiteral("toegang geweigerd"));
+        return false;
+    }
+
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD code = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE && code == ERROR_FILE_EXISTS;
+         ++attempt) {
+        m_tempName = ".qm" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+        const std::wstring temp = WindowsErrors::widePath(PathIn(folder, m_tempName));
+        handle = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        code = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        m_tempName.clear();
+        fail(static_cast<int>(code));
+        return false;
+    }
+    m_fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY);
+    if (m_fd < 0) {
+        CloseHandle(handle);
+        discard();
+        fail(QStringLiteral("te veel open bestanden"));
+        return false;
+    }
+    return true;
+}
+
+void WholeFileWriter::write(const char* data, qint64 size)
+{
+    if (m_failed || m_fd < 0)
+        return;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(m_fd));
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD piece = static_cast<DWORD>(std::min<qint64>(size, 1 << 24));
+        if (!WriteFile(handle, data, piece, &written, nullptr) || written == 0) {
+            fail(static_cast<int>(
+                written == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : GetLastError()));
+            return;
+        }
+        data += written;
+        size -= written;
+    }
+}
+
+// The new file complete and on disk, closed; false when any step failed.
+bool WholeFileWriter::finishWriting()
+{
+    if (!m_failed && m_fd < 0)
+        fail(QStringLiteral("het bestand is niet geopend"));
+    if (!m_failed && !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_fd))))
+        fail(static_cast<int>(GetLastError()));
+    if (m_fd >= 0) {
+        const int closed = ::_close(m_fd);
+        m_fd = -1;
+        if (closed != 0)
+            fail(QStringLiteral("het bestand kan niet worden gesloten"));
+    }
+    if (m_failed)
+        discard();
+    return !m_failed;
+}
+
+bool WholeFileWriter::commit()
+{
+    if (!finishWriting())
+        return false;
+    const QString folder = QFileInfo(m_path).absolutePath();
+    const std::wstring from = WindowsErrors::widePath(PathIn(folder, m_tempName));
+    const std::wstring to = WindowsErrors::widePath(PathIn(folder, m_name));
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        fail(static_cast<int>(GetLastError()));
+        discard();
+        return false;
+    }
+    m_tempName.clear();
+    return true;
+}
+
+bool WholeFileWriter::commitAsNew()
+{
+    if (!finishWriting())
+        return false;
+    const QString folder = QFileInfo(m_path).absolutePath();
+    const std::wstring from = WindowsErrors::widePath(PathIn(folder, m_tempName));
+    DWORD code = ERROR_ALREADY_EXISTS;
+    for (int n = 1; n < 10000 && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS); ++n) {
+        const QByteArray name = NumberedName(m_name, n);
+        const std::wstring to = WindowsErrors::widePath(PathIn(folder, name));
+        // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is taken.
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            m_tempName.clear();
+            m_finalPath = QFileInfo(m_finalPath).dir().filePath(QFile::decodeName(name));
+            return true;
+        }
+        code = GetLastError();
+    }
+    fail(static_cast<int>(code));
+    discard();
+    return false;
+}
+
+bool WholeFileWriter::writeAll(const QString& path, const QByteArray& bytes, QString* error)
+{
+    WholeFileWriter file(path);
+    if (file.open())
+        file.write(bytes.constData(), bytes.size());
+    const bool ok = file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
