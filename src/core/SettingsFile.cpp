@@ -179,9 +179,14 @@ QString Settings::matchPrinter(const QString& stored)
 
 void Settings::SaveSettings()
 {
+    save(true);
+}
+
+void Settings::save(bool stopManager)
+{
     if (m_iniLock > 0)
         return;
-    if (m_stopHook)
+    if (stopManager && m_stopHook)
         m_stopHook();
     IniFile ini = readIniFileForUpdate(m_iniPath);
     for (const SpoolerSlot* s : m_slots)
