@@ -122,25 +122,26 @@ void Settings::SetScoop(const QString& mask)
 
 void Settings::SetPolling(bool on)
 {
-    setGeneralFlag(m_polling, on);
+    setGeneralFlag(m_polling, on, true);
 }
+// Starting with the desktop changes nothing of what is printed: a running manager goes on.
 void Settings::SetAutoStart(bool on)
 {
-    setGeneralFlag(m_autoStart, on);
+    setGeneralFlag(m_autoStart, on, false);
 }
 void Settings::SetUseReport(bool on)
 {
-    setGeneralFlag(m_useReport, on);
+    setGeneralFlag(m_useReport, on, true);
 }
 
 // A general flag is edited like a check box: a change saves at once.
-void Settings::setGeneralFlag(bool& flag, bool on)
+void Settings::setGeneralFlag(bool& flag, bool on, bool stopsManager)
 {
     if (flag == on)
         return;
     flag = on;
     Q_EMIT generalChanged();
-    saveAfterEdit();
+    saveEdit(stopsManager);
 }
 
 void Settings::SetInterval(int ms)
@@ -169,10 +170,10 @@ void Settings::setStopHook(std::function<void()> stop)
     m_stopHook = std::move(stop);
 }
 
-void Settings::saveAfterEdit()
+void Settings::saveEdit(bool stopsManager)
 {
     try {
-        SaveSettings();
+        save(stopsManager);
     } catch (const SettingsWriteError& e) {
         Q_EMIT saveFailed(QString::fromLocal8Bit(e.what()));
     }

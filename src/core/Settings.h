@@ -19,7 +19,8 @@ class IniFile;
 
 // Every setting of the program, kept in Quillmar.ini: the five spooler slots and the
 // general settings. Loaded once at start; every edit of a stored value saves the whole
-// file at once. A save stops a running manager first (through the stop hook).
+// file at once. A save stops a running manager first (through the stop hook), except for
+// the automatic start, which changes nothing of what is printed.
 class Settings : public QObject
 {
     Q_OBJECT
@@ -122,8 +123,11 @@ Q_SIGNALS:
     void written();
 
 private:
-    void saveAfterEdit();
-    void setGeneralFlag(bool& flag, bool on);
+    void saveAfterEdit() { saveEdit(true); }
+    void saveEdit(bool stopsManager);
+    void setGeneralFlag(bool& flag, bool on, bool stopsManager);
+    // SaveSettings, with or without stopping a running manager first.
+    void save(bool stopManager);
     void LoadSpoolerSettings(SpoolerSlot& slot, const IniFile& ini);
     void SaveSpoolerSettings(const SpoolerSlot& slot, IniFile& ini) const;
     QString matchPrinter(const QString& stored);

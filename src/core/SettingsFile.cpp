@@ -258,9 +258,14 @@ void Settings::rememberStored(const IniFile& ini)
 
 void Settings::SaveSettings()
 {
+    save(true);
+}
+
+void Settings::save(bool stopManager)
+{
     if (m_iniLock > 0)
         return;
-    if (m_stopHook)
+    if (stopManager && m_stopHook)
         m_stopHook();
     const std::vector<StoredValue> values = storedValues();
     IniFile saved;

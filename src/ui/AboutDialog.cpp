@@ -33,7 +33,7 @@ AboutDialog::AboutDialog(QWidget* parent)
 
     auto* description
         = new QLabel(QStringLiteral("Applicatie voor het afdrukken van spoolerbestanden aangemaakt door "
-                                    "Dosapplicaties. De opgegeven map wordt gescand en doorgestuurd naar de "
+                                    "DOS-applicaties. De opgegeven map wordt gescand en doorgestuurd naar de "
                                     "opgegeven printer. "),
             this);
     description->setObjectName(QStringLiteral("description"));

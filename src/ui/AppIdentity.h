@@ -5,8 +5,8 @@
 // Names the program derives from its executable's file name.
 namespace AppIdentity {
 
-// The title of message boxes: the file name up to its first full stop, with every
-// character after the first in lower case ("QUILLMAR.EXE" -> "Quillmar").
+// The title of message boxes: the file name up to its first full stop, its first character
+// in upper case and the rest in lower case ("QUILLMAR.EXE" and "quillmar" -> "Quillmar").
 QString titleFor(const QString& executableFileName);
 // The title of the running program.
 QString title();

@@ -1,9 +1,12 @@
 #include "ui/FixedListComboBox.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QValidator>
 
 #include <algorithm>
@@ -31,6 +34,25 @@ public:
 
 private:
     FixedListComboBox* m_box;
+};
+
+// Shows the list's entries under their names.
+class ShownNameDelegate : public QStyledItemDelegate
+{
+public:
+    ShownNameDelegate(std::function<QString(const QString&)> name, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_name(std::move(name))
+    { }
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        const QString name = m_name(value.toString());
+        return name.isEmpty() ? QStyledItemDelegate::displayText(value, locale) : name;
+    }
+
+private:
+    std::function<QString(const QString&)> m_name;
 };
 
 } // namespace
@@ -74,6 +96,12 @@ void FixedListComboBox::setEntries(const QStringList& entries)
     clear();
     addItems(sorted);
     showValue();
+}
+
+void FixedListComboBox::setShownName(std::function<QString(const QString& entry)> name)
+{
+    lineEdit()->setPlaceholderText(name(QString()));
+    setItemDelegate(new ShownNameDelegate(std::move(name), this));
 }
 
 QStringList FixedListComboBox::entries() const
@@ -128,6 +156,13 @@ void FixedListComboBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+void FixedListComboBox::showPopup()
+{
+    // The list is as wide as its longest name needs, also where the field is narrow.
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + view()->verticalScrollBar()->sizeHint().width());
+    QComboBox::showPopup();
 }
 
 void FixedListComboBox::focusOutEvent(QFocusEvent* event)

@@ -8,7 +8,8 @@
 // A combo box whose value is always one of its entries (or empty): the user may type, but
 // only text that leads to an entry is taken, and leaving the field with anything else puts
 // the last value back. Entries are kept sorted. A pick from the list is committed at once;
-// the Delete key clears the value.
+// the Delete key clears the value. The list may show an entry under a longer name (a code
+// page's number with what it is for); the field and the value keep the entry itself.
 class FixedListComboBox : public QComboBox
 {
 public:
@@ -18,6 +19,9 @@ public:
     // stays as it was, also when it is not among them.
     void setEntries(const QStringList& entries);
     QStringList entries() const;
+    // The name the list shows for an entry; the entry itself where this answers an empty
+    // text. An empty value shows the empty entry's name greyed in the field.
+    void setShownName(std::function<QString(const QString& entry)> name);
 
     QString value() const { return m_value; }
     // Shows a value without committing it.
@@ -30,6 +34,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showPopup() override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "core/Settings.h"
+#include "core/SettingsWriteError.h"
 #include "ui/LeftStrip.h"
 #include "ui/Pictures.h"
 #include "ui/ShellActions.h"
@@ -21,6 +22,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <string>
 
 namespace {
 
@@ -75,7 +78,8 @@ MainWindow::MainWindow(
     setWindowTitle(QStringLiteral("Printmanager"));
     setWindowIcon(Pictures::windowIcon());
     setFont(windowFont());
-    setFixedSize(ClientWidth, ClientHeight);
+    setMinimumSize(ClientWidth, ClientHeight);
+    resize(ClientWidth, ClientHeight);
     useToolFrame(true);
 
     // Folder completion: the folders of the whole machine, loaded as the user types.
@@ -120,6 +124,7 @@ MainWindow::MainWindow(
             page->setPrinterList(m_settings.printerList());
         showGeneralSettings();
         OutputChanged();
+        restoreSize();
     });
     showGeneralSettings();
 
@@ -266,6 +271,43 @@ void MainWindow::showGeneralSettings()
     m_autoStart->setChecked(m_settings.GetAutoStart());
 }
 
+namespace {
+
+int storedLength(const Settings& settings, const char* key)
+{
+    return QString::fromStdString(settings.readValue(MainWindow::SizeSection, key, "")).toInt();
+}
+
+} // namespace
+
+void MainWindow::restoreSize()
+{
+    QSize size(storedLength(m_settings, "Breedte"), storedLength(m_settings, "Hoogte"));
+    size = size.expandedTo(minimumSize());
+    if (QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size()).expandedTo(minimumSize());
+    if (size == this->size())
+        return;
+    resize(size);
+    if (!isVisible()) {
+        if (QScreen* s = screen())
+            move(s->availableGeometry().center() - rect().center());
+    }
+}
+
+void MainWindow::storeSize()
+{
+    if (storedLength(m_settings, "Breedte") == width() && storedLength(m_settings, "Hoogte") == height())
+        return;
+    try {
+        m_settings.writeValue(SizeSection, "Breedte", std::to_string(width()));
+        m_settings.writeValue(SizeSection, "Hoogte", std::to_string(height()));
+    } catch (const SettingsWriteError& e) {
+        showNotice(
+            QStringLiteral("De venstergrootte is niet bewaard: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -276,6 +318,9 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // Minimising also hides; the size is kept when the window goes away for real.
+    if (!isMinimized())
+        storeSize();
     if (m_shownChanged)
         m_shownChanged(false);
 }

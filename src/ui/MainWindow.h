@@ -19,13 +19,16 @@ struct ShellActions;
 
 // The program's one window, "Printmanager": the left strip with banner and indicators, a
 // tab per spooler slot, and the bottom bar with the general switches and Start and Stop.
-// A fixed 522 x 462 window without the window manager's buttons: its own three buttons at
-// the top right hide it to the tray, show the about box and close the program.
+// A window of at least 522 x 462 without the window manager's buttons: its own three buttons
+// at the top right hide it to the tray, show the about box and close the program. The user
+// may make it larger (the status lists grow with it); its size is kept in the settings file.
 class MainWindow : public QWidget
 {
 public:
     static constexpr int ClientWidth = 522;
     static constexpr int ClientHeight = 462;
+    // Where the window's size is kept in the settings file.
+    static constexpr const char* SizeSection = "Venster";
 
     MainWindow(
         Settings& settings, Indicators& indicators, const ShellActions& actions, QWidget* parent = nullptr);
@@ -69,6 +72,10 @@ private:
     QWidget* buildBottomBar(const ShellActions& actions);
     QWidget* buildCaptionButtons();
     void showGeneralSettings();
+    // The size the settings file keeps, fitted to the screen; the smallest size when none.
+    void restoreSize();
+    // Keeps the window's size in the settings file when it differs from the stored one.
+    void storeSize();
 
     Settings& m_settings;
     LeftStrip* m_leftStrip;

@@ -23,11 +23,13 @@ void MessageBoxMessages::showMessage(const QString& text)
 
 namespace MessageBoxes {
 
-bool confirmCloseWhileRunning(QWidget* parent)
+bool confirmCloseWhileRunning(QWidget* parent, bool jobPrinting)
 {
-    QMessageBox box(QMessageBox::Question, AppIdentity::title(),
-        QStringLiteral("Quillmar manager is Actief, wilt u inderdaad afsluiten?"), QMessageBox::NoButton,
-        visibleOrNull(parent));
+    QString text = QStringLiteral("Quillmar manager is Actief, wilt u inderdaad afsluiten?");
+    if (jobPrinting)
+        text += QStringLiteral("\n\nEr wordt nu een opdracht afgedrukt; die wordt afgebroken als u afsluit.");
+    QMessageBox box(
+        QMessageBox::Question, AppIdentity::title(), text, QMessageBox::NoButton, visibleOrNull(parent));
     QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("Nee"), QMessageBox::NoRole);
     box.setDefaultButton(yes);

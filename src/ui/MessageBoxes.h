@@ -20,6 +20,7 @@ private:
 namespace MessageBoxes {
 
 // The question before closing while the manager runs. True only for the answer "Ja".
-bool confirmCloseWhileRunning(QWidget* parent);
+// jobPrinting: a job is being printed now, and closing calls it off.
+bool confirmCloseWhileRunning(QWidget* parent, bool jobPrinting = false);
 
 } // namespace MessageBoxes

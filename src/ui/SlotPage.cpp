@@ -1,5 +1,6 @@
 #include "ui/SlotPage.h"
 
+#include "ui/CodePageNames.h"
 #include "ui/FixedListComboBox.h"
 #include "ui/FolderPicker.h"
 #include "ui/StatusList.h"
@@ -167,8 +168,8 @@ void SlotPage::buildPdfFolderPanel(QFileSystemModel* folders)
 void SlotPage::buildPageSettings()
 {
     const int n = m_slot->number();
-    m_pagePanel = placed(new QGroupBox(QStringLiteral("Pagina instellingen (RTF)"), this),
-        QStringLiteral("pnlPag"), n, 0, 0, 0, PagePanelHeight);
+    m_pagePanel = placed(new QGroupBox(QStringLiteral("Pagina-instellingen"), this), QStringLiteral("pnlPag"),
+        n, 0, 0, 0, PagePanelHeight);
 
     label(QStringLiteral("Papierformaat"), m_pagePanel, 9, 20, 88);
     m_paper = placed(new FixedListComboBox(m_pagePanel), QStringLiteral("Papier"), n, 98, 20, 180);
@@ -176,6 +177,8 @@ void SlotPage::buildPageSettings()
 
     label(QStringLiteral("Papierinvoer"), m_pagePanel, 9, 42, 88);
     m_bin = placed(new FixedListComboBox(m_pagePanel), QStringLiteral("Invoer"), n, 98, 42, 180);
+    m_bin->setShownName(
+        [](const QString& bin) { return bin.isEmpty() ? QStringLiteral("(standaard)") : QString(); });
     m_bin->onCommitted([this](const QString& bin) { m_slot->setBin(bin); });
 
     label(QStringLiteral("Afdrukstand"), m_pagePanel, 9, 64, 88);
@@ -183,7 +186,7 @@ void SlotPage::buildPageSettings()
     m_orientation->setEntries({ QStringLiteral("Liggend"), QStringLiteral("Staand") });
     m_orientation->onCommitted([this](const QString& orientation) { m_slot->setOrientation(orientation); });
 
-    label(QStringLiteral("Font:"), m_pagePanel, 299, 20, 121);
+    label(QStringLiteral("Lettertype"), m_pagePanel, 299, 20, 121);
     m_font = placed(new QFontComboBox(m_pagePanel), QStringLiteral("Font"), n, 299, 42, 121);
     m_font->setEditable(true);
     m_font->setInsertPolicy(QComboBox::NoInsert);
@@ -210,6 +213,8 @@ void SlotPage::buildPageSettings()
     // How the spool text is read: code page, control codes, lines per sheet.
     label(QStringLiteral("Codetabel"), m_pagePanel, 9, 86, 88);
     m_codePage = placed(new FixedListComboBox(m_pagePanel), QStringLiteral("Codetabel"), n, 98, 86, 64);
+    m_codePage->setShownName(CodePageNames::nameOf);
+    m_codePage->setToolTip(CodePageNames::toolTip());
     m_codePage->setEntries(SpoolerSlot::codePageChoices());
     m_codePage->onCommitted([this](const QString& codePage) { m_slot->setCodePage(codePage.toInt()); });
     label(QStringLiteral("Emulatie"), m_pagePanel, 170, 86, 52);

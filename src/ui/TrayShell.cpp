@@ -21,6 +21,8 @@
 #include <QSignalBlocker>
 #include <QUrl>
 
+#include <utility>
+
 TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& manager,
     UserMessages& messages, bool trayAvailable)
     : m_settings(settings)
@@ -33,11 +35,9 @@ TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& m
     , m_tray(new QSystemTrayIcon(Pictures::trayIcon(), this))
 {
     m_window->useToolFrame(trayAvailable);
-    m_askClose = [this] { return MessageBoxes::confirmCloseWhileRunning(m_window.get()); };
+    m_askClose
+        = [this] { return MessageBoxes::confirmCloseWhileRunning(m_window.get(), m_manager.cycleRunning()); };
     m_quit = [] { QCoreApplication::exit(0); };
-    m_notice = [this](const QString& text) {
-        m_tray->showMessage(QStringLiteral("Quillmar"), text, QSystemTrayIcon::Warning);
-    };
     m_openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
     connect(m_actions->acShow, &QAction::triggered, this, [this] { acShowExecute(); });
@@ -66,6 +66,7 @@ TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& m
 
     connect(m_tray, &QSystemTrayIcon::activated, this,
         [this](QSystemTrayIcon::ActivationReason reason) { trayActivated(reason); });
+    connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] { balloonClicked(); });
     connectManager();
     // Also without a tray now: the icon docks when a tray appears later on.
     m_tray->show();
@@ -102,10 +103,11 @@ void TrayShell::connectManager()
         showTrayState();
     });
     connect(&m_manager, &SpoolManager::stoppedByChange, this, [this] {
-        const QString text = QStringLiteral("Manager gestopt door een wijziging \u2013 druk op Start");
-        m_window->showNotice(text);
-        if (!m_window->isVisible())
-            m_notice(text);
+        m_window->showNotice(QStringLiteral("Manager gestopt door een wijziging \u2013 druk op Start"));
+        // Also with the window shown: the tray is where a running manager is watched.
+        notify(QStringLiteral("Quillmar drukt niet meer af: de manager is gestopt omdat de instellingen "
+                              "zijn gewijzigd. Klik hier of kies Start om weer af te drukken."),
+            QSystemTrayIcon::Information, true);
     });
     connect(&m_manager, &SpoolManager::jobFinished, this, [this](const JobOutcome& o) { jobFinished(o); });
     connect(&m_manager, &SpoolManager::failuresChanged, this, [this] {
@@ -131,7 +133,23 @@ void TrayShell::jobFinished(const JobOutcome& outcome)
 {
     const QString text = m_failureNotices.noticeFor(outcome);
     if (!text.isEmpty())
+        notify(text, QSystemTrayIcon::Warning);
+}
+
+void TrayShell::notify(const QString& text, QSystemTrayIcon::MessageIcon icon, bool startsOnClick)
+{
+    m_balloonStarts = startsOnClick;
+    if (m_notice)
         m_notice(text);
+    else
+        m_tray->showMessage(QStringLiteral("Quillmar"), text, icon);
+}
+
+void TrayShell::balloonClicked()
+{
+    // A later balloon replaced the one that offered the start; the action is off while running.
+    if (std::exchange(m_balloonStarts, false))
+        m_actions->acStart->trigger();
 }
 
 void TrayShell::rowAction(int slot, bool retry, const QString& file)

@@ -54,6 +54,8 @@ public:
     HistoryDialog* showHistory();
     // How a notice reaches the user; a tray balloon by default.
     void onNotice(std::function<void(const QString& text)> notice) { m_notice = std::move(notice); }
+    // The user clicked the last balloon: after a stop by an edit, that starts the manager.
+    void balloonClicked();
     // What opens a PDF file; the desktop's viewer by default.
     void onOpenFile(std::function<void(const QString& path)> open) { m_openFile = std::move(open); }
 
@@ -71,6 +73,8 @@ private:
     void showUseReport();
     void showTrayState();
     void jobFinished(const JobOutcome& outcome);
+    // Shows a notice; startsOnClick: a click on its balloon starts the manager.
+    void notify(const QString& text, QSystemTrayIcon::MessageIcon icon, bool startsOnClick = false);
     void rowAction(int slot, bool retry, const QString& file);
 
     Settings& m_settings;
@@ -85,6 +89,7 @@ private:
     std::function<bool()> m_askClose;
     std::function<void()> m_quit;
     std::function<void(const QString&)> m_notice;
+    bool m_balloonStarts = false;
     std::function<void(const QString&)> m_openFile;
     JobHistory* m_history = nullptr;
     HistoryDialog* m_historyDialog = nullptr;

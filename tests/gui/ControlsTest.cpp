@@ -1,11 +1,14 @@
 #include "support/TempDir.h"
+#include "ui/CodePageNames.h"
 #include "ui/FixedListComboBox.h"
 #include "ui/FolderPicker.h"
 #include "ui/StatusList.h"
 
+#include <QAbstractItemView>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -55,6 +58,35 @@ TEST(FixedList, TakesOnlyItsEntriesSortedAndDeleteClears)
     box.setEntries({ "B5" });
     EXPECT_EQ(box.currentText(), QStringLiteral("Tabloid"));
     EXPECT_EQ(committed.size(), 2);
+}
+
+// What the list shows for each entry.
+QStringList shownNames(FixedListComboBox& box)
+{
+    QStringList names;
+    const auto* delegate = qobject_cast<QStyledItemDelegate*>(box.view()->itemDelegate());
+    for (int i = 0; i < box.count(); ++i)
+        names << (delegate ? delegate->displayText(box.itemData(i, Qt::DisplayRole), box.locale())
+                           : box.itemText(i));
+    return names;
+}
+
+TEST(FixedList, ListsEntriesUnderTheirNamesAndKeepsTheEntryAsValue)
+{
+    FixedListComboBox box;
+    QStringList committed;
+    box.onCommitted([&](const QString& v) { committed << v; });
+    box.setShownName(CodePageNames::nameOf);
+    box.setEntries({ "850", "437", "999" });
+    EXPECT_EQ(shownNames(box),
+        QStringList({ QStringLiteral("437 \u2013 DOS Engels (Verenigde Staten)"),
+            QStringLiteral("850 \u2013 DOS West-Europees"), QStringLiteral("999") }));
+    box.show();
+    box.setFocus();
+    QTest::keyClicks(&box, QStringLiteral("850"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(committed, QStringList({ "850" }));
+    EXPECT_EQ(box.currentText(), QStringLiteral("850"));
 }
 
 TEST(FolderField, CommitsWhenEditingEndsAndDeleteClears)

@@ -24,6 +24,8 @@ struct Edit
     const char* what;
     void (*make)(EditSaves&);
     const char* savedLine;
+    // Whether the edit changes what is printed, and so stops a running manager.
+    bool stops = true;
 };
 
 class EditSaves : public ShellFixture, public testing::WithParamInterface<Edit>
@@ -43,13 +45,13 @@ void typeInto(QLineEdit* edit, const QString& text)
 
 void pick(FixedListComboBox* box, const QString& entry)
 {
-    const int index = box->findText(entry);
+    const int index = box->entryIndex(entry);
     ASSERT_GE(index, 0) << entry.toStdString();
     box->setCurrentIndex(index);
     Q_EMIT box->activated(index);
 }
 
-TEST_P(EditSaves, AnEditWhileRunningStopsTheManagerAndWritesTheFileOnce)
+TEST_P(EditSaves, AnEditWhileRunningWritesTheFileOnceAndStopsTheManagerIfItChangesThePrints)
 {
     writeSettings("[Spooler3]\nPapier=A4\n");
     formCreate();
@@ -58,10 +60,12 @@ TEST_P(EditSaves, AnEditWhileRunningStopsTheManagerAndWritesTheFileOnce)
 
     GetParam().make(*this);
 
-    EXPECT_FALSE(manager.IsRunning());
-    EXPECT_FALSE(shell->actions().acStop->isEnabled());
-    EXPECT_TRUE(shell->actions().acStart->isEnabled());
-    EXPECT_EQ(saves, 1);
+    const bool stops = GetParam().stops;
+    EXPECT_EQ(manager.IsRunning(), !stops);
+    EXPECT_EQ(shell->actions().acStop->isEnabled(), !stops);
+    EXPECT_EQ(shell->actions().acStart->isEnabled(), stops);
+    EXPECT_EQ(saves, stops ? 1 : 0);
+    EXPECT_EQ(notices.size(), stops ? 1 : 0);
     EXPECT_TRUE(settingsFile().contains(GetParam().savedLine)) << settingsFile().toStdString();
 }
 
@@ -128,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Edits, EditSaves,
             [](EditSaves& fixture) {
                 QTest::mouseClick(fixture.widget<QCheckBox>(QStringLiteral("CheckBox1")), Qt::LeftButton);
             },
-            "AutoStart=1" },
+            "AutoStart=1", false },
         Edit { "UseReport", [](EditSaves& fixture) { fixture.theShell().actions().useReport->trigger(); },
             "UseReport=1" }),
     [](const testing::TestParamInfo<Edit>& param) { return param.param.what; });

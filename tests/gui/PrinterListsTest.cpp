@@ -2,6 +2,8 @@
 #include "support/PrintServer.h"
 #include "ui/FixedListComboBox.h"
 
+#include <QLineEdit>
+
 namespace {
 
 // The printer lists and a slot's paper and paper-source lists, from the private print
@@ -46,6 +48,8 @@ TEST_F(PrinterLists, PaperAndSourceListsFollowTheSlotsPrinter)
     pick(QStringLiteral("ComboBox2"), QStringLiteral("quillmar-ppd"));
     EXPECT_EQ(box(QStringLiteral("Papier2"))->entries(), papers);
     EXPECT_EQ(box(QStringLiteral("Invoer2"))->entries(), sources);
+    // No source chosen: the printer's default, said so in the field.
+    EXPECT_EQ(box(QStringLiteral("Invoer2"))->lineEdit()->placeholderText(), QStringLiteral("(standaard)"));
     EXPECT_TRUE(box(QStringLiteral("Papier1"))->entries().isEmpty()); // other slots keep theirs
     EXPECT_EQ(saves, 1);
 

@@ -43,6 +43,7 @@ TEST_P(SlotLayout, StripsFollowTheOutputModeOfTheirOwnTab)
     }
     if (expected.pageSettingsShown) {
         EXPECT_EQ(page->pageSettings()->y(), expected.pageSettingsTop);
+        EXPECT_EQ(page->pageSettings()->title(), QStringLiteral("Pagina-instellingen"));
     }
     EXPECT_EQ(page->statusHeader()->y(), expected.statusTop);
     EXPECT_EQ(page->statusList()->y(), expected.statusTop + 23);

@@ -1,15 +1,22 @@
 #include "ShellFixture.h"
 #include "ui/AppIdentity.h"
 #include "ui/MessageBoxes.h"
+#include "ui/Pictures.h"
 #include "ui/QtDutchTexts.h"
+#include "ui/ShellActions.h"
+#include "ui/SlotPage.h"
+#include "ui/StatusList.h"
 #include "ui/TrayMenu.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -51,12 +58,13 @@ QPushButton* button(const QWidget* w, const QString& text)
     return nullptr;
 }
 
-TEST_F(WindowFrame, IsAFixedPrintmanagerWindowWithoutTheWindowManagersButtons)
+TEST_F(WindowFrame, IsAPrintmanagerWindowWithoutTheWindowManagersButtons)
 {
     formCreate();
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Printmanager"));
     EXPECT_EQ(window().size(), QSize(522, 462));
-    EXPECT_EQ(window().minimumSize(), window().maximumSize());
+    EXPECT_EQ(window().minimumSize(), QSize(522, 462));
+    EXPECT_GT(window().maximumWidth(), 522);
     const Qt::WindowFlags flags = window().windowFlags();
     EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
     EXPECT_FALSE(flags
@@ -67,6 +75,52 @@ TEST_F(WindowFrame, IsAFixedPrintmanagerWindowWithoutTheWindowManagersButtons)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(tabs->tabText(i), QStringLiteral("Spooler %1").arg(i + 1));
     EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST_F(WindowFrame, GrowsWithItsStatusListAndKeepsItsSizeInTheSettingsFile)
+{
+    writeSettings("[Spooler1]\nPDF=1\n");
+    formCreate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    const QWidget* list = window().page(1)->statusList();
+    const QSize listBefore = list->size();
+    window().resize(700, 560);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().size() == QSize(700, 560); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->size(), listBefore + QSize(178, 98));
+
+    shell->acHideExecute();
+    const QByteArray ini = settingsFile();
+    EXPECT_TRUE(ini.contains("[Venster]")) << ini.constData();
+    EXPECT_TRUE(ini.contains("Breedte=700")) << ini.constData();
+    EXPECT_TRUE(ini.contains("Hoogte=560")) << ini.constData();
+    EXPECT_TRUE(ini.contains("PDF=1")) << "the other settings stay";
+    EXPECT_EQ(saves, 0) << "keeping the size is no edit that stops the manager";
+
+    shell.reset();
+    formCreate();
+    EXPECT_EQ(window().size(), QSize(700, 560));
+}
+
+TEST_F(WindowFrame, AStoredSizeIsFittedBetweenTheSmallestSizeAndTheScreen)
+{
+    const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
+    const struct
+    {
+        QByteArray width, height;
+        QSize expected;
+    } cases[] = {
+        { "300", "200", QSize(522, 462) },
+        { "abc", "", QSize(522, 462) },
+        { "99999", "99999", screen.expandedTo(QSize(522, 462)) },
+        { "600", "99999", QSize(600, qMax(462, screen.height())) },
+    };
+    for (const auto& c : cases) {
+        shell.reset();
+        writeSettings("[Venster]\nBreedte=" + c.width + "\nHoogte=" + c.height + "\n");
+        formCreate();
+        EXPECT_EQ(window().size(), c.expected) << c.width.constData() << " x " << c.height.constData();
+    }
 }
 
 TEST_F(WindowFrame, RightPressOnTheTrayOpensTheMenu)
@@ -109,7 +163,7 @@ TEST_F(WindowFrame, AboutBoxAndItsTipShowTheirTexts)
     EXPECT_TRUE(aboutTexts.contains(QStringLiteral("Printmanager voor\nDOS printopdrachten")));
     EXPECT_TRUE(aboutTexts.contains(QStringLiteral("Versie 1.6")));
     EXPECT_TRUE(aboutTexts.contains(QStringLiteral(
-        "Applicatie voor het afdrukken van spoolerbestanden aangemaakt door Dosapplicaties. De "
+        "Applicatie voor het afdrukken van spoolerbestanden aangemaakt door DOS-applicaties. De "
         "opgegeven map wordt gescand en doorgestuurd naar de opgegeven printer. ")));
     EXPECT_EQ(aboutCut, QStringList {});
     EXPECT_EQ(tipTitle, QStringLiteral("Gebruik Quillmar"));
@@ -122,29 +176,34 @@ TEST_F(WindowFrame, AboutBoxAndItsTipShowTheirTexts)
 TEST_F(WindowFrame, CloseQuestionOffersJaAsDefaultAndNee)
 {
     formCreate();
-    for (const char* answer : { "Ja", "Nee" }) {
-        QString title, text, defaultButton;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            title = box->windowTitle();
-            text = box->text();
-            defaultButton = box->defaultButton()->text();
-            button(box, QLatin1String(answer))->click();
-        });
-        const bool closes = MessageBoxes::confirmCloseWhileRunning(&window());
-        EXPECT_EQ(closes, std::string_view(answer) == "Ja");
-        EXPECT_EQ(title, AppIdentity::title());
-        EXPECT_EQ(text, QStringLiteral("Quillmar manager is Actief, wilt u inderdaad afsluiten?"));
-        EXPECT_EQ(defaultButton, QStringLiteral("Ja"));
+    const QString question = QStringLiteral("Quillmar manager is Actief, wilt u inderdaad afsluiten?");
+    const QString callsOff
+        = QStringLiteral("\n\nEr wordt nu een opdracht afgedrukt; die wordt afgebroken als u afsluit.");
+    for (const bool jobPrinting : { false, true }) {
+        for (const char* answer : { "Ja", "Nee" }) {
+            QString title, text, defaultButton;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                title = box->windowTitle();
+                text = box->text();
+                defaultButton = box->defaultButton()->text();
+                button(box, QLatin1String(answer))->click();
+            });
+            const bool closes = MessageBoxes::confirmCloseWhileRunning(&window(), jobPrinting);
+            EXPECT_EQ(closes, std::string_view(answer) == "Ja");
+            EXPECT_EQ(title, AppIdentity::title());
+            EXPECT_EQ(text, jobPrinting ? question + callsOff : question);
+            EXPECT_EQ(defaultButton, QStringLiteral("Ja"));
+        }
     }
 }
 
 TEST(AppIdentity, TitleAndInstanceKeyComeFromTheFileName)
 {
     EXPECT_EQ(AppIdentity::titleFor(QStringLiteral("QUILLMAR.EXE")), QStringLiteral("Quillmar"));
-    EXPECT_EQ(AppIdentity::titleFor(QStringLiteral("quillmar")), QStringLiteral("quillmar"));
-    EXPECT_EQ(AppIdentity::titleFor(QStringLiteral("pRINT.Manager.exe")), QStringLiteral("print"));
+    EXPECT_EQ(AppIdentity::titleFor(QStringLiteral("quillmar")), QStringLiteral("Quillmar"));
+    EXPECT_EQ(AppIdentity::titleFor(QStringLiteral("pRINT.Manager.exe")), QStringLiteral("Print"));
     EXPECT_EQ(AppIdentity::instanceKeyFor(QStringLiteral("Quillmar.exe")), QStringLiteral("QUILLMAR.EXE"));
 }
 
@@ -166,22 +225,31 @@ TEST(QtDutch, QtsOwnButtonsSpeakDutch)
     EXPECT_EQ(box.button(buttons[0])->text(), QStringLiteral("Cancel"));
 }
 
-TEST_F(WindowFrame, AChangeThatStopsTheManagerSaysSo)
+TEST_F(WindowFrame, AChangeThatStopsTheManagerSaysSoInTheTrayWhoseBalloonStartsAgain)
 {
-    const QString stopped = QStringLiteral("Manager gestopt door een wijziging \u2013 druk op Start");
     formCreate();
     startPolling();
+    ASSERT_TRUE(window().isVisible());
     settings.slot(1)->setFontSize(12);
-    EXPECT_FALSE(manager.IsRunning());
-    EXPECT_EQ(window().notice(), stopped);
-    EXPECT_TRUE(notices.isEmpty());
+    ASSERT_FALSE(manager.IsRunning());
+    EXPECT_EQ(window().notice(), QStringLiteral("Manager gestopt door een wijziging \u2013 druk op Start"));
+    // Also with the window shown: the tray is where a running manager is watched.
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("gestopt omdat de instellingen zijn gewijzigd")))
+        << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("Klik hier"))) << notices[0].toStdString();
+    const auto trayState = [this] { return shell->trayIcon()->property("trayState").toInt(); };
+    EXPECT_EQ(trayState(), static_cast<int>(Pictures::TrayState::Stopped));
 
-    manager.SetRunning(true);
+    Q_EMIT shell->trayIcon()->messageClicked();
+    EXPECT_TRUE(manager.IsRunning());
     EXPECT_TRUE(window().notice().isEmpty());
-    // In the tray, the window hidden: a notice there as well.
-    shell->acHideExecute();
-    settings.slot(1)->setFontSize(13);
-    EXPECT_EQ(notices, QStringList { stopped });
+    EXPECT_EQ(trayState(), static_cast<int>(Pictures::TrayState::Running));
+
+    // The balloon starts once: a later click (after Stop) leaves the manager stopped.
+    shell->actions().acStop->trigger();
+    Q_EMIT shell->trayIcon()->messageClicked();
+    EXPECT_FALSE(manager.IsRunning());
     // A change while stopped says nothing.
     settings.slot(1)->setFontSize(14);
     EXPECT_EQ(notices.size(), 1);

@@ -203,15 +203,18 @@ TEST_F(StartStop, AFolderChangeRunsOneCycleButWritesDoNot)
     EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 3; }));
 }
 
-TEST_F(StartStop, EverySaveStopsARunningManager)
+TEST_F(StartStop, ASaveStopsARunningManagerUnlessOnlyTheAutomaticStartChanged)
 {
     harness.useSlot(1, folder.path());
     manager.SetRunning(true);
     ASSERT_TRUE(manager.IsRunning());
     harness.settings.SetAutoStart(true);
+    EXPECT_TRUE(manager.IsRunning());
+    EXPECT_NE(harness.settings.readValue("Algemeen", "AutoStart", "0"), "0") << "it is saved all the same";
+    harness.settings.SetUseReport(!harness.settings.GetUseReport());
     EXPECT_FALSE(manager.IsRunning());
     EXPECT_EQ(manager.tooltip(), QStringLiteral("Quillmar Printmanager - Inactief "));
-    harness.settings.SetAutoStart(false);
+    harness.settings.SetUseReport(!harness.settings.GetUseReport());
     EXPECT_FALSE(manager.IsRunning());
 }
 
