@@ -531,17 +531,10 @@ std::size_t EscpPageReader::extended(std::string_view in, std::size_t pos)
             m_pageLength = Word(data, 0) * unit;
         break;
     case 'V': // absolute vertical position from the top margin
+    case 'v': // relative
         if (length == 2) {
             m_placing = true;
-            if (const double y = Word(data, 0) * unit; y < pageBottom())
-                m_y = y;
-        }
-        break;
-    case 'v': // relative vertical position
-        if (length == 2) {
-            m_placing = true;
-            if (const double y = m_y + SignedWord(data, 0) * unit; y >= 0 && y < pageBottom())
-                m_y = y;
+            moveDown(letter == 'V' ? Word(data, 0) * unit : m_y + SignedWord(data, 0) * unit);
         }
         break;
     case 't':
@@ -766,4 +759,16 @@ void EscpPageReader::barcode(std::string_view parameters)
         m_page.texts.push_back(std::move(text));
     }
     m_x = std::min(m_x + (x - left), m_rightMargin);
+}
+
+void EscpPageReader::moveDown(double y)
+{
+    // The printer moves up by 179/360 inch at most, and not above the top margin; a move
+    // below the bottom starts the next page at its top.
+    if (y < 0 || y < m_y - 179 * Inch / 360 - 1e-6)
+        return;
+    if (y + Baseline > pageBottom() + 1e-6)
+        formFeed();
+    else
+        m_y = y;
 }

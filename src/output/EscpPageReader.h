@@ -71,6 +71,7 @@ private:
     void place(const MonoBitmap& picture); // at the head, its top row on the head's line
     void carriageReturn() { m_x = m_leftMargin; }
     void lineFeed(double distance);
+    void moveDown(double y); // ESC ( V and ESC ( v, as far as the printer goes
     void formFeed();
     void ejectPage();
     void resetPage();

@@ -79,6 +79,10 @@ TEST(EscpPageReader, TextLandsWhereTheHeadStandsInItsPitchAndWidth)
         { "\r\n\r\n\x1b(v\x02\x00\x88\xff"
           "A"s,
             Left, FirstBaseline + 24 - 24, 7.2 },
+        // Up by more than 179/360 inch the printer does not go.
+        { "\r\n\r\n\r\n\r\n\x1b(V\x02\x00\x00\x00"
+          "A"s,
+            Left, FirstBaseline + 48, 7.2 },
         // Line spacing: 1/6 inch, then ESC 0 (1/8), ESC 3 (n/180), ESC A (n/60), ESC + (n/360); ESC J.
         { "\r\n\x1b"
           "0\r\nA",
@@ -157,6 +161,11 @@ TEST(EscpPageReader, PagesEndAtFormFeedsTheJobsPageLengthAndTheSheet)
                   .pages.size(),
         4u);
     EXPECT_EQ(ReadEscp("a\fb\fc").pages.size(), 3u);
+    // A vertical position below the page's bottom starts the next page.
+    EXPECT_EQ(ReadEscp("a\x1b(V\x02\x00\xff\xff"
+                       "b"s)
+                  .pages.size(),
+        2u);
     const Read empty = ReadEscp("\x1b@");
     ASSERT_EQ(empty.pages.size(), 1u);
     EXPECT_TRUE(empty.pages[0].empty());
