@@ -44,8 +44,8 @@ int SignedWord(std::string_view in, std::size_t pos)
 
 // A picture of dots as wide as they are high: each dot repeated across or down so that
 // both directions take the finer density. False when the densities have no common
-// multiple worth drawing, or the picture would be too large.
-bool SquareDots(const MonoBitmap& in, PositionedRaster& out)
+// multiple worth drawing, or the picture would take more than `budget` bytes.
+bool SquareDots(const MonoBitmap& in, std::size_t budget, PositionedRaster& out)
 {
     const int dpiX = static_cast<int>(std::lround(in.dpiX));
     const int dpiY = static_cast<int>(std::lround(in.dpiY));
@@ -56,9 +56,19 @@ bool SquareDots(const MonoBitmap& in, PositionedRaster& out)
         return false;
     const int across = dpi / dpiX;
     const int down = dpi / dpiY;
+    const long long width = static_cast<long long>(in.width) * across;
+    const long long height = static_cast<long long>(in.height) * down;
+    if (width > MonoBitmap::MaxWidth || static_cast<unsigned long long>((width + 7) / 8 * height) > budget)
+        return false;
+    out.dot = Inch / dpi;
+    out.columns = static_cast<int>(width);
+    out.rows = static_cast<int>(height);
+    if (across == 1 && down == 1) {
+        out.bits.assign(in.bits.begin(), in.bits.end());
+        return true;
+    }
     MonoBitmap square;
-    if (static_cast<long long>(in.width) * across > MonoBitmap::MaxWidth
-        || !square.reset(in.width * across, in.height * down))
+    if (!square.reset(out.columns, out.rows))
         return false;
     for (int y = 0; y < in.height; ++y)
         for (int x = 0; x < in.width; ++x)
@@ -66,9 +76,6 @@ bool SquareDots(const MonoBitmap& in, PositionedRaster& out)
                 for (int dy = 0; dy < down; ++dy)
                     for (int dx = 0; dx < across; ++dx)
                         square.setDot(x * across + dx, y * down + dy);
-    out.dot = Inch / dpi;
-    out.columns = square.width;
-    out.rows = square.height;
     out.bits.assign(square.bits.begin(), square.bits.end());
     return true;
 }
@@ -614,7 +621,7 @@ void EscpPageReader::place(const MonoBitmap& picture)
     if (!picture.inked() || !room())
         return;
     PositionedRaster raster;
-    if (!SquareDots(picture, raster) || m_rasterBytes + raster.bits.size() > MaxRasterBytesPerPage) {
+    if (!SquareDots(picture, MaxRasterBytesPerPage - m_rasterBytes, raster)) {
         note("afbeeldingen boven " + std::to_string(MaxRasterBytesPerPage >> 20)
             + " MiB per pagina zijn weggelaten");
         return;
