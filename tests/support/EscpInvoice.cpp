@@ -128,7 +128,7 @@ PclInvoice::Invoice Make()
     };
     const Line rows[]
         = { { "12", "Tarwebloem type 550", "4,35", "52,20" }, { "40", "Roggemeel grof", "6,10", "244,00" },
-              { "25", "Zakken gist", "1,85", "46,25" }, { "6", "Bezorgkosten", "9,95", "59,70" } };
+              { "25", "Zakken gist", "1,85", "46,25" }, { "2", "Bezorgkosten", "29,95", "59,90" } };
     for (const Line& row : rows) {
         w.right(72, QString::fromLatin1(row.quantity));
         w.at(90, QString::fromLatin1(row.description));
@@ -141,6 +141,7 @@ PclInvoice::Invoice Make()
     w.right(430, QStringLiteral("402,35"));
     w.lines(1);
     w.add(Esc("E"));
+    // The subtotal with 21 % VAT.
     w.at(240, QStringLiteral("Totaal"));
     w.right(430, QStringLiteral("486,84"));
     w.add(Esc("F"));
