@@ -7,6 +7,7 @@
 #include "core/WholeFileWriter.h"
 #include "output/DebugMessages.h"
 #include "output/DocumentPrinter.h"
+#include "output/EscpPages.h"
 #include "output/FormattedPages.h"
 #include "output/PageSetup.h"
 #include "output/PclPages.h"
@@ -58,9 +59,9 @@ PageProducer TextPages(const PageSetup& setup, TextPageStream& text, const QStri
     };
 }
 
-// The pages of a PCL job that places its marks, drawn as the printer draws them; what
-// could not be drawn so goes into notes.
-PageProducer PlacedPclPages(const PageSetup& setup, const SpoolFile& file, std::vector<std::string>& notes)
+// The pages of a PCL or ESC/P job that places its marks, drawn as the printer draws them;
+// what could not be drawn so goes into notes.
+PageProducer PlacedPages(const PageSetup& setup, const SpoolFile& file, std::vector<std::string>& notes)
 {
     return [&setup, &file, &notes](FontCollection& fonts, const PageLayout::PageSink& sink) {
         PclPageOptions options;
@@ -68,7 +69,8 @@ PageProducer PlacedPclPages(const PageSetup& setup, const SpoolFile& file, std::
         options.height = setup.geometry.height;
         options.codePage = setup.text.codePage;
         options.fixedFamily = setup.fontName;
-        notes = LayOutPclPages(file, options, fonts, sink);
+        notes = setup.text.emulation == Emulation::EscP ? LayOutEscpPages(file, options, fonts, sink)
+                                                        : LayOutPclPages(file, options, fonts, sink);
     };
 }
 
@@ -195,14 +197,15 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
         RequirePdfPrinter(services.spooler, printer);
     PageSetup setup = SetupPage(services, printer, slot);
     {
-        // A PCL job that places its own marks is drawn as the printer would; any other
-        // text is laid out line by line.
-        const bool placed = setup.text.emulation == Emulation::Pcl && PclPlacesMarks(file);
+        // A PCL or ESC/P job that places its own marks is drawn as the printer would; any
+        // other text is laid out line by line.
+        const bool placed = (setup.text.emulation == Emulation::Pcl && PclPlacesMarks(file))
+            || (setup.text.emulation == Emulation::EscP && EscpPlacesMarks(file));
         TextPageStream text(file, EscapeTableInSettings(services.settings), setup.text);
         ApplyJobSettings(services, setup, text.job());
         const QString title = QFileInfo(path).fileName();
         std::vector<std::string> left;
-        const PageProducer pages = placed ? PlacedPclPages(setup, file, left) : TextPages(setup, text, title);
+        const PageProducer pages = placed ? PlacedPages(setup, file, left) : TextPages(setup, text, title);
         if (pdf) {
             WriteNewPdfFile(
                 pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(pages, title, sink); });

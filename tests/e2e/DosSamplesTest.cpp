@@ -2,6 +2,7 @@
 #include "core/Settings.h"
 #include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
+#include "support/EscpInvoice.h"
 #include "support/JobValues.h"
 #include "support/PclInvoice.h"
 #include "support/PdfTools.h"
@@ -284,4 +285,79 @@ TEST(DosSamples, PclJobThatCannotBeDrawnWhollySaysWhatWasLeftOut)
     EXPECT_GT(PdfTools::ink(pdf, 1), 0.0);
     EXPECT_GT(PdfTools::ink(pdf, 2), 0.0);
     EXPECT_TRUE(PdfTools::drawingErrors(pdf).isEmpty()) << PdfTools::drawingErrors(pdf).toStdString();
+}
+
+TEST(DosSamples, EscpInvoicePlacedByPositionsComesOutWhereTheJobPutItWithItsLogo)
+{
+    const PclInvoice::Invoice invoice = EscpInvoice::Make();
+    // The sample is the generated invoice; QUILLMAR_WRITE_SAMPLES=1 writes it anew.
+    if (qEnvironmentVariableIsSet("QUILLMAR_WRITE_SAMPLES")) {
+        QFile sample(
+            qEnvironmentVariable("QUILLMAR_SOURCE_DIR") + QStringLiteral("/examples/dos/SPESCP02.TXT"));
+        ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
+        sample.write(invoice.bytes);
+    }
+    ASSERT_EQ(ExampleFile(QStringLiteral("dos/SPESCP02.TXT")), invoice.bytes);
+
+    TestServices t;
+    SlotSettings settings { QStringLiteral("A4"), QStringLiteral("Staand") };
+    settings.emulation = QStringLiteral("ESCP");
+    const QString pdf = SamplePdf(t, QStringLiteral("SPESCP02.TXT"), settings);
+    EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    // Columns placed by ESC $ stay apart, each word where the job put it.
+    for (const PclInvoice::Placed& placed : invoice.words) {
+        const QRectF box = PdfTools::word(pdf, 1, placed.word);
+        ASSERT_FALSE(box.isNull()) << placed.word.toStdString() << "\n" << PdfTools::text(pdf).toStdString();
+        EXPECT_NEAR(box.left(), placed.x, HalfMillimetre) << placed.word.toStdString();
+        EXPECT_LT(box.top(), placed.y) << placed.word.toStdString();
+        EXPECT_GE(box.bottom(), placed.y) << placed.word.toStdString();
+    }
+    const QString text = Words(PdfTools::text(pdf));
+    for (const char* line : { "Subtotaal 402,35", "12 Tarwebloem type 550 4,35 52,20", "Totaal 486,84" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+
+    // The logo shows, and its ring is round: its middle is paper.
+    const QImage page = PdfTools::render(pdf, 1, 144);
+    ASSERT_FALSE(page.isNull());
+    const double logo = DarkShare(GreysIn(page, invoice.logo));
+    EXPECT_GT(logo, 0.15);
+    EXPECT_LT(logo, 0.8);
+    const QPointF ringMiddle = 2 * (QPointF(invoice.logo.x, invoice.logo.y) + QPointF(24, 24) * 72 / 180);
+    EXPECT_GT(qGray(page.pixel(ringMiddle.toPoint())), 200);
+    const QPointF onRing = 2 * (QPointF(invoice.logo.x, invoice.logo.y) + QPointF(24, 5.5) * 72 / 180);
+    EXPECT_LT(qGray(page.pixel(onRing.toPoint())), 100);
+}
+
+TEST(DosSamples, Escp2RasterPagePrintsItsPictureAndItsTextOnOneSheet)
+{
+    // A driver's page: remote mode, 360 dots to the inch, a black bar of 720 x 90 dots in
+    // run-length rows an inch below the top, then two lines of text below it.
+    const auto bytes = [](const auto& literal) { return QByteArray(literal, sizeof literal - 1); };
+    QByteArray job = bytes("\x1b@\x1b(G\x01\x00\x01\x1b(U\x01\x00\x0a\x1b(V\x02\x00\x68\x01");
+    for (int band = 0; band < 90 / 18; ++band) {
+        job += bytes("\x1b.\x01\x0a\x0a\x12\xd0\x02");
+        for (int row = 0; row < 18; ++row)
+            job += bytes("\xa7\xff"); // 90 bytes of black
+        job += bytes("\r\x1b(v\x02\x00\x12\x00");
+    }
+    job += bytes("\r\x1b(v\x02\x00\x78\x00Onder de balk\r\nTweede regel\f");
+    TestServices t;
+    SpoolerSlot& slot = *t.settings.slot(2);
+    slot.setOutputMode(OutputMode::Pdf);
+    slot.setPdfFolder(t.dir.path());
+    slot.setEmulation(QStringLiteral("ESCP"));
+    Services services = t.services();
+    const QString spool = t.dir.write(QStringLiteral("SPRAST.PRN"), job);
+    ASSERT_TRUE(PrintFormatted(services, QString(), spool, 2, true));
+    const QString pdf = PdfFileName(services, spool, 2);
+    EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    // Only the text: no raster byte became a character.
+    EXPECT_EQ(Words(PdfTools::text(pdf)).simplified(), QStringLiteral("Onder de balk Tweede regel"));
+    const QRectF below = PdfTools::word(pdf, 1, QStringLiteral("Onder"));
+    EXPECT_NEAR(below.left(), 9, HalfMillimetre);
+    // The bar: 2 by 0.25 inch, its top an inch below the printable area's top.
+    const QImage page = PdfTools::render(pdf, 1, 144);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(DarkShare(GreysIn(page, { 9 + 2, 24 + 72 + 2, 144 - 4, 18 - 4 })), 0.95);
+    EXPECT_LT(DarkShare(GreysIn(page, { 9 + 150, 24 + 72, 40, 18 })), 0.05);
 }

@@ -254,7 +254,9 @@ TEST_F(FormattedPdf, GraphicsThePagesLeaveOutAreNoted)
 {
     QStringList notes;
     setOutputNoteSink([&](const QString& note) { notes.append(note); });
-    // A graphics-only ESC/P job: three bands of a 24-dot picture and a barcode.
+    // A graphics-only ESC/P job (three bands of a 24-dot picture and a barcode) is drawn as
+    // the printer draws it: nothing is left out. A barcode whose data its type cannot take
+    // is named.
     QByteArray escp = "\x1b@";
     for (int band = 0; band < 3; ++band)
         escp += QByteArray("\x1b*\x27\x02\x00", 5) + QByteArray(6, '\xff') + "\r\n";
@@ -262,7 +264,11 @@ TEST_F(FormattedPdf, GraphicsThePagesLeaveOutAreNoted)
                        "400638133393",
         23);
     slot.setEmulation(QStringLiteral("ESCP"));
-    print(escp);
+    const QString drawn = print(escp);
+    EXPECT_GT(PdfTools::ink(drawn, 1), 0.0);
+    print(QByteArray("\x1b(B\x0a\x00\x00\x02\x00\x5a\x00\x00"
+                     "12AB",
+        15));
     // A PCL page with one raster picture of two rows is drawn as the printer draws it:
     // nothing is left out.
     slot.setEmulation(QStringLiteral("PCL"));
@@ -270,8 +276,8 @@ TEST_F(FormattedPdf, GraphicsThePagesLeaveOutAreNoted)
     print("Plain text\r\n");
     setOutputNoteSink({});
     EXPECT_EQ(notes,
-        (QStringList { "SP000123.TXT: afbeeldingen (3 grafische opdrachten) en 1 streepjescode weggelaten; "
-                       "alleen de tekst staat op de pagina's" }));
+        (QStringList { "SP000123.TXT: niet zoals de printer afgedrukt: streepjescodes met onjuiste gegevens "
+                       "of van een onbekend soort zijn weggelaten" }));
 }
 
 TEST_F(FormattedPdf, LinesPerPageAndTheJobsPageLengthGiveTheirSheetsAndPitch)

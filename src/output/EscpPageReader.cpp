@@ -1,0 +1,781 @@
+#include "output/EscpPageReader.h"
+
+#include "output/Barcodes.h"
+#include "output/CodePages.h"
+#include "output/Escp2Raster.h"
+#include "output/MonoBitmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr char Esc = 27;
+// A cut command longer than this is no command; its bytes are dropped.
+constexpr std::size_t LongestHeldCommand = 64;
+constexpr std::string_view JobLanguagePrefix = "@EJL";
+constexpr std::size_t LongestJobLanguageLine = 1024;
+constexpr double Inch = 72;
+// The baseline of a character lies this far below the head's line.
+constexpr double Baseline = 20 * Inch / 180;
+constexpr std::size_t MaxTabs = 32;
+
+unsigned char At(std::string_view in, std::size_t pos)
+{
+    return static_cast<unsigned char>(in[pos]);
+}
+
+bool On(unsigned char n)
+{
+    return (n & 1) != 0;
+}
+
+int Word(std::string_view in, std::size_t pos)
+{
+    return At(in, pos) + 256 * At(in, pos + 1);
+}
+
+int SignedWord(std::string_view in, std::size_t pos)
+{
+    const int word = Word(in, pos);
+    return word >= 0x8000 ? word - 0x10000 : word;
+}
+
+// A picture of dots as wide as they are high: each dot repeated across or down so that
+// both directions take the finer density. False when the densities have no common
+// multiple worth drawing, or the picture would take more than `budget` bytes.
+bool SquareDots(const MonoBitmap& in, std::size_t budget, PositionedRaster& out)
+{
+    const int dpiX = static_cast<int>(std::lround(in.dpiX));
+    const int dpiY = static_cast<int>(std::lround(in.dpiY));
+    if (dpiX <= 0 || dpiY <= 0 || dpiX > 3600 || dpiY > 3600)
+        return false;
+    const int dpi = std::lcm(dpiX, dpiY);
+    if (dpi > 3600)
+        return false;
+    const int across = dpi / dpiX;
+    const int down = dpi / dpiY;
+    const long long width = static_cast<long long>(in.width) * across;
+    const long long height = static_cast<long long>(in.height) * down;
+    if (width > MonoBitmap::MaxWidth || static_cast<unsigned long long>((width + 7) / 8 * height) > budget)
+        return false;
+    out.dot = Inch / dpi;
+    out.columns = static_cast<int>(width);
+    out.rows = static_cast<int>(height);
+    if (across == 1 && down == 1) {
+        out.bits.assign(in.bits.begin(), in.bits.end());
+        return true;
+    }
+    MonoBitmap square;
+    if (!square.reset(out.columns, out.rows))
+        return false;
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < in.width; ++x)
+            if (in.dot(x, y))
+                for (int dy = 0; dy < down; ++dy)
+                    for (int dx = 0; dx < across; ++dx)
+                        square.setDot(x * across + dx, y * down + dy);
+    out.bits.assign(square.bits.begin(), square.bits.end());
+    return true;
+}
+
+} // namespace
+
+EscpPageReader::EscpPageReader(const Options& options, PageSink sink)
+    : m_options(options)
+    , m_sink(std::move(sink))
+    , m_codePage(options.codePage)
+{
+    const auto limited = [](double value, double low, double high) {
+        return std::isnan(value) ? low : std::clamp(value, low, high);
+    };
+    m_options.width = limited(options.width, 72, 14400);
+    m_options.height = limited(options.height, 72, 14400);
+    m_options.left = limited(options.left, 0, m_options.width / 4);
+    m_options.top = limited(options.top, 0, m_options.height / 4);
+    reset();
+    resetPage();
+}
+
+void EscpPageReader::reset()
+{
+    m_codePage = m_options.codePage;
+    m_pitch = 10;
+    m_condensed = m_doubleWidth = m_lineDoubleWidth = m_bold = m_italic = m_underline = false;
+    m_extraSpace = 0;
+    m_lineSpacing = Inch / 6;
+    m_pageLength = 0;
+    m_leftMargin = 0;
+    m_rightMargin = m_options.width - 2 * m_options.left;
+    m_unit = 0;
+    m_tabs.clear();
+    m_bitModes.reset();
+}
+
+void EscpPageReader::resetPage()
+{
+    m_page = PositionedPage();
+    m_page.width = m_options.width;
+    m_page.height = m_options.height;
+    m_marked = false;
+    m_rasterBytes = 0;
+}
+
+void EscpPageReader::add(std::string_view bytes)
+{
+    process(bytes, false);
+}
+
+void EscpPageReader::finish()
+{
+    process({}, true);
+    if (m_marked || m_pagesDone == 0)
+        ejectPage();
+}
+
+bool EscpPageReader::room()
+{
+    if (m_page.texts.size() + m_page.rasters.size() + m_page.areas.size() < MaxMarksPerPage)
+        return true;
+    note("een pagina met meer dan " + std::to_string(MaxMarksPerPage)
+        + " tekens en afbeeldingen is niet helemaal afgedrukt");
+    return false;
+}
+
+double EscpPageReader::advance() const
+{
+    double width = Inch / m_pitch;
+    if (m_condensed && m_pitch < 15)
+        width = Inch / (m_pitch >= 12 ? 20 : 17.14);
+    if (m_doubleWidth || m_lineDoubleWidth)
+        width *= 2;
+    return width + m_extraSpace;
+}
+
+double EscpPageReader::pageBottom() const
+{
+    const double printable = m_options.height - 2 * m_options.top;
+    return m_pageLength > 0 ? std::min(m_pageLength, printable) : printable;
+}
+
+void EscpPageReader::process(std::string_view in, bool final)
+{
+    std::string joined;
+    if (!m_hold.empty()) {
+        joined = std::move(m_hold);
+        joined.append(in);
+        m_hold.clear();
+        in = joined;
+    }
+    std::size_t pos = 0;
+    while (pos < in.size()) {
+        if (m_remote) {
+            if (!remote(in, pos, final))
+                break;
+            continue;
+        }
+        if (m_jobLanguage) {
+            const std::string_view rest = in.substr(pos, JobLanguagePrefix.size());
+            if (rest.size() < JobLanguagePrefix.size() && JobLanguagePrefix.substr(0, rest.size()) == rest
+                && !final) {
+                m_hold.assign(rest);
+                break;
+            }
+            if (rest != JobLanguagePrefix) {
+                m_jobLanguage = false;
+                continue;
+            }
+            const std::size_t end = in.find('\n', pos);
+            if (end != std::string_view::npos) {
+                pos = end + 1;
+                continue;
+            }
+            if (!final && in.size() - pos < LongestJobLanguageLine)
+                m_hold.assign(in.substr(pos));
+            break;
+        }
+        const unsigned char c = At(in, pos);
+        if (c >= 0x20 && c != 0x7F) {
+            print(CodePageToUnicode(m_codePage, c));
+            ++pos;
+            continue;
+        }
+        const std::size_t length = command(in, pos, final);
+        if (length == 0) {
+            // Pictures are waited for whole, up to a limit; other commands are short.
+            if (!final && in.size() - pos < MaxHeldBytes)
+                m_hold.assign(in.substr(pos));
+            break;
+        }
+        pos += length;
+    }
+}
+
+bool EscpPageReader::remote(std::string_view in, std::size_t& pos, bool final)
+{
+    // Two letters, a length of two bytes and the data, up to ESC NUL NUL NUL.
+    if (in.size() - pos < 4) {
+        if (!final)
+            m_hold.assign(in.substr(pos));
+        return false;
+    }
+    if (At(in, pos) == Esc && in.substr(pos + 1, 3) == std::string_view("\0\0\0", 3)) {
+        m_remote = false;
+        pos += 4;
+        return true;
+    }
+    const std::size_t length = 4u + static_cast<std::size_t>(Word(in, pos + 2));
+    if (in.size() - pos < length) {
+        if (!final && length < LongestHeldCommand * 1024)
+            m_hold.assign(in.substr(pos));
+        else
+            pos = in.size();
+        return false;
+    }
+    pos += length;
+    return true;
+}
+
+std::size_t EscpPageReader::command(std::string_view in, std::size_t pos, bool final)
+{
+    switch (At(in, pos)) {
+    case '\r':
+        carriageReturn();
+        break;
+    case '\n':
+    case '\v':
+        carriageReturn();
+        lineFeed(m_lineSpacing);
+        break;
+    case '\f':
+        carriageReturn();
+        formFeed();
+        break;
+    case '\t':
+        tab();
+        break;
+    case '\b':
+        m_x = std::max(m_leftMargin, m_x - advance());
+        break;
+    case 14: // SO
+        m_lineDoubleWidth = true;
+        break;
+    case 20: // DC4
+        m_lineDoubleWidth = m_doubleWidth = false;
+        break;
+    case 15: // SI
+        m_condensed = true;
+        break;
+    case 18: // DC2
+        m_condensed = false;
+        break;
+    case Esc:
+        return escape(in, pos, final);
+    default: // BEL, CAN, DC1, DC3, DEL and the rest: nothing to print
+        break;
+    }
+    return 1;
+}
+
+std::size_t EscpPageReader::escape(std::string_view in, std::size_t pos, bool final)
+{
+    const std::size_t left = in.size() - pos;
+    if (left < 2)
+        return final ? left : 0;
+    const unsigned char code = At(in, pos + 1);
+    auto need = [&](std::size_t parameters) { return left >= 2 + parameters; };
+    auto n = [&](std::size_t i) { return At(in, pos + 2 + i); };
+    // A command cut by the end of the job is dropped with what is left.
+    const auto cut = [&]() { return final ? left : 0; };
+    switch (code) {
+    case '@':
+        reset();
+        return 2;
+    case 'E':
+    case 'F':
+    case 'G':
+    case 'H':
+        m_bold = code == 'E' || code == 'G';
+        return 2;
+    case '4':
+    case '5':
+        m_italic = code == '4';
+        return 2;
+    case 'P':
+    case 'M':
+    case 'g':
+        m_pitch = code == 'P' ? 10 : code == 'M' ? 12 : 15;
+        return 2;
+    case 1: // ESC SOH: job language lines follow
+        m_jobLanguage = true;
+        return 2;
+    case 15: // ESC SI
+        m_condensed = true;
+        return 2;
+    case 14: // ESC SO
+        m_lineDoubleWidth = true;
+        return 2;
+    case '0':
+        m_lineSpacing = Inch / 8;
+        return 2;
+    case '2':
+        m_lineSpacing = Inch / 6;
+        return 2;
+    case '*': { // bit image: m nL nH and the columns
+        if (!need(3))
+            return cut();
+        const auto density = EscpBitImageDensity(n(0));
+        if (!density)
+            return 5; // the printer ignores the command, and reads its data as text
+        return bitImage(*density, in, pos, 5, static_cast<std::size_t>(Word(in, pos + 3)), final);
+    }
+    case 'K':
+    case 'L':
+    case 'Y':
+    case 'Z': {
+        if (!need(2))
+            return cut();
+        const auto density = EscpBitImageDensity(*m_bitModes.modeOf(static_cast<char>(code)));
+        return bitImage(*density, in, pos, 4, static_cast<std::size_t>(Word(in, pos + 2)), final);
+    }
+    case '^': {
+        if (!need(3))
+            return cut();
+        const auto density = EscpNineDotDensity(n(0));
+        if (!density)
+            return 5;
+        return bitImage(*density, in, pos, 5, static_cast<std::size_t>(Word(in, pos + 3)), final);
+    }
+    case '?':
+        if (!need(2))
+            return cut();
+        m_bitModes.assign(static_cast<char>(n(0)), n(1));
+        return 4;
+    case '.':
+        return raster(in, pos, final);
+    case '(':
+        return need(3) ? extended(in, pos) : cut();
+    case '$':
+    case '\\': {
+        if (!need(2))
+            return cut();
+        m_placing = true;
+        if (code == '$') {
+            const double x = m_leftMargin + Word(in, pos + 2) * (m_unit > 0 ? m_unit : Inch / 60);
+            if (x <= m_rightMargin)
+                m_x = x;
+        } else {
+            const double x = m_x + SignedWord(in, pos + 2) * (m_unit > 0 ? m_unit : Inch / 180);
+            if (x >= m_leftMargin && x <= m_rightMargin)
+                m_x = x;
+        }
+        return 4;
+    }
+    case 'c': // ESC c nL nH: the character pitch in 1/360 inch
+        if (!need(2))
+            return cut();
+        if (const int hmi = Word(in, pos + 2); hmi > 0 && hmi <= 3 * 360)
+            m_pitch = 360.0 / hmi;
+        return 4;
+    case 'e':
+    case 'f':
+        return need(2) ? 4 : cut();
+    case 'X': // ESC X m nL nH: a pitch of 360/m characters to the inch from m 5 up
+        if (!need(3))
+            return cut();
+        if (n(0) >= 5)
+            m_pitch = 360.0 / n(0);
+        return 5;
+    case ':':
+        return need(3) ? 5 : cut();
+    case 'D': { // tab stops in columns, ended by NUL
+        const std::size_t end = in.find('\0', pos + 2);
+        if (end == std::string_view::npos)
+            return final || left > LongestHeldCommand ? left : 0;
+        m_tabs.clear();
+        for (std::size_t i = pos + 2; i < end && m_tabs.size() < MaxTabs; ++i)
+            m_tabs.push_back(At(in, i) * advance());
+        return end - pos + 1;
+    }
+    case 'B': {
+        const std::size_t end = in.find('\0', pos + 2);
+        if (end == std::string_view::npos)
+            return final || left > LongestHeldCommand ? left : 0;
+        return end - pos + 1;
+    }
+    case 'b': {
+        const std::size_t end = in.find('\0', pos + 3);
+        if (end == std::string_view::npos)
+            return final || left > LongestHeldCommand ? left : 0;
+        return end - pos + 1;
+    }
+    default:
+        break;
+    }
+    // Commands with one parameter byte.
+    switch (code) {
+    case '-':
+    case 'W':
+    case '!':
+    case '3':
+    case 'A':
+    case '+':
+    case 'J':
+    case 'j':
+    case 'C':
+    case 'l':
+    case 'Q':
+    case 't':
+    case ' ':
+    case 'N':
+    case 'R':
+    case 'x':
+    case 'k':
+    case 'w':
+    case 'U':
+    case 'p':
+    case 'r':
+    case 'a':
+    case '/':
+    case 'I':
+    case 'i':
+    case 's':
+    case 'q':
+    case 'm':
+    case '%':
+    case 'h':
+    case 'S':
+    case 25: // EM
+        break;
+    default: // ESC and one character: O, T, 6, 7, 8, 9, <, #, =, > and the unknown
+        return 2;
+    }
+    if (!need(1))
+        return cut();
+    const unsigned char v = n(0);
+    switch (code) {
+    case '-':
+        m_underline = On(v);
+        break;
+    case 'W':
+        m_doubleWidth = On(v);
+        break;
+    case '!':
+        m_pitch = (v & 1) ? 12 : 10;
+        m_condensed = (v & 4) != 0;
+        m_bold = (v & 8) != 0 || (v & 16) != 0;
+        m_doubleWidth = (v & 32) != 0;
+        m_italic = (v & 64) != 0;
+        m_underline = (v & 128) != 0;
+        break;
+    case '3':
+        m_lineSpacing = v * Inch / 180;
+        break;
+    case 'A':
+        m_lineSpacing = v * Inch / 60;
+        break;
+    case '+':
+        m_lineSpacing = v * Inch / 360;
+        break;
+    case 'J':
+        lineFeed(v * Inch / 180);
+        break;
+    case 'j':
+        m_y = std::max(0.0, m_y - v * Inch / 180);
+        break;
+    case 'C':
+        if (v == 0) { // ESC C NUL n: the page length in inches
+            if (!need(2))
+                return cut();
+            if (n(1) > 0)
+                m_pageLength = n(1) * Inch;
+            return 4;
+        }
+        m_pageLength = v * m_lineSpacing;
+        break;
+    case 'l':
+        if (const double margin = v * Inch / m_pitch; margin < m_rightMargin)
+            m_leftMargin = margin;
+        m_x = std::max(m_x, m_leftMargin);
+        break;
+    case 'Q':
+        if (const double margin = v * Inch / m_pitch; margin > m_leftMargin)
+            m_rightMargin = std::min(margin, m_options.width - 2 * m_options.left);
+        break;
+    case 't':
+        if (v == 1 || v == '1')
+            m_codePage = 437;
+        else if (v == 0 || v == '0' || v == 3 || v == '3')
+            m_codePage = m_options.codePage;
+        break;
+    case ' ':
+        m_extraSpace = v * Inch / 180;
+        break;
+    default:
+        break;
+    }
+    return 3;
+}
+
+std::size_t EscpPageReader::extended(std::string_view in, std::size_t pos)
+{
+    // ESC ( letter nL nH and the data.
+    const char letter = static_cast<char>(At(in, pos + 2));
+    const std::size_t length = static_cast<std::size_t>(Word(in, pos + 3));
+    const std::size_t whole = 5 + length;
+    if (in.size() - pos < whole)
+        return 0; // a length of two bytes: at most 64 KiB is waited for
+    const std::string_view data = in.substr(pos + 5, length);
+    const double unit = m_unit > 0 ? m_unit : Inch / 360;
+    switch (letter) {
+    case 'U':
+        if (length == 1 && At(data, 0) > 0)
+            m_unit = At(data, 0) * Inch / 3600;
+        break;
+    case 'C': // page length
+        if (length == 2 && Word(data, 0) > 0)
+            m_pageLength = Word(data, 0) * unit;
+        break;
+    case 'V': // absolute vertical position from the top margin
+    case 'v': // relative
+        if (length == 2) {
+            m_placing = true;
+            moveDown(letter == 'V' ? Word(data, 0) * unit : m_y + SignedWord(data, 0) * unit);
+        }
+        break;
+    case 't':
+        if (length == 3 && At(data, 2) == 0) {
+            if (At(data, 1) == 1)
+                m_codePage = 437;
+            else if (At(data, 1) == 3)
+                m_codePage = 850;
+        }
+        break;
+    case 'R':
+        m_remote = data == std::string_view("\0REMOTE1", 8);
+        break;
+    case 'B':
+        m_placing = true;
+        barcode(data);
+        break;
+    default:
+        break;
+    }
+    return whole;
+}
+
+std::size_t EscpPageReader::bitImage(const EscpBitDensity& density, std::string_view in, std::size_t pos,
+    std::size_t header, std::size_t columns, bool final)
+{
+    // The columns of a job cut short are white where their bytes are missing.
+    const std::size_t bytes = std::min(columns * density.bytesPerColumn(), in.size() - pos - header);
+    if (bytes < columns * density.bytesPerColumn() && !final)
+        return 0;
+    m_placing = true;
+    MonoBitmap picture;
+    if (!DecodeEscpBitImage(density, columns, in.substr(pos + header, bytes), picture))
+        note("een te grote afbeelding is weggelaten");
+    else
+        place(picture);
+    m_x += static_cast<double>(columns) * Inch / density.dpiX;
+    return header + bytes;
+}
+
+std::size_t EscpPageReader::raster(std::string_view in, std::size_t pos, bool final)
+{
+    const std::size_t left = in.size() - pos;
+    if (left < 8)
+        return final ? left : 0;
+    m_placing = true;
+    const auto header = ReadEscp2RasterHeader(in.substr(pos + 2, 6));
+    if (!header) {
+        note("ESC/P2-rasterafbeeldingen in een onbekende dichtheid zijn weggelaten");
+        return 8;
+    }
+    if (header->compression > 1) {
+        // Its data cannot be told from what follows.
+        note("ESC/P2-rasterafbeeldingen met een onbekende compressie zijn weggelaten");
+        return 8;
+    }
+    MonoBitmap picture;
+    const Escp2RasterResult result = DecodeEscp2Raster(*header, in.substr(pos + 8), picture);
+    if (picture.width == 0 && header->pictureBytes() > 0) {
+        note("te grote rasterafbeeldingen zijn weggelaten");
+        if (header->compression == 1)
+            return left; // run-length data has no length of its own: what is here goes with it
+        if (left < 8 + header->pictureBytes() && !final)
+            return 0;
+        return std::min(left, 8 + header->pictureBytes());
+    }
+    if (!result.complete && !final && left < MaxHeldBytes)
+        return 0;
+    place(picture);
+    // The head stands right of the picture, on the same line.
+    m_x += picture.width * Inch / picture.dpiX;
+    return 8 + result.used;
+}
+
+void EscpPageReader::place(const MonoBitmap& picture)
+{
+    if (!picture.inked() || !room())
+        return;
+    PositionedRaster raster;
+    if (!SquareDots(picture, MaxRasterBytesPerPage - m_rasterBytes, raster)) {
+        note("afbeeldingen boven " + std::to_string(MaxRasterBytesPerPage >> 20)
+            + " MiB per pagina zijn weggelaten");
+        return;
+    }
+    raster.x = m_options.left + m_x;
+    raster.y = m_options.top + m_y;
+    m_rasterBytes += raster.bits.size();
+    m_page.rasters.push_back(std::move(raster));
+    m_marked = true;
+}
+
+void EscpPageReader::print(char32_t character)
+{
+    if (character == 0)
+        return;
+    double width = advance();
+    // A full line goes on at the start of the next, as the printer does.
+    if (m_x + width > m_rightMargin + 0.01) {
+        carriageReturn();
+        lineFeed(m_lineSpacing);
+    }
+    const double x = m_options.left + m_x;
+    const double y = m_options.top + m_y + Baseline;
+    m_x += width;
+    if (character == U' ' && !m_underline)
+        return;
+    PositionedFont font;
+    font.size = 120 / m_pitch;
+    font.bold = m_bold;
+    font.italic = m_italic;
+    if (!m_page.texts.empty()) {
+        PositionedText& last = m_page.texts.back();
+        const double end = last.x + last.advance * static_cast<double>(last.text.size());
+        if (std::fabs(last.y - y) < 1e-6 && last.font == font && last.underline == m_underline
+            && std::fabs(last.advance - width) < 1e-6 && std::fabs(end - x) < 0.01) {
+            last.text += character;
+            m_marked = true;
+            return;
+        }
+    }
+    if (!room())
+        return;
+    PositionedText text;
+    text.x = x;
+    text.y = y;
+    text.font = font;
+    text.advance = width;
+    text.underline = m_underline;
+    text.text = character;
+    m_page.texts.push_back(std::move(text));
+    m_marked = true;
+}
+
+void EscpPageReader::tab()
+{
+    const double column = m_x - m_leftMargin;
+    double next = 0;
+    if (m_tabs.empty()) {
+        const double step = 8 * advance();
+        next = (std::floor(column / step + 1e-6) + 1) * step;
+    } else {
+        const auto found
+            = std::find_if(m_tabs.begin(), m_tabs.end(), [&](double t) { return t > column + 1e-6; });
+        if (found == m_tabs.end())
+            return;
+        next = *found;
+    }
+    m_x = std::min(m_leftMargin + next, m_rightMargin);
+}
+
+void EscpPageReader::lineFeed(double distance)
+{
+    if (m_lineDoubleWidth)
+        m_lineDoubleWidth = false;
+    m_y += distance;
+    if (m_y + Baseline > pageBottom() + 1e-6)
+        formFeed();
+}
+
+void EscpPageReader::formFeed()
+{
+    m_lineDoubleWidth = false;
+    ejectPage();
+    m_y = 0;
+}
+
+void EscpPageReader::ejectPage()
+{
+    m_sink(m_page);
+    ++m_pagesDone;
+    resetPage();
+}
+
+void EscpPageReader::barcode(std::string_view parameters)
+{
+    const auto barcode = ReadEscp2Barcode(parameters);
+    const auto symbol
+        = barcode ? EncodeBarcode(barcode->type, barcode->data, barcode->checkDigit) : std::nullopt;
+    if (!symbol) {
+        note("streepjescodes met onjuiste gegevens of van een onbekend soort zijn weggelaten");
+        return;
+    }
+    const double module = barcode->moduleDots * Inch / 180;
+    const double space = barcode->spaceAdjust * Inch / 360;
+    // Bars hang from the head's line; without a height they are half an inch long.
+    const double height = (barcode->barHeight > 0 ? barcode->barHeight : 90) * Inch / 180;
+    const double left = m_options.left + m_x;
+    const double top = m_options.top + m_y;
+    double x = left;
+    if (!symbol->tall.empty()) {
+        // POSTNET: bars of a module with a module between them, the short ones half high.
+        for (const bool tall : symbol->tall) {
+            if (!room())
+                return;
+            const double bar = tall ? height : height / 2;
+            m_page.areas.push_back({ x, top + height - bar, module, bar, AreaFill::Black, 100 });
+            x += 2 * module;
+        }
+        x -= module;
+    } else {
+        for (std::size_t i = 0; i < symbol->widths.size(); ++i) {
+            const double width = symbol->widths[i] * module + (i % 2 == 1 ? space : 0);
+            if (i % 2 == 0) {
+                if (!room())
+                    return;
+                m_page.areas.push_back({ x, top, std::max(0.0, width), height, AreaFill::Black, 100 });
+            }
+            x += std::max(0.0, width);
+        }
+    }
+    m_marked = true;
+    if (barcode->humanReadable && !symbol->text.empty() && room()) {
+        // The line under the bars, as wide as they are at most.
+        const double count = static_cast<double>(symbol->text.size());
+        PositionedText text;
+        text.advance = std::min(Inch / 10, (x - left) / count);
+        text.font.size = text.advance * 12 / (Inch / 10);
+        text.x = left + (x - left - text.advance * count) / 2;
+        text.y = top + height + text.font.size;
+        for (const char c : symbol->text)
+            text.text += static_cast<char32_t>(static_cast<unsigned char>(c));
+        m_page.texts.push_back(std::move(text));
+    }
+    m_x = std::min(m_x + (x - left), m_rightMargin);
+}
+
+void EscpPageReader::moveDown(double y)
+{
+    // The printer moves up by 179/360 inch at most, and not above the top margin; a move
+    // below the bottom starts the next page at its top.
+    if (y < 0 || y < m_y - 179 * Inch / 360 - 1e-6)
+        return;
+    if (y + Baseline > pageBottom() + 1e-6)
+        formFeed();
+    else
+        m_y = y;
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "output/EscpBitImage.h"
+#include "output/PositionedPage.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct MonoBitmap;
+
+// Epson ESC/P and ESC/P2 read as a 24-pin printer reads them: every character and every
+// picture put where the print head stands, and the head moved as the printer moves it.
+// Pages go to the sink as soon as they are ejected, so that a job of any length takes the
+// memory of one page.
+//
+// The head starts at the top left corner of the printable area, `left` and `top` points
+// inside the sheet. A character's cell hangs from the head's line: its baseline lies 20/180
+// inch below it, and a picture's top row lies on it.
+class EscpPageReader
+{
+public:
+    using PageSink = std::function<void(PositionedPage& page)>;
+
+    struct Options
+    {
+        double width = 595.276; // the sheet, in points, as it lies
+        double height = 841.89;
+        double left = 9; // the printable area, from the sheet's left and top edges
+        double top = 24;
+        int codePage = 1252; // of the text until the job selects a character table
+    };
+
+    EscpPageReader(const Options& options, PageSink sink);
+
+    // Bytes of the job in pieces of any size; a command cut by the end of a piece is read
+    // whole with the next one.
+    void add(std::string_view bytes);
+    // The end of the job: a page with marks on it is ejected; a job without any page gives
+    // one empty page.
+    void finish();
+
+    int pagesDone() const { return m_pagesDone; }
+    // Whether the job moved the head to places of its own or printed graphics: positions,
+    // bit images, raster graphics or barcodes.
+    bool placesMarks() const { return m_placing; }
+    // What was left out, in words, each once.
+    std::vector<std::string> notes() const { return { m_notes.begin(), m_notes.end() }; }
+
+    // Limits that keep a hostile job from taking unbounded memory or time.
+    static constexpr std::size_t MaxMarksPerPage = 200000; // text runs and pictures
+    static constexpr std::size_t MaxRasterBytesPerPage = 64u << 20;
+    static constexpr std::size_t MaxHeldBytes = 8u << 20; // one picture's data, waited for
+
+private:
+    void process(std::string_view in, bool final);
+    // Reads the command at in[pos]; answers its length, or 0 when `in` ends inside it.
+    std::size_t command(std::string_view in, std::size_t pos, bool final);
+    std::size_t escape(std::string_view in, std::size_t pos, bool final);
+    std::size_t extended(std::string_view in, std::size_t pos);
+    std::size_t bitImage(const EscpBitDensity& density, std::string_view in, std::size_t pos,
+        std::size_t header, std::size_t columns, bool final);
+    std::size_t raster(std::string_view in, std::size_t pos, bool final);
+    void barcode(std::string_view parameters); // ESC ( B, its bars as areas
+    bool remote(std::string_view in, std::size_t& pos, bool final);
+    void reset();
+
+    void print(char32_t character);
+    void place(const MonoBitmap& picture); // at the head, its top row on the head's line
+    void carriageReturn() { m_x = m_leftMargin; }
+    void lineFeed(double distance);
+    void moveDown(double y); // ESC ( V and ESC ( v, as far as the printer goes
+    void formFeed();
+    void ejectPage();
+    void resetPage();
+    void tab();
+
+    double advance() const; // of a character in the current pitch and width
+    double pageBottom() const;
+    void note(std::string text) { m_notes.insert(std::move(text)); }
+    bool room();
+
+    Options m_options;
+    PageSink m_sink;
+    PositionedPage m_page;
+    int m_pagesDone = 0;
+    bool m_marked = false;
+    bool m_placing = false;
+    std::set<std::string> m_notes;
+    std::string m_hold;
+    std::size_t m_rasterBytes = 0;
+
+    // Where the head stands, from the printable area's top left corner, in points.
+    double m_x = 0;
+    double m_y = 0;
+    int m_codePage;
+    double m_pitch = 10;
+    bool m_condensed = false;
+    bool m_doubleWidth = false; // ESC W, until switched off
+    bool m_lineDoubleWidth = false; // SO, until the end of the line
+    bool m_bold = false;
+    bool m_italic = false;
+    bool m_underline = false;
+    double m_extraSpace = 0; // ESC SP, after every character
+    double m_lineSpacing = 12;
+    double m_pageLength = 0; // 0: the sheet's
+    double m_leftMargin = 0;
+    double m_rightMargin = 0;
+    double m_unit = 0; // ESC ( U in points; 0 until the job sets one
+    std::vector<double> m_tabs; // ESC D, in points from the left margin; empty: every 8 columns
+    EscpBitImageModes m_bitModes;
+    bool m_remote = false; // ESC/P2 remote mode, until ESC NUL NUL NUL
+    bool m_jobLanguage = false; // "@EJL" lines behind ESC SOH
+};

@@ -1,0 +1,310 @@
+#include "output/EscpPageReader.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::string_literals;
+
+namespace {
+
+// A4 portrait: the printable area starts 9 points from the left edge and 24 from the top;
+// the first baseline lies 20/180 inch below the head's first line.
+constexpr double Left = 9;
+constexpr double Top = 24;
+constexpr double FirstBaseline = Top + 8;
+
+struct Read
+{
+    std::vector<PositionedPage> pages;
+    std::vector<std::string> notes;
+    bool placed = false;
+};
+
+// The job read in pieces of `piece` bytes.
+Read ReadEscp(const std::string& bytes, std::size_t piece = 0)
+{
+    Read read;
+    EscpPageReader reader({}, [&read](PositionedPage& page) { read.pages.push_back(page); });
+    if (piece == 0)
+        piece = bytes.size() + 1;
+    for (std::size_t pos = 0; pos < bytes.size(); pos += piece)
+        reader.add(std::string_view(bytes).substr(pos, piece));
+    reader.finish();
+    read.notes = reader.notes();
+    read.placed = reader.placesMarks();
+    return read;
+}
+
+std::string Text(const PositionedText& text)
+{
+    std::string out;
+    for (const char32_t c : text.text)
+        out += static_cast<char>(c);
+    return out;
+}
+
+} // namespace
+
+TEST(EscpPageReader, TextLandsWhereTheHeadStandsInItsPitchAndWidth)
+{
+    struct Case
+    {
+        std::string bytes;
+        double x;
+        double y;
+        double advance;
+    };
+    const Case cases[] = {
+        { "A", Left, FirstBaseline, 7.2 },
+        // Absolute positions in 1/60 inch from the left margin, relative ones in 1/180.
+        { "\x1b$\x3c\x00"
+          "A"s,
+            Left + 72, FirstBaseline, 7.2 },
+        { "\x1bl\x05\x1b$\x3c\x00"
+          "A"s,
+            Left + 36 + 72, FirstBaseline, 7.2 },
+        { "xx\x1b\\\xb4\x00"
+          "A"s,
+            Left + 14.4 + 72, FirstBaseline, 7.2 },
+        { "xxxxxxxxxxxx\x1b\\\x4c\xff"
+          "A"s,
+            Left + 86.4 - 72, FirstBaseline, 7.2 },
+        // ESC ( U sets the unit of every position.
+        { "\x1b(U\x01\x00\x0a\x1b$\x68\x01"
+          "A"s,
+            Left + 72, FirstBaseline, 7.2 },
+        // Vertical positions in 1/360 inch from the top margin.
+        { "\x1b(V\x02\x00\xa0\x05"
+          "A"s,
+            Left, FirstBaseline + 288, 7.2 },
+        { "\r\n\r\n\x1b(v\x02\x00\x88\xff"
+          "A"s,
+            Left, FirstBaseline + 24 - 24, 7.2 },
+        // Up by more than 179/360 inch the printer does not go.
+        { "\r\n\r\n\r\n\r\n\x1b(V\x02\x00\x00\x00"
+          "A"s,
+            Left, FirstBaseline + 48, 7.2 },
+        // Line spacing: 1/6 inch, then ESC 0 (1/8), ESC 3 (n/180), ESC A (n/60), ESC + (n/360); ESC J.
+        { "\r\n\x1b"
+          "0\r\nA",
+            Left, FirstBaseline + 12 + 9, 7.2 },
+        { "\x1b\x33\x5a\n\x1b"
+          "A\x06\nA",
+            Left, FirstBaseline + 36 + 7.2, 7.2 },
+        { "\x1b+\xb4\nA", Left, FirstBaseline + 36, 7.2 },
+        { "xx\x1bJ\x5a"
+          "A",
+            Left + 14.4, FirstBaseline + 36, 7.2 },
+        // Pitches, condensed and double width change the advance; spaces take the new one.
+        { "\x1bM A", Left + 6, FirstBaseline, 6 },
+        { "\x1bg A", Left + 4.8, FirstBaseline, 4.8 },
+        { "\x0f A", Left + 72 / 17.14, FirstBaseline, 72 / 17.14 },
+        { "\x1bM\x0f A", Left + 3.6, FirstBaseline, 3.6 },
+        { "\x1bW\x01 A", Left + 14.4, FirstBaseline, 14.4 },
+        { "\x0e A", Left + 14.4, FirstBaseline, 14.4 },
+        { "\x1b!\x20 A", Left + 14.4, FirstBaseline, 14.4 },
+        // Tabs every eight columns; backspace.
+        { "\tA", Left + 57.6, FirstBaseline, 7.2 },
+        { "xy\bA", Left + 7.2, FirstBaseline, 7.2 },
+    };
+    for (const Case& c : cases) {
+        const Read read = ReadEscp(c.bytes);
+        ASSERT_EQ(read.pages.size(), 1u) << c.bytes;
+        ASSERT_FALSE(read.pages[0].texts.empty()) << c.bytes;
+        const PositionedText& a = read.pages[0].texts.back();
+        ASSERT_EQ(Text(a).back(), 'A') << c.bytes;
+        const double x = a.x + a.advance * static_cast<double>(a.text.size() - 1);
+        EXPECT_NEAR(x, c.x, 1e-6) << c.bytes;
+        EXPECT_NEAR(a.y, c.y, 1e-6) << c.bytes;
+        EXPECT_NEAR(a.advance, c.advance, 1e-6) << c.bytes;
+    }
+}
+
+TEST(EscpPageReader, ColumnsPlacedByPositionStaySeparateRunsInTheirStyle)
+{
+    const Read read = ReadEscp("\x1b$\x0a\x00Subtotaal\x1b$\xf0\x00"
+                               "402,35\r\n\x1b"
+                               "E\x1b-\x01"
+                               "Totaal\x1b"
+                               "F\x1b-\x00\x1b"
+                               "4x"s);
+    ASSERT_EQ(read.pages.size(), 1u);
+    const auto& texts = read.pages[0].texts;
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(Text(texts[0]), "Subtotaal");
+    EXPECT_NEAR(texts[0].x, Left + 12, 1e-6);
+    EXPECT_EQ(Text(texts[1]), "402,35");
+    EXPECT_NEAR(texts[1].x, Left + 288, 1e-6);
+    EXPECT_EQ(Text(texts[2]), "Totaal");
+    EXPECT_TRUE(texts[2].font.bold);
+    EXPECT_TRUE(texts[2].underline);
+    EXPECT_FALSE(texts[2].font.italic);
+    EXPECT_TRUE(texts[3].font.italic && !texts[3].font.bold && !texts[3].underline);
+    EXPECT_TRUE(read.placed);
+}
+
+TEST(EscpPageReader, PagesEndAtFormFeedsTheJobsPageLengthAndTheSheet)
+{
+    std::string lines;
+    for (int i = 0; i < 67; ++i)
+        lines += "line\r\n";
+    // 66 lines of 1/6 inch fit the printable height of A4; the 67th starts a new sheet.
+    EXPECT_EQ(ReadEscp(lines).pages.size(), 2u);
+    // A page length of 22 lines, or of 3 inches.
+    EXPECT_EQ(ReadEscp("\x1b"
+                       "C\x16"
+                  + lines)
+                  .pages.size(),
+        4u);
+    EXPECT_EQ(ReadEscp("\x1b"
+                       "C\x00\x03"s
+                  + lines)
+                  .pages.size(),
+        4u);
+    EXPECT_EQ(ReadEscp("a\fb\fc").pages.size(), 3u);
+    // A vertical position below the page's bottom starts the next page.
+    EXPECT_EQ(ReadEscp("a\x1b(V\x02\x00\xff\xff"
+                       "b"s)
+                  .pages.size(),
+        2u);
+    const Read empty = ReadEscp("\x1b@");
+    ASSERT_EQ(empty.pages.size(), 1u);
+    EXPECT_TRUE(empty.pages[0].empty());
+    EXPECT_FALSE(empty.placed);
+    // A full line goes on at the left margin of the next.
+    const Read full = ReadEscp("\x1bQ\x05"
+                               "ABCDEFG");
+    ASSERT_EQ(full.pages[0].texts.size(), 2u);
+    EXPECT_EQ(Text(full.pages[0].texts[1]), "FG");
+    EXPECT_NEAR(full.pages[0].texts[1].y, FirstBaseline + 12, 1e-6);
+}
+
+TEST(EscpPageReader, BitImagesPrintAtTheHeadInSquareDotsAndMoveItRight)
+{
+    struct Case
+    {
+        std::string bytes;
+        double dot;
+        int columns; // of square dots
+        int rows;
+        double headMoves;
+    };
+    const Case cases[] = {
+        // 24-dot 180 by 180: three bytes a column.
+        { "\x1b*\x27\x02\x00\xff\x00\x81\x00\x00\x01"s, 0.4, 2, 24, 0.8 },
+        // 8-dot 60 by 60 (ESC K), and ESC L at 120 by 60: rows doubled.
+        { "\x1bK\x03\x00\x80\x01\x80"s, 1.2, 3, 8, 3.6 },
+        { "\x1bL\x03\x00\x80\x01\x80"s, 0.6, 3, 16, 1.8 },
+        // ESC ? gives ESC K the density of mode 39.
+        { "\x1b?K\x27\x1bK\x01\x00\xff\xff\xff"s, 0.4, 1, 24, 0.4 },
+        // 24-dot 60 by 180: columns tripled.
+        { "\x1b*\x20\x01\x00\xff\xff\xff"s, 0.4, 3, 24, 1.2 },
+        // 9-pin 9-dot graphics at 60 by 72: 360 dots to the inch both ways.
+        { "\x1b^\x00\x01\x00\xff\x80"s, 0.2, 6, 45, 1.2 },
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t piece : { std::size_t(0), std::size_t(1) }) {
+            const Read read = ReadEscp("\x1b$\x3c\x00"s + c.bytes + "A", piece);
+            ASSERT_EQ(read.pages.size(), 1u);
+            ASSERT_EQ(read.pages[0].rasters.size(), 1u) << c.bytes;
+            const PositionedRaster& raster = read.pages[0].rasters[0];
+            EXPECT_NEAR(raster.x, Left + 72, 1e-6);
+            EXPECT_NEAR(raster.y, Top, 1e-6);
+            EXPECT_NEAR(raster.dot, c.dot, 1e-9) << c.bytes;
+            EXPECT_EQ(raster.columns, c.columns) << c.bytes;
+            EXPECT_EQ(raster.rows, c.rows) << c.bytes;
+            // The data is never read as text.
+            ASSERT_EQ(read.pages[0].texts.size(), 1u) << c.bytes;
+            EXPECT_EQ(Text(read.pages[0].texts[0]), "A");
+            EXPECT_NEAR(read.pages[0].texts[0].x, Left + 72 + c.headMoves, 1e-6) << c.bytes;
+        }
+    }
+    // The top dot of a 24-dot column is the top bit of its first byte.
+    const Read top = ReadEscp("\x1b*\x27\x01\x00\x80\x00\x01"s);
+    const PositionedRaster& raster = top.pages[0].rasters[0];
+    EXPECT_EQ(raster.bits, "\x80"s + std::string(22, '\0') + "\x80");
+    // A blank picture draws nothing but still moves the head.
+    const Read blank = ReadEscp("\x1bK\x3c\x00"s + std::string(60, '\0') + "A");
+    EXPECT_TRUE(blank.pages[0].rasters.empty());
+    EXPECT_NEAR(blank.pages[0].texts[0].x, Left + 72, 1e-6);
+}
+
+TEST(EscpPageReader, Escp2RasterGraphicsPrintAndTheirDataIsNeverText)
+{
+    // 360 dots to the inch, run-length: two rows of 16 dots, then text on the same sheet.
+    const std::string job = "\x1b(G\x01\x00\x01\x1b(U\x01\x00\x0a\x1b(V\x02\x00\xa0\x05"
+                            "\x1b.\x01\x0a\x0a\x02\x10\x00\x01\x1b\xff\xff\xaa"
+                            "\x1b(V\x02\x00\x40\x06"
+                            "Tekst"s;
+    for (const std::size_t piece : { std::size_t(0), std::size_t(1), std::size_t(5) }) {
+        const Read read = ReadEscp(job, piece);
+        ASSERT_EQ(read.pages.size(), 1u);
+        ASSERT_EQ(read.pages[0].rasters.size(), 1u);
+        const PositionedRaster& raster = read.pages[0].rasters[0];
+        EXPECT_NEAR(raster.dot, 0.2, 1e-9);
+        EXPECT_EQ(raster.columns, 16);
+        EXPECT_EQ(raster.rows, 2);
+        EXPECT_EQ(raster.bits, "\x1b\xff\xaa\xaa"s);
+        EXPECT_NEAR(raster.y, Top + 288, 1e-6);
+        ASSERT_EQ(read.pages[0].texts.size(), 1u);
+        EXPECT_EQ(Text(read.pages[0].texts[0]), "Tekst");
+        // The raster moved the head right by its width.
+        EXPECT_NEAR(read.pages[0].texts[0].x, Left + 3.2, 1e-6);
+        EXPECT_NEAR(read.pages[0].texts[0].y, Top + 320 + 8, 1e-6);
+    }
+    // Remote mode and job language lines are stepped over.
+    const Read remote = ReadEscp("\x1b\x01@EJL 1284.4\n@EJL     \n\x1b@\x1b(R\x08\x00\x00REMOTE1SN\x03\x00"
+                                 "\x00\x01\x00\x1b\x00\x00\x00X"s);
+    ASSERT_EQ(remote.pages[0].texts.size(), 1u);
+    EXPECT_EQ(Text(remote.pages[0].texts[0]), "X");
+}
+
+TEST(EscpPageReader, HostileJobsEndWithBoundedPages)
+{
+    // Pictures cut by the end of the job, unknown densities and compressions, huge sizes.
+    const std::string jobs[] = {
+        "\x1b*\x27\xff\xff\x01\x02"s,
+        "\x1b.\x05\x0a\x0a\xff\xff\xff"s,
+        "\x1b.\x01\x0a\x0a\xff\xff\xff\x80"s,
+        "\x1b*\x63\x10\x00"
+        "AB"s,
+        "\x1b(B\xff\xff"s,
+        "\x1b"s,
+        "\x1b\x44\x01\x02"s,
+    };
+    for (const std::string& job : jobs) {
+        const Read read = ReadEscp(job);
+        EXPECT_GE(read.pages.size(), 1u);
+        for (const PositionedPage& page : read.pages)
+            for (const PositionedRaster& raster : page.rasters)
+                EXPECT_EQ(
+                    raster.bits.size(), static_cast<std::size_t>((raster.columns + 7) / 8) * raster.rows);
+    }
+}
+
+TEST(EscpPageReader, BarcodesAreBarsAtTheHeadWithTheirHumanReadableLine)
+{
+    // EAN-13 of 12 digits (the check digit is added), modules of 2/180 inch, bars 90/180
+    // inch long, an inch from the left margin.
+    const std::string ean = "\x1b$\x3c\x00\x1b(B\x12\x00\x00\x02\x00\x5a\x00\x00"
+                            "400638133393X"s;
+    const Read read = ReadEscp(ean);
+    ASSERT_EQ(read.pages.size(), 1u);
+    const auto& areas = read.pages[0].areas;
+    ASSERT_EQ(areas.size(), 30u);
+    EXPECT_NEAR(areas.front().x, Left + 72, 1e-6);
+    EXPECT_NEAR(areas.front().y, Top, 1e-6);
+    EXPECT_NEAR(areas.front().height, 36, 1e-6);
+    EXPECT_NEAR(areas.back().x + areas.back().width, Left + 72 + 95 * 0.8, 1e-6);
+    const auto& texts = read.pages[0].texts;
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(Text(texts[0]), "4006381333931");
+    EXPECT_GT(texts[0].y, Top + 36);
+    // The head stands right of the bars.
+    EXPECT_NEAR(texts[1].x, Left + 72 + 95 * 0.8, 1e-6);
+    EXPECT_TRUE(read.placed);
+    // Data the type cannot take prints nothing and says so.
+    const Read wrong = ReadEscp("\x1b(B\x0a\x00\x00\x02\x00\x5a\x00\x00"
+                                "12AB"s);
+    EXPECT_TRUE(wrong.pages[0].areas.empty());
+    EXPECT_EQ(wrong.notes.size(), 1u);
+}
