@@ -36,9 +36,9 @@ class SpoolerSlot;
 //
 // The cycle lists the folders on the manager's thread and hands the ready files, one at a
 // time, to the job thread: one file of each active slot in turn, each slot's in folder order.
-// The next one goes when the last one's outcome is in, and the cycle ends when none is left. The window stays responsive meanwhile. Stop
-// calls the running job off (its print job is withdrawn and its file stays); a change of the
-// settings lets it finish but starts no other.
+// The next one goes when the last one's outcome is in, and the cycle ends when none is left.
+// The window stays responsive meanwhile. Stop calls the running job off (its print job is
+// withdrawn and its file stays); a change of the settings lets it finish but starts no other.
 class SpoolManager : public QObject
 {
     Q_OBJECT
