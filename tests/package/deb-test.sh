@@ -227,7 +227,7 @@ if unshare --mount --propagation private true 2>/dev/null; then
 fi
 # Another local user takes every name a manager ever listened under and read-locks the
 # settings: the service starts and prints all the same.
-setpriv --reuid=daemon --regid=daemon --clear-groups python3 -c '
+setpriv --reuid=daemon --regid=daemon --clear-groups /usr/bin/python3 -c '
 import fcntl, hashlib, socket, sys, time
 s = socket.socket(socket.AF_UNIX)
 s.bind("\0quillmar-settings-" + hashlib.sha256(sys.argv[1].encode()).hexdigest()[:32])
