@@ -294,7 +294,8 @@ const std::string& PdfWriter::hatchResource(int hatch)
     if (id != 0)
         return resource;
     id = newObject();
-    resource = "H" + std::to_string(hatch);
+    resource = std::to_string(hatch);
+    resource.insert(resource.begin(), 'H'); // GCC 12 at -O3 warns falsely on "H" + string
     std::string keys = " /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 ";
     AppendNumber(keys, HatchCell);
     keys += ' ';
