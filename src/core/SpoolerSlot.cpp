@@ -176,11 +176,10 @@ void SpoolerSlot::setStatusList(const QList<StatusRow>& rows)
     Q_EMIT statusListChanged();
 }
 
-void SpoolerSlot::setRowStatus(int row, const QString& status, const QString& note)
+void SpoolerSlot::setRowState(int row, FileState state, const QString& reason)
 {
     if (row < 0 || row >= m_statusList.size())
         return;
-    m_statusList[row].status = status;
-    m_statusList[row].note = note;
+    m_statusList[row].changeTo(state, reason);
     Q_EMIT rowStatusChanged(row);
 }

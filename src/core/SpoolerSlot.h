@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileState.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -7,17 +9,24 @@
 
 enum class OutputMode { None, Raw, Rtf, Pdf };
 
-// One row of a slot's status list: a file name without folder, its status text and, for a
-// file that failed, the reason in words ("Melding").
+// One row of a slot's status list: a file name without folder, its state and the reason
+// for it in words ("Melding": why a file failed, what the output remarked).
 struct StatusRow
 {
     QString file;
-    QString status;
+    FileState state = FileState::BeingAdded;
     QString note = {};
     // A file printed a moment ago and gone from the folder, still shown so that the user
     // sees it went out; not a file to wait for.
     bool past = false;
     bool operator==(const StatusRow&) const = default;
+
+    // The one way a row's state changes: always with its reason (empty for none).
+    void changeTo(FileState next, const QString& reason = {})
+    {
+        state = next;
+        note = reason;
+    }
 };
 
 // One of the five spooler slots. The window's tab mirrors it; every consumer reads the
@@ -97,7 +106,8 @@ public:
     // The status list, rebuilt by every cycle; never stored.
     const QList<StatusRow>& statusList() const { return m_statusList; }
     void setStatusList(const QList<StatusRow>& rows);
-    void setRowStatus(int row, const QString& status, const QString& note = {});
+    // Changes one row's state, with its reason.
+    void setRowState(int row, FileState state, const QString& reason = {});
 
 Q_SIGNALS:
     void changed(); // any stored field

@@ -1,11 +1,11 @@
 // What the cycle does with the outcome of a file: the rows' texts, the retries of failing
 // files, keeping or deleting printed ones, and the outcome for everyone who shows it.
 
+#include "core/FileState.h"
 #include "core/Settings.h"
 #include "engine/CrashPoint.h"
 #include "engine/FileArchive.h"
 #include "engine/SpoolManager.h"
-#include "engine/StatusTexts.h"
 #include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
 
@@ -46,9 +46,8 @@ void SpoolManager::showWaitingFailures(int slot, QList<StatusRow>& rows)
     const int before = m_retries.count();
     m_retries.keepOnly(slot, files);
     for (StatusRow& row : rows) {
-        if (row.status == StatusText::Ready && m_retries.waiting(slot, row.file, now())) {
-            row.status = StatusText::Failed;
-            row.note = m_retries.find(slot, row.file)->reason;
+        if (row.state == FileState::Ready && m_retries.waiting(slot, row.file, now())) {
+            row.changeTo(FileState::Failed, m_retries.find(slot, row.file)->reason);
         }
     }
     if (m_retries.count() != before)
@@ -70,7 +69,7 @@ void SpoolManager::showRecentlyPrinted(int slot, QList<StatusRow>& rows)
     for (qsizetype i = 0; i < recent.size(); ++i) {
         const Printed& p = recent[i];
         if (latest.value(p.file) == i && !listed.contains(p.file))
-            rows.append(StatusRow { p.file, StatusText::Printed, p.note, true });
+            rows.append(StatusRow { p.file, FileState::Printed, p.note, true });
     }
 }
 
@@ -118,19 +117,20 @@ void SpoolManager::finishPrinted(SpoolerSlot& slot, qsizetype row, JobOutcome ou
     if (removal == SpoolDirectory::Removal::Failed) {
         m_journal.record(PrintJournal::State::Undeleted, n, name, printed);
         outcome.reason = QStringLiteral("bestand kan niet worden verwijderd");
-        slot.setRowStatus(static_cast<int>(row), StatusText::PrintedNotRemoved, outcome.reason);
+        slot.setRowState(static_cast<int>(row), FileState::PrintedNotRemoved, outcome.reason);
     } else {
         m_journal.forget(printed);
-        slot.setRowStatus(static_cast<int>(row), StatusText::Printed, outcome.reason);
+        slot.setRowState(static_cast<int>(row), FileState::Printed, outcome.reason);
         m_recentlyPrinted[n].append({ outcome.file, now(), outcome.reason });
     }
     finishOutcome(outcome, m_retries.forget(n, outcome.file));
 }
 
-void SpoolManager::finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& message,
-    const QString& words, bool serverDown, bool raised)
+void SpoolManager::finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const JobResult& result)
 {
     const int n = slot.number();
+    const QString& words = result.words;
+    const QString& message = result.message;
     if (!words.isEmpty())
         outcome.reason = words;
     else if (!message.isEmpty())
@@ -139,10 +139,10 @@ void SpoolManager::finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome out
         outcome.reason = slot.outputMode() == OutputMode::None ? NoOutputMode : OutputFailed;
     outcome.result = JobOutcome::Result::Failed;
     const bool wasFailing = m_retries.find(n, outcome.file) != nullptr;
-    m_retries.failed(n, outcome.file, now(), outcome.reason, serverDown);
+    m_retries.failed(n, outcome.file, now(), outcome.reason, result.serverDown);
     outcome.attempts = m_retries.find(n, outcome.file)->count;
-    slot.setRowStatus(static_cast<int>(row), StatusText::Failed, outcome.reason);
-    if (raised)
+    slot.setRowState(static_cast<int>(row), FileState::Failed, outcome.reason);
+    if (result.end == JobResult::End::Failed)
         Q_EMIT printFailed(n, outcome.file,
             words.isEmpty() || message.isEmpty() ? outcome.reason : message + QStringLiteral(": ") + words);
     Q_EMIT jobFinished(outcome);
@@ -154,11 +154,11 @@ void SpoolManager::finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome out
 // because its file changed meanwhile (printed anew once it is ready again): its file stays
 // untouched and is no failure.
 void SpoolManager::finishCancelled(
-    SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& words, const QString& status)
+    SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& words, FileState state)
 {
     outcome.result = JobOutcome::Result::Cancelled;
     outcome.reason = words;
-    slot.setRowStatus(static_cast<int>(row), status, words);
+    slot.setRowState(static_cast<int>(row), state, words);
     Q_EMIT jobFinished(outcome);
 }
 
@@ -174,7 +174,7 @@ bool SpoolManager::skipFile(int slot, const QString& file, QString* error)
     // Set aside while it prints, it would be printed and kept for printing again.
     const SpoolerSlot* s = m_services.settings.slot(slot);
     const auto printing
-        = [&](const StatusRow& row) { return row.file == file && row.status == StatusText::Printing; };
+        = [&](const StatusRow& row) { return row.file == file && row.state == FileState::Printing; };
     if (s && std::any_of(s->statusList().cbegin(), s->statusList().cend(), printing)) {
         *error = QStringLiteral("%1 wordt nu afgedrukt").arg(file);
         return false;

@@ -7,9 +7,10 @@ CycleTimer::CycleTimer(QObject* parent)
     connect(&m_timer, &QTimer::timeout, this, &CycleTimer::tick);
 }
 
-void CycleTimer::arm(int intervalMs, int pending)
+void CycleTimer::arm(int intervalMs, Next next, int pending)
 {
     m_interval = intervalMs;
+    m_next = next;
     m_pending = pending;
     m_armed = true;
     if (intervalMs > 0)

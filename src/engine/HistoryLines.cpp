@@ -13,6 +13,39 @@ const QString Time = QStringLiteral("tijd");
 const QString Attempts = QStringLiteral("pogingen");
 const QString Reason = QStringLiteral("melding");
 
+// The result as the file stores it: a fixed key. Files written before the keys held the words
+// the window showed; they still read.
+struct ResultKey
+{
+    OutcomeResult result;
+    const char* key;
+    const char* formerWords;
+};
+constexpr ResultKey ResultKeys[] = {
+    { OutcomeResult::Printed, "printed", "afgedrukt" },
+    { OutcomeResult::Failed, "failed", "fout bij afdrukken" },
+    { OutcomeResult::Skipped, "skipped", "overgeslagen" },
+    { OutcomeResult::Cancelled, "cancelled", "afgebroken" },
+};
+
+QString keyOf(OutcomeResult result)
+{
+    for (const ResultKey& k : ResultKeys) {
+        if (k.result == result)
+            return QLatin1String(k.key);
+    }
+    return {};
+}
+
+std::optional<OutcomeResult> resultOf(const QString& stored)
+{
+    for (const ResultKey& k : ResultKeys) {
+        if (stored == QLatin1String(k.key) || stored == QString::fromUtf8(k.formerWords))
+            return k.result;
+    }
+    return std::nullopt;
+}
+
 QByteArray compact(const QJsonObject& json)
 {
     return QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n';
@@ -36,7 +69,7 @@ QByteArray entryLine(const JobOutcome& o, const QString& number)
         { QStringLiteral("bestand"), o.file },
         { QStringLiteral("doel"), o.target },
         { QStringLiteral("bytes"), o.bytes },
-        { QStringLiteral("resultaat"), JobOutcome::resultText(o.result) },
+        { QStringLiteral("resultaat"), keyOf(o.result) },
     };
     if (!o.reason.isEmpty())
         json.insert(Reason, o.reason);
@@ -66,9 +99,11 @@ std::optional<JobOutcome> fromEntryLine(const QByteArray& line)
     const std::optional<QJsonObject> json = objectOf(line);
     if (!json)
         return std::nullopt;
-    JobOutcome o;
-    if (!JobOutcome::resultFromText(json->value(QStringLiteral("resultaat")).toString(), &o.result))
+    const std::optional<OutcomeResult> result = resultOf(json->value(QStringLiteral("resultaat")).toString());
+    if (!result)
         return std::nullopt;
+    JobOutcome o;
+    o.result = *result;
     o.time = QDateTime::fromString(json->value(Time).toString(), Qt::ISODateWithMs);
     o.slot = json->value(QStringLiteral("spooler")).toInt();
     o.file = json->value(QStringLiteral("bestand")).toString();

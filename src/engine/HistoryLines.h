@@ -10,7 +10,8 @@
 #include <optional>
 
 // The lines of the job history file (JSON Lines, oldest first). An outcome is one line with
-// the keys "tijd", "spooler", "bestand", "doel", "bytes", "resultaat", and where they apply
+// the keys "tijd", "spooler", "bestand", "doel", "bytes", "resultaat" ("printed", "failed",
+// "skipped" or "cancelled"; older files hold the window's words there), and where they apply
 // "melding", "kopie", "pogingen" (failures in a row) and "nr" (the entry's number, given to
 // a failure). A file that keeps failing has one entry: every later failure appends an update
 // line {"bijwerking": nr, "tijd", "pogingen", "melding"} that the reader folds into the entry

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileState.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -8,7 +10,7 @@
 // and the job history all show the same one.
 struct JobOutcome
 {
-    enum class Result { Printed, Failed, Skipped, Cancelled };
+    using Result = OutcomeResult;
 
     QDateTime time;
     int slot = 0;
@@ -20,8 +22,5 @@ struct JobOutcome
     QString keptCopy; // where a copy of the file is kept (archive, "niet afgedrukt"), if anywhere
     int attempts = 0; // of a failure: the failures in a row so far (1 for the first)
 
-    // "afgedrukt", "fout bij afdrukken", "overgeslagen", "afgebroken".
-    static QString resultText(Result result);
-    static bool resultFromText(const QString& text, Result* result);
     bool targetIsPdf() const { return target.endsWith(QStringLiteral(".PDF"), Qt::CaseInsensitive); }
 };

@@ -4,6 +4,7 @@
 #include "core/SpoolerSlot.h"
 #include "engine/CycleTimer.h"
 #include "engine/JobOutcome.h"
+#include "engine/JobResult.h"
 #include "engine/JobThread.h"
 #include "engine/PrintJournal.h"
 #include "engine/RetrySchedule.h"
@@ -93,7 +94,9 @@ public:
     bool timerArmed() const { return m_timer.armed(); }
     bool timerTickScheduled() const { return m_timer.tickScheduled(); }
     int timerInterval() const { return m_timer.interval(); }
+    // The files still waiting after the last cycle, and what the timer's tick will do.
     int pendingCount() const { return m_timer.pending(); }
+    CycleTimer::Next nextTick() const { return m_timer.next(); }
     bool cycleRunning() const { return m_inCycle; }
 
     // Report-definition jobs: tried first for every ready file while "UseReport" is on.
@@ -205,9 +208,9 @@ private:
     void processSlot(
         SpoolerSlot& slot, const SpoolMask& mask, ExclusiveOpenTest& openTest, std::deque<QueuedFile>& ready);
     std::optional<SpoolDirectory> openFolder(SpoolerSlot& slot);
-    QString rowStatus(
+    FileState rowState(
         int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest);
-    QString readyStatus(
+    FileState readyState(
         int slot, const SpoolDirectory& dir, const QByteArray& name, ExclusiveOpenTest& openTest);
     bool isSettled(int slot, const QByteArray& name, const FileStamp& stamp);
     // What the start after a crash makes of a file whose job was on its way (ServerJobs.cpp).
@@ -218,16 +221,6 @@ private:
         Unknown, // the server cannot be asked now
     };
     ServerJobSettled settleServerJob(const PrintJournal::Entry& entry);
-    // What a job answers: printed, not printed, or the failure it raised.
-    struct JobResult
-    {
-        bool printed = false;
-        bool raised = false;
-        QString message;
-        QString words;
-        ExplainedError::Cause cause = ExplainedError::Cause::Other;
-        QString notes;
-    };
     void queueReadyRows(
         SpoolerSlot& slot, const std::shared_ptr<const SpoolDirectory>& dir, std::deque<QueuedFile>& ready);
     void startJob(QueuedFile queued, SpoolFile file);
@@ -249,11 +242,10 @@ private:
     void retryWhenServerIsBack();
     void finishPrinted(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const SpoolDirectory& dir,
         const QByteArray& name, const FileStamp& printed);
-    void finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& message,
-        const QString& words, bool serverDown, bool raised);
+    void finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const JobResult& result);
     void finishOutcome(const JobOutcome& outcome, bool wasFailing);
     void finishCancelled(
-        SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& words, const QString& status);
+        SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& words, FileState state);
 
     Services m_services;
     bool m_running = false;

@@ -1,3 +1,4 @@
+#include "core/FileState.h"
 #include "core/Indicators.h"
 #include "core/JobCheckpoint.h"
 #include "core/OutputNotes.h"
@@ -7,7 +8,6 @@
 #include "engine/JournalledSpooler.h"
 #include "engine/SpoolManager.h"
 #include "engine/SpoolMask.h"
-#include "engine/StatusTexts.h"
 #include "platform/FailureWords.h"
 
 #include <QDir>
@@ -73,7 +73,7 @@ void SpoolManager::beginCycle()
     m_requestedCycle.stop();
 
     m_timer.disarm();
-    m_timer.setPending(0);
+    m_timer.reset();
     m_services.indicators.setActivity(Indicators::Activity::Active);
     retryWhenServerIsBack();
 
@@ -133,11 +133,11 @@ void SpoolManager::printNext()
         QueuedFile queued = std::move(m_queue.front());
         m_queue.pop_front();
         SpoolerSlot& slot = *settings.slot(queued.slot);
-        if (slot.statusList().value(queued.row).status != StatusText::Ready)
+        if (slot.statusList().value(queued.row).state != FileState::Ready)
             continue;
         if (const QString failure = m_journal.failure(); !failure.isEmpty()) {
             reportJournal();
-            slot.setRowStatus(queued.row, StatusText::Failed, failure);
+            slot.setRowState(queued.row, FileState::Failed, failure);
             continue;
         }
         // The very file the row was made for, opened once; everything that prints it
@@ -145,7 +145,7 @@ void SpoolManager::printNext()
         SpoolFile file = queued.dir->openFile(queued.name);
         if (!file.isOpen() || !file.stamp().unchanged(queued.stamp)
             || m_openTest->heldByOthers(file.handle()) == ExclusiveOpenTest::Answer::Held) {
-            slot.setRowStatus(queued.row, StatusText::BeingAdded);
+            slot.setRowState(queued.row, FileState::BeingAdded);
             continue;
         }
         startJob(std::move(queued), std::move(file));
@@ -165,7 +165,10 @@ void SpoolManager::endCycle()
         m_services.indicators.setActivity(Indicators::Activity::Inactive);
     } else {
         const int rows = activeRowCount();
-        m_timer.arm(m_settleMs, rows == 0 && m_services.settings.GetPolling() ? -1 : rows);
+        const CycleTimer::Next next = rows > 0 ? CycleTimer::Next::Look
+            : m_services.settings.GetPolling() ? CycleTimer::Next::Poll
+                                               : CycleTimer::Next::Rest;
+        m_timer.arm(m_settleMs, next, rows);
     }
     m_inCycle = false;
     if (m_cycleAgain) {
@@ -186,14 +189,15 @@ void SpoolManager::settleTick()
 {
     m_timer.disarm();
     m_services.indicators.setActivity(Indicators::Activity::Inactive);
-    switch (m_timer.pending()) {
-    case 0:
+    switch (m_timer.next()) {
+    case CycleTimer::Next::Rest:
         return;
-    case -1:
-        m_timer.arm(pollingInterval(), 1);
+    case CycleTimer::Next::Poll:
+        m_timer.arm(pollingInterval(), CycleTimer::Next::Look);
         return;
-    default:
+    case CycleTimer::Next::Look:
         beginCycle();
+        return;
     }
 }
 
@@ -241,7 +245,7 @@ void SpoolManager::processSlot(
             // The folders where printed and skipped files are kept are no spool files.
             if (entry.stamp.kind == FileStamp::Kind::Directory && FileArchive::isOwnFolder(name))
                 continue;
-            rows.append({ name, rowStatus(n, *dir, entry, openTest) });
+            rows.append({ name, rowState(n, *dir, entry, openTest) });
             state.names.append(entry.name);
             state.stamps.append(entry.stamp);
             present.insert(entry.name);
@@ -257,31 +261,31 @@ void SpoolManager::processSlot(
         queueReadyRows(slot, dir, ready);
 }
 
-QString SpoolManager::rowStatus(
+FileState SpoolManager::rowState(
     int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest)
 {
     const FileStamp& stamp = entry.stamp;
     switch (stamp.kind) {
     case FileStamp::Kind::Directory:
-        return StatusText::BeingAdded;
+        return FileState::BeingAdded;
     case FileStamp::Kind::Other:
-        return StatusText::NotAPlainFile;
+        return FileState::NotAPlainFile;
     case FileStamp::Kind::Regular:
         break;
     }
     if (!trustedAsRoot(dir, stamp))
-        return StatusText::NotAPlainFile;
+        return FileState::NotAPlainFile;
     if (stamp.size <= 0)
-        return StatusText::BeingAdded;
+        return FileState::BeingAdded;
     if (const auto journalled = m_journal.entryOf(stamp)) {
         PrintJournal::State known = journalled->state;
         if (known == PrintJournal::State::Sending) {
             // The manager ended while the file's job was on its way: the server tells.
             switch (settleServerJob(*journalled)) {
             case ServerJobSettled::Unknown:
-                return StatusText::BeingAdded;
+                return FileState::BeingAdded;
             case ServerJobSettled::PrintAnew:
-                return readyStatus(slot, dir, entry.name, openTest);
+                return readyState(slot, dir, entry.name, openTest);
             case ServerJobSettled::Printed:
                 known = PrintJournal::State::Printed;
                 break;
@@ -291,36 +295,35 @@ QString SpoolManager::rowStatus(
             }
         }
         if (known == PrintJournal::State::Undeleted)
-            return StatusText::PrintedNotRemoved;
+            return FileState::PrintedNotRemoved;
         // Its job was accepted, but the manager ended before the file went: it goes now.
         switch (dir.removeIfSame(entry.name, stamp)) {
         case SpoolDirectory::Removal::Removed:
         case SpoolDirectory::Removal::Gone:
             m_journal.forget(stamp);
-            return StatusText::Printed;
+            return FileState::Printed;
         case SpoolDirectory::Removal::Failed:
             m_journal.record(PrintJournal::State::Undeleted, slot, entry.name, stamp);
-            return StatusText::PrintedNotRemoved;
+            return FileState::PrintedNotRemoved;
         case SpoolDirectory::Removal::Replaced:
             break; // changed this very moment: a new job
         }
     }
-    return readyStatus(slot, dir, entry.name, openTest);
+    return readyState(slot, dir, entry.name, openTest);
 }
 
 // A file that the journal does not hold back: ready once its writer is done with it.
-QString SpoolManager::readyStatus(
+FileState SpoolManager::readyState(
     int slot, const SpoolDirectory& dir, const QByteArray& name, ExclusiveOpenTest& openTest)
 {
     const SpoolFile file = dir.openFile(name);
     if (!file.isOpen())
-        return file.stamp().kind == FileStamp::Kind::Other ? StatusText::NotAPlainFile
-                                                           : StatusText::BeingAdded;
+        return file.stamp().kind == FileStamp::Kind::Other ? FileState::NotAPlainFile : FileState::BeingAdded;
     switch (openTest.heldByOthers(file.handle())) {
     case ExclusiveOpenTest::Answer::Free:
-        return StatusText::Ready;
+        return FileState::Ready;
     case ExclusiveOpenTest::Answer::Held:
-        return StatusText::BeingAdded;
+        return FileState::BeingAdded;
     case ExclusiveOpenTest::Answer::Unknown:
         break;
     }
@@ -330,13 +333,13 @@ QString SpoolManager::readyStatus(
     // start, or when events were lost) only time tells.
     switch (m_writeWatch.lastSeen(dir.folder(), name)) {
     case WriteWatch::Seen::Writing:
-        return StatusText::BeingAdded;
+        return FileState::BeingAdded;
     case WriteWatch::Seen::Closed:
-        return StatusText::Ready;
+        return FileState::Ready;
     case WriteWatch::Seen::Nothing:
         break;
     }
-    return isSettled(slot, name, file.stamp()) ? StatusText::Ready : StatusText::BeingAdded;
+    return isSettled(slot, name, file.stamp()) ? FileState::Ready : FileState::BeingAdded;
 }
 
 // A file counts as finished once it has stayed the same file with the same size and times
@@ -359,10 +362,10 @@ void SpoolManager::queueReadyRows(
     const SlotState& state = m_slots[static_cast<std::size_t>(slot.number() - 1)];
     const QString journalFailure = m_journal.failure();
     for (int i = 0; i < state.names.size(); ++i) {
-        if (slot.statusList().value(i).status != StatusText::Ready)
+        if (slot.statusList().value(i).state != FileState::Ready)
             continue;
         if (!journalFailure.isEmpty())
-            slot.setRowStatus(i, StatusText::Failed, journalFailure);
+            slot.setRowState(i, FileState::Failed, journalFailure);
         else
             ready.push_back({ slot.number(), i, state.names[i], state.stamps[i], dir });
     }
@@ -371,7 +374,7 @@ void SpoolManager::queueReadyRows(
 void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
 {
     const int n = queued.slot;
-    m_services.settings.slot(n)->setRowStatus(queued.row, StatusText::Printing);
+    m_services.settings.slot(n)->setRowState(queued.row, FileState::Printing);
     // One job each; a file that fails waits for its retry while the others go on.
     JobOutcome outcome = outcomeFor(n, file.path());
     outcome.bytes = file.stamp().size;
@@ -409,25 +412,7 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
                         "bestand wordt opnieuw afgedrukt zodra het klaar is",
                         ExplainedError::Cause::Changed);
             });
-            try {
-                result->printed = printRow(jobServices, printer, *spoolFile, n);
-            } catch (const ExplainedError& e) {
-                result->raised = true;
-                result->message = QString::fromUtf8(e.what());
-                result->words = QString::fromStdString(e.words());
-                result->cause = e.cause();
-            } catch (const std::bad_alloc&) {
-                result->raised = true;
-                result->message = QStringLiteral("Onvoldoende geheugen");
-                result->words = QStringLiteral("onvoldoende geheugen om het bestand op te maken; het wordt "
-                                               "niet opnieuw geprobeerd");
-                result->cause = ExplainedError::Cause::OutOfMemory;
-            } catch (const std::exception& e) {
-                result->raised = true;
-                result->message = QString::fromUtf8(e.what());
-            } catch (...) {
-                result->raised = true;
-            }
+            *result = JobResult::of([&] { return printRow(jobServices, printer, *spoolFile, n); });
             result->notes = notes.joined();
         },
         [this, queued = std::move(queued), outcome, printed, result]() mutable {
@@ -440,22 +425,25 @@ void SpoolManager::finishJob(
 {
     SpoolerSlot& slot = *m_services.settings.slot(queued.slot);
     // A job that did not go out was withdrawn from the server: the journal lets go of it.
-    if (!result.printed && m_journal.stateOf(printed) == PrintJournal::State::Sending)
+    if (result.end != JobResult::End::Printed && m_journal.stateOf(printed) == PrintJournal::State::Sending)
         m_journal.forget(printed);
-    if (result.raised && result.cause == ExplainedError::Cause::Cancelled)
-        finishCancelled(slot, queued.row, std::move(outcome), result.words, StatusText::Cancelled);
-    else if (result.raised && result.cause == ExplainedError::Cause::Changed)
-        finishCancelled(slot, queued.row, std::move(outcome), result.words, StatusText::BeingAdded);
-    else if (result.raised) {
-        finishFailed(slot, queued.row, std::move(outcome), result.message, result.words,
-            result.cause == ExplainedError::Cause::ServerUnreachable, true);
-        if (result.cause == ExplainedError::Cause::OutOfMemory)
+    switch (result.end) {
+    case JobResult::End::CalledOff:
+        finishCancelled(slot, queued.row, std::move(outcome), result.words, FileState::Cancelled);
+        break;
+    case JobResult::End::FileChanged:
+        finishCancelled(slot, queued.row, std::move(outcome), result.words, FileState::BeingAdded);
+        break;
+    case JobResult::End::Failed:
+    case JobResult::End::Declined:
+        finishFailed(slot, queued.row, std::move(outcome), result);
+        if (result.tooLarge)
             m_retries.hold(queued.slot, slot.statusList().value(queued.row).file);
-    } else if (!result.printed)
-        finishFailed(slot, queued.row, std::move(outcome), {}, {}, false, false);
-    else {
+        break;
+    case JobResult::End::Printed:
         outcome.reason = result.notes;
         finishPrinted(slot, queued.row, std::move(outcome), *queued.dir, queued.name, printed);
+        break;
     }
     printNext();
 }

@@ -2,16 +2,18 @@
 
 #include "core/LogText.h"
 #include "core/Settings.h"
+#include "core/StateWords.h"
 #include "engine/JobHistory.h"
 
 #include <cstdio>
 
 namespace {
 
-// A row's status with its reason, as the log shows it.
+// A row's state with its reason, as the log shows it.
 QString ShownStatus(const StatusRow& row)
 {
-    return row.note.isEmpty() ? row.status : row.status + QStringLiteral(": ") + row.note;
+    const QString words = StateWords(row.state);
+    return row.note.isEmpty() ? words : words + QStringLiteral(": ") + row.note;
 }
 
 } // namespace

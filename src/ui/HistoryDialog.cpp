@@ -1,5 +1,6 @@
 #include "ui/HistoryDialog.h"
 
+#include "core/StateWords.h"
 #include "engine/JobHistory.h"
 
 #include <QDialogButtonBox>
@@ -18,7 +19,7 @@ QTreeWidgetItem* itemFor(const JobOutcome& o)
     const QString reason
         = o.attempts > 1 ? QStringLiteral("%1 (%2 pogingen)").arg(o.reason).arg(o.attempts) : o.reason;
     auto* item = new QTreeWidgetItem({ o.time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")),
-        QString::number(o.slot), o.file, JobOutcome::resultText(o.result), o.target, reason });
+        QString::number(o.slot), o.file, ResultWords(o.result), o.target, reason });
     const QString tip = reason.isEmpty() ? o.target : o.target + QLatin1Char('\n') + reason;
     for (int column = 0; column < item->columnCount(); ++column)
         item->setToolTip(column, tip);

@@ -1,6 +1,6 @@
 #include "ui/StatusList.h"
 
-#include "engine/StatusTexts.h"
+#include "core/StateWords.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -11,6 +11,7 @@ namespace {
 
 constexpr int RowIndexRole = Qt::UserRole;
 constexpr int PastRole = Qt::UserRole + 1;
+constexpr int StateRole = Qt::UserRole + 2;
 
 // Draws the cells with a thin line below and to the right of each, as a grid.
 class GridLineDelegate : public QStyledItemDelegate
@@ -102,7 +103,8 @@ void StatusList::showRows(const QList<StatusRow>& rows)
 void StatusList::showRow(QTreeWidgetItem* item, const StatusRow& row)
 {
     item->setText(0, row.file);
-    item->setText(1, row.status);
+    item->setText(1, StateWords(row.state));
+    item->setData(0, StateRole, static_cast<int>(row.state));
     item->setText(2, row.note);
     item->setData(0, PastRole, row.past);
     const QString tip = row.note.isEmpty() ? QString() : row.file + QStringLiteral(": ") + row.note;
@@ -122,12 +124,12 @@ QMenu* StatusList::rowMenu(const QPoint& pos)
     if (!item || item->data(0, PastRole).toBool())
         return nullptr;
     const QString file = item->text(0);
-    const QString status = item->text(1);
+    const auto state = static_cast<FileState>(item->data(0, StateRole).toInt());
     auto* menu = new QMenu(this);
     QAction* retry = menu->addAction(QStringLiteral("Opnieuw afdrukken"));
-    retry->setEnabled(status == StatusText::Failed);
+    retry->setEnabled(state == FileState::Failed);
     QAction* skip = menu->addAction(QStringLiteral("Overslaan"));
-    skip->setEnabled(status != StatusText::Printed && status != StatusText::Printing);
+    skip->setEnabled(state != FileState::Printed && state != FileState::Printing);
     connect(retry, &QAction::triggered, this, [this, file] {
         if (m_rowAction)
             m_rowAction(RowAction::Retry, file);

@@ -1,5 +1,5 @@
+#include "core/FileState.h"
 #include "core/OutputNotes.h"
-#include "engine/StatusTexts.h"
 #include "output/FormattedPrinter.h"
 #include "output/PageSetup.h"
 #include "platform/SystemPrintSpooler.h"
@@ -125,7 +125,7 @@ TEST_F(FormattedCycle, AJobInAPdfSlotBecomesAPdfFileAndLeavesTheFolder)
     folder.write(QStringLiteral("SP000123.TXT"), HpJob);
     harness.manager.ProcessSpoolers();
 
-    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(2), QList<FileState> { FileState::Printed });
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
     const QString pdf = pdfFolder.file(QStringLiteral("SP000123.PDF"));
     EXPECT_EQ(PdfTools::infoValue(pdf, "Pages"), "2");
@@ -157,7 +157,7 @@ TEST_F(FormattedCycle, AJobInAnRtfSlotReachesThePrinterWithTheSlotsOptions)
     const QString pdf = pdfFolder.write(QStringLiteral("received.pdf"), jobs[0].data);
     EXPECT_EQ(PdfTools::infoValue(pdf, "Pages"), "2");
     EXPECT_TRUE(PdfTools::text(pdf, 1, 1).contains("Total due"));
-    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(2), QList<FileState> { FileState::Printed });
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("SP000124.TXT"))));
 }
 

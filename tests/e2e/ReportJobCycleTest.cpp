@@ -1,5 +1,5 @@
+#include "core/FileState.h"
 #include "core/OutputNotes.h"
-#include "engine/StatusTexts.h"
 #include "reportjobs/LayoutFile.h"
 #include "reportjobs/ReportJobs.h"
 #include "support/JobValues.h"
@@ -50,7 +50,7 @@ TEST_F(ReportJobCycle, TheExampleJobPrintsThroughItsLayoutAndLeavesTheFolder)
     installLayout();
     dropJob();
     harness.manager.ProcessSpoolers();
-    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(2), QList<FileState> { FileState::Printed });
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 
     const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
@@ -66,7 +66,7 @@ TEST_F(ReportJobCycle, AMissingLayoutSendsTheFileThroughTheSlotsOwnMode)
 {
     dropJob();
     harness.manager.ProcessSpoolers();
-    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(2), QList<FileState> { FileState::Printed });
     const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].attributes.at("document-format-supplied"), "application/vnd.cups-raw");
@@ -81,7 +81,7 @@ TEST_F(ReportJobCycle, AJobWithoutReportEndPrintsTheSlotsWay)
     const QByteArray open = job.left(job.indexOf("{EINDERAPPORT}"));
     folder.write(QStringLiteral("SPOPEN.TXT"), open);
     harness.manager.ProcessSpoolers();
-    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(2), QList<FileState> { FileState::Printed });
     const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].data, open);
@@ -107,7 +107,7 @@ TEST_F(ReportJobCycle, WhileTheDesignerIsOpenReportJobsWaitForALaterCycle)
         dropJob();
         harness.manager.ProcessSpoolers();
         harness.manager.ProcessSpoolers();
-        EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Failed });
+        EXPECT_EQ(harness.statuses(2), QList<FileState> { FileState::Failed });
     });
     EXPECT_TRUE(jobs.RunReportJob(QString(), designed, true, 0));
     EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("SPFACT01.TXT"))));
@@ -117,7 +117,7 @@ TEST_F(ReportJobCycle, WhileTheDesignerIsOpenReportJobsWaitForALaterCycle)
     // Without waiting for the job's retry (the refresh button).
     harness.manager.retryNow();
     harness.manager.waitForCycle();
-    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(2), QList<FileState> { FileState::Printed });
     const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].attributes.at("document-format-supplied"), "application/pdf");
@@ -134,7 +134,7 @@ TEST_F(ReportJobCycle, InAPdfSlotTheReportBecomesAPdfFile)
     dropJob();
     harness.manager.ProcessSpoolers();
 
-    EXPECT_EQ(harness.statuses(2), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(2), QList<FileState> { FileState::Printed });
     const QString text = PdfPageTexts(pdfFolder.read(QStringLiteral("SPFACT01.PDF"))).join(u' ').simplified();
     for (const QString& value : JobValues(job))
         EXPECT_TRUE(text.contains(value.simplified())) << value.toStdString();

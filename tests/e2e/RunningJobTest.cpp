@@ -1,5 +1,5 @@
+#include "core/FileState.h"
 #include "core/JobCancel.h"
-#include "engine/StatusTexts.h"
 #include "platform/cups/CupsPrintSpooler.h"
 #include "support/EventLoopWait.h"
 #include "support/ManagerHarness.h"
@@ -112,7 +112,7 @@ TEST_F(RunningJob, TheWindowsEventsGoOnAndStopCallsTheJobOffLeavingTheFileForThe
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(5);
     EXPECT_TRUE(waitUntil([&] { return ticks >= 5; }));
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printing });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::Printing });
     EXPECT_TRUE(manager.cycleRunning());
     // It cannot be set aside while it prints.
     QString error;
@@ -121,7 +121,7 @@ TEST_F(RunningJob, TheWindowsEventsGoOnAndStopCallsTheJobOffLeavingTheFileForThe
 
     manager.acStopExecute();
     ASSERT_TRUE(waitUntil([&] { return !manager.cycleRunning(); }));
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Cancelled });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::Cancelled });
     ASSERT_EQ(outcomes.size(), 1);
     EXPECT_EQ(outcomes[0].result, JobOutcome::Result::Cancelled);
     EXPECT_TRUE(outcomes[0].reason.contains(QStringLiteral("blijft staan")));
@@ -178,7 +178,7 @@ TEST_F(RunningJob, TheProgramsEndCallsARunningJobOffAndSettlesOneTheServerAlread
     startAndWaitForTheJob();
     manager.shutdown();
     EXPECT_FALSE(manager.cycleRunning());
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Cancelled });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::Cancelled });
     EXPECT_EQ(folder.read(QStringLiteral("SP0001.TXT")), document('a'));
 
     // Accepted by the server, its outcome not yet seen by the event loop: the file goes now,
@@ -213,5 +213,5 @@ TEST_F(RunningJob, DebugMessagesOfAJobAreShownOnTheManagersThreadOneAtATime)
     EXPECT_TRUE(harness.messages.shown.indexOf(QStringLiteral("OpenPrinter"))
         < harness.messages.shown.indexOf(QStringLiteral("PrintToPrinter")));
     EXPECT_FALSE(threads.contains(QStringLiteral("other")));
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::Printed });
 }

@@ -1,4 +1,4 @@
-#include "engine/StatusTexts.h"
+#include "core/FileState.h"
 #include "output/RawPrinter.h"
 #include "platform/cups/CupsPrintSpooler.h"
 #include "support/EventLoopWait.h"
@@ -41,7 +41,7 @@ TEST_F(CyclePrints, ThreeReadyFilesPrintInOneCycleInFolderOrder)
         expected.append("job " + QFileInfo(it.next()).fileName().toLatin1() + "\r\n\f");
 
     manager.ProcessSpoolers();
-    EXPECT_EQ(harness.statuses(1), QStringList(3, StatusText::Printed));
+    EXPECT_EQ(harness.statuses(1), QList<FileState>(3, FileState::Printed));
     EXPECT_EQ(manager.pendingCount(), 3);
 
     const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 3);
@@ -140,7 +140,7 @@ TEST_F(CyclePrints, ANameThatIsNoValidTextStillPrints)
     }
     manager.ProcessSpoolers();
     EXPECT_EQ(harness.files(1).size(), 1);
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::Printed });
     const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].data, "odd name");
@@ -163,9 +163,9 @@ TEST_F(CyclePrints, EntriesThatAreNoPlainFileAreNeverPrinted)
     const QString plain = folder.write(QStringLiteral("SP5.TXT"), "plain");
 
     manager.ProcessSpoolers();
-    QStringList expected;
+    QList<FileState> expected;
     for (const QString& file : harness.files(1))
-        expected.append(file == QStringLiteral("SP5.TXT") ? StatusText::Printed : StatusText::NotAPlainFile);
+        expected.append(file == QStringLiteral("SP5.TXT") ? FileState::Printed : FileState::NotAPlainFile);
     EXPECT_EQ(harness.statuses(1), expected);
     EXPECT_EQ(harness.files(1).size(), 5);
     const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
@@ -207,7 +207,7 @@ TEST_F(CyclePrints, AnEmptyFileStaysBeingAddedAndKeepsTheCyclesGoing)
     folder.write(QStringLiteral("SP0001.TXT"), QByteArray());
     manager.ProcessSpoolers();
     manager.StartFadeTimer();
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::BeingAdded });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::BeingAdded });
     EXPECT_TRUE(manager.timerArmed());
     EXPECT_EQ(manager.pendingCount(), 1);
     server.waitUntilIdle(mark);
@@ -220,12 +220,12 @@ TEST_F(CyclePrints, AFileHeldOpenByAnotherProcessPrintsOnlyAfterItIsClosed)
     HeldOpenFile writer(path, HeldOpenFile::Mode::Append);
     manager.ProcessSpoolers();
     manager.StartFadeTimer();
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::BeingAdded });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::BeingAdded });
     EXPECT_TRUE(QFile::exists(path));
 
     writer.release();
     manager.StartFadeTimer();
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::Printed });
     const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].data, "written slowly");
@@ -260,7 +260,7 @@ TEST_F(CyclePrints, ARefusedJobLeavesTheFileToBeTriedAgain)
             [&](int, const QString&, const QString& message) { failures.append(message); });
 
         h.manager.ProcessSpoolers();
-        EXPECT_EQ(h.statuses(2), QStringList { StatusText::Failed });
+        EXPECT_EQ(h.statuses(2), QList<FileState> { FileState::Failed });
         EXPECT_EQ(failures.value(0), QString::fromUtf8(c.message));
         EXPECT_TRUE(failures.value(0).endsWith(h.settings.slot(2)->statusList().value(0).note));
         // The next cycle comes before the file's retry; the refresh button does not wait.

@@ -117,7 +117,7 @@ TEST(StatusRows, SortsOnAHeaderClickAndKeepsLaterRowsAsTheyCome)
     StatusList list;
     list.resize(330, 200);
     list.show();
-    list.showRows({ { "SP3.TXT", "klaar voor afdrukken" }, { "SP1.TXT", "wordt toegevoegd" } });
+    list.showRows({ { "SP3.TXT", FileState::Ready }, { "SP1.TXT", FileState::BeingAdded } });
     EXPECT_EQ(column(list, 0), QStringList({ "SP3.TXT", "SP1.TXT" }));
 
     QHeaderView* head = list.header();
@@ -131,10 +131,10 @@ TEST(StatusRows, SortsOnAHeaderClickAndKeepsLaterRowsAsTheyCome)
         || (secondSort == QStringList { "SP1.TXT", "SP3.TXT" }));
 
     // A status change keeps the user's order; new files come in the cycle's order.
-    list.showRows({ { "SP3.TXT", "bezig met afdrukken" }, { "SP1.TXT", "wordt toegevoegd" } });
+    list.showRows({ { "SP3.TXT", FileState::Printing }, { "SP1.TXT", FileState::BeingAdded } });
     EXPECT_EQ(column(list, 0), secondSort);
     EXPECT_TRUE(column(list, 1).contains(QStringLiteral("bezig met afdrukken")));
-    list.showRows({ { "SP9.TXT", "wordt toegevoegd" }, { "SP2.TXT", "wordt toegevoegd" } });
+    list.showRows({ { "SP9.TXT", FileState::BeingAdded }, { "SP2.TXT", FileState::BeingAdded } });
     EXPECT_EQ(column(list, 0), QStringList({ "SP9.TXT", "SP2.TXT" }));
 }
 

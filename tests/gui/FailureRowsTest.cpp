@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
+#include "core/StateWords.h"
 #include "engine/FileArchive.h"
-#include "engine/StatusTexts.h"
 #include "platform/cups/CupsPrintSpooler.h"
 #include "support/PrintServer.h"
 #include "ui/HistoryDialog.h"
@@ -118,7 +118,7 @@ TEST_P(FailureRows, TheRowAndTheHistoryGiveTheReasonAndTheFilePrintsOnceWhenMend
     const QString reason = withDir(kind.reason);
 
     refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rowText(1) == StatusText::Failed; }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowText(1) == StateWords(FileState::Failed); }))
         << rowText(1).toStdString();
     EXPECT_EQ(rowText(2), reason);
     EXPECT_TRUE(row()->toolTip(1).contains(reason));
@@ -138,7 +138,7 @@ TEST_P(FailureRows, TheRowAndTheHistoryGiveTheReasonAndTheFilePrintsOnceWhenMend
 
     mend(kind.mend);
     refresh();
-    EXPECT_EQ(rowText(1), StatusText::Printed);
+    EXPECT_EQ(rowText(1), StateWords(FileState::Printed));
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("spool/SP0001.TXT"))));
     EXPECT_EQ(historyFile().first().result, JobOutcome::Result::Printed);
     EXPECT_EQ(notices.size(), 2);
@@ -178,7 +178,7 @@ TEST_F(StoppedServer, TheRowSaysSoAndTheFilePrintsOnceWhenTheServerIsBack)
     spooler().use("/nonexistent/cups.sock");
 
     refresh();
-    EXPECT_EQ(rowText(1), StatusText::Failed);
+    EXPECT_EQ(rowText(1), StateWords(FileState::Failed));
     EXPECT_EQ(rowText(2), QStringLiteral("printserver niet bereikbaar"));
     EXPECT_EQ(historyFile().value(0).reason, QStringLiteral("printserver niet bereikbaar"));
     EXPECT_TRUE(spoolFileStays());
@@ -187,7 +187,7 @@ TEST_F(StoppedServer, TheRowSaysSoAndTheFilePrintsOnceWhenTheServerIsBack)
     spooler().use(liveServer());
     now = 1000;
     manager.StartFadeTimer();
-    EXPECT_EQ(rowText(1), StatusText::Printed);
+    EXPECT_EQ(rowText(1), StateWords(FileState::Printed));
     EXPECT_EQ(server.waitForJobs(mark, PrintServer::RawPrinter, 1).size(), 1u);
     server.waitUntilIdle(mark);
     EXPECT_EQ(server.jobsSince(mark, PrintServer::RawPrinter).size(), 1u);
@@ -200,7 +200,7 @@ TEST_F(FailureRowFixture, SkipFromTheFailingRowMovesTheFileAside)
     if (IsSkipped())
         return;
     refresh();
-    ASSERT_EQ(rowText(1), StatusText::Failed);
+    ASSERT_EQ(rowText(1), StateWords(FileState::Failed));
     const QRect place = list()->visualItemRect(row());
     const std::unique_ptr<QMenu> menu(list()->rowMenu(place.center()));
     ASSERT_NE(menu, nullptr);
@@ -251,10 +251,10 @@ TEST_F(FailureRowFixture, TheHistoryWindowPrintsAKeptCopyAgainAndOpensPdfs)
     pdf.target = dir.write(QStringLiteral("SP0007.PDF"), "%PDF-1.4");
     ASSERT_TRUE(history.append(pdf));
     refresh();
-    ASSERT_EQ(rowText(1), StatusText::Printed);
+    ASSERT_EQ(rowText(1), StateWords(FileState::Printed));
     // The row stays to be seen after the file has gone.
     refresh();
-    EXPECT_EQ(rowText(1), StatusText::Printed);
+    EXPECT_EQ(rowText(1), StateWords(FileState::Printed));
 
     HistoryDialog* dialog = shell->showHistory();
     ASSERT_NE(dialog, nullptr);

@@ -27,11 +27,11 @@ TEST_F(Screenshot, OfTheWindow)
     SpoolerSlot* slot = settings.slot(1);
     slot->setPaperChoices({ QStringLiteral("A4"), QStringLiteral("Letter") });
     slot->setBinChoices({ QStringLiteral("Tray 1") });
-    slot->setStatusList({ { QStringLiteral("SP0001.TXT"), QStringLiteral("afgedrukt") },
-        { QStringLiteral("SP0002.TXT"), QStringLiteral("fout bij afdrukken"),
+    slot->setStatusList({ { QStringLiteral("SP0001.TXT"), FileState::Printed },
+        { QStringLiteral("SP0002.TXT"), FileState::Failed,
             QStringLiteral("printer weigert opdrachten (Laser-Kantoor)") },
-        { QStringLiteral("SP0003.TXT"), QStringLiteral("bezig met afdrukken") },
-        { QStringLiteral("SP0004.TXT"), QStringLiteral("wordt toegevoegd") } });
+        { QStringLiteral("SP0003.TXT"), FileState::Printing },
+        { QStringLiteral("SP0004.TXT"), FileState::BeingAdded } });
     window().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QTest::qWait(300);

@@ -52,8 +52,8 @@ TEST_F(StatusRefresh, ADoubleClickOnAStatusListRunsACycle)
 TEST_F(StatusRefresh, ARowsNewStatusReachesItsLineAlsoWhenSorted)
 {
     SpoolerSlot& slot = *settings.slot(1);
-    slot.setStatusList({ { QStringLiteral("SP2.TXT"), QStringLiteral("klaar voor afdrukken") },
-        { QStringLiteral("SP1.TXT"), QStringLiteral("klaar voor afdrukken") } });
+    slot.setStatusList(
+        { { QStringLiteral("SP2.TXT"), FileState::Ready }, { QStringLiteral("SP1.TXT"), FileState::Ready } });
     auto statusOf = [this](const char* file) {
         const auto items = list->findItems(QLatin1String(file), Qt::MatchExactly, 0);
         return items.size() == 1 ? items[0]->text(1) : QString();
@@ -61,10 +61,10 @@ TEST_F(StatusRefresh, ARowsNewStatusReachesItsLineAlsoWhenSorted)
     for (const bool sorted : { false, true }) {
         if (sorted)
             list->header()->sectionClicked(0);
-        slot.setRowStatus(0, QStringLiteral("afgedrukt"));
+        slot.setRowState(0, FileState::Printed);
         EXPECT_EQ(statusOf("SP2.TXT"), QStringLiteral("afgedrukt"));
         EXPECT_EQ(statusOf("SP1.TXT"), QStringLiteral("klaar voor afdrukken"));
-        slot.setRowStatus(0, QStringLiteral("klaar voor afdrukken"));
+        slot.setRowState(0, FileState::Ready);
     }
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("SP1.TXT"));
 }

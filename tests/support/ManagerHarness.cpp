@@ -19,14 +19,14 @@ SpoolerSlot& ManagerHarness::useSlot(int n, const QString& folder, const QString
     return slot;
 }
 
-QStringList ManagerHarness::statuses(int n) const
+QList<FileState> ManagerHarness::statuses(int n) const
 {
-    QStringList texts;
+    QList<FileState> states;
     for (const StatusRow& row : settings.slot(n)->statusList()) {
         if (!row.past)
-            texts.append(row.status);
+            states.append(row.state);
     }
-    return texts;
+    return states;
 }
 
 QStringList ManagerHarness::files(int n) const

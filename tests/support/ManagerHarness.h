@@ -17,7 +17,7 @@ public:
     SpoolerSlot& useSlot(int n, const QString& folder, const QString& printer = QStringLiteral("Printer"),
         OutputMode mode = OutputMode::Raw);
     // The rows of the files in slot n's folder (not those of files printed a moment ago).
-    QStringList statuses(int n) const;
+    QList<FileState> statuses(int n) const;
     QStringList files(int n) const;
     int cycles() const { return m_cycles; }
 

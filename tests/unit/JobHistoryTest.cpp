@@ -163,3 +163,47 @@ TEST(JobHistory, AFifoOrAFolderInItsPlaceIsRefusedAtOnce)
         EXPECT_TRUE(history.load().isEmpty());
     }
 }
+
+// The file stores each result as a fixed key, whatever the window calls it; a file written
+// before, with the window's words in their place, reads the same.
+TEST(JobHistory, StoresResultKeysAndReadsTheWordsOfOlderFiles)
+{
+    TempDir dir;
+    const QString path = dir.write(JobHistory::FileName,
+        "{\"bestand\":\"SP1.TXT\",\"resultaat\":\"afgedrukt\",\"spooler\":1,\"tijd\":\"2026-12-13T03:04:05."
+        "678\"}\n"
+        "{\"bestand\":\"SP2.TXT\",\"resultaat\":\"fout bij afdrukken\",\"nr\":\"a1\",\"pogingen\":1,"
+        "\"spooler\":1,\"tijd\":\"2026-12-13T03:04:06.000\"}\n"
+        "{\"bijwerking\":\"a1\",\"pogingen\":4,\"melding\":\"printer weigert opdrachten (kantoor)\","
+        "\"tijd\":\"2026-12-13T03:05:00.000\"}\n"
+        "{\"bestand\":\"SP3.TXT\",\"resultaat\":\"overgeslagen\",\"spooler\":1,\"tijd\":\"2026-12-13T03:06:"
+        "00.000\"}\n"
+        "{\"bestand\":\"SP4.TXT\",\"resultaat\":\"afgebroken\",\"spooler\":1,\"tijd\":\"2026-12-13T03:07:00."
+        "000\"}\n"
+        "{\"bestand\":\"SP5.TXT\",\"resultaat\":\"verzonnen\",\"spooler\":1,\"tijd\":\"2026-12-13T03:08:00."
+        "000\"}\n");
+    JobHistory history(path);
+    using R = JobOutcome::Result;
+    const QList<std::pair<QString, R>> results
+        = { { QStringLiteral("SP1.TXT"), R::Printed }, { QStringLiteral("SP2.TXT"), R::Failed },
+              { QStringLiteral("SP3.TXT"), R::Skipped }, { QStringLiteral("SP4.TXT"), R::Cancelled } };
+    for (const auto& [file, result] : results)
+        ASSERT_TRUE(history.append(outcome(file, result)));
+
+    const QList<JobOutcome> shown = history.load();
+    // Four old entries (the unknown word is passed over) and four new ones, newest first.
+    ASSERT_EQ(shown.size(), 8);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(shown[3 - i].file, results[i].first);
+        EXPECT_EQ(shown[3 - i].result, results[i].second) << results[i].first.toStdString();
+        EXPECT_EQ(shown[7 - i].file, results[i].first);
+        EXPECT_EQ(shown[7 - i].result, results[i].second) << results[i].first.toStdString();
+    }
+    EXPECT_EQ(shown[6].attempts, 4);
+    const QByteArray text = dir.read(JobHistory::FileName);
+    const QByteArray added = text.mid(text.indexOf("SP5.TXT"));
+    for (const char* key : { "\"resultaat\":\"printed\"", "\"resultaat\":\"failed\"",
+             "\"resultaat\":\"skipped\"", "\"resultaat\":\"cancelled\"" })
+        EXPECT_TRUE(added.contains(key)) << key;
+    EXPECT_FALSE(added.contains("afgedrukt"));
+}

@@ -1,5 +1,5 @@
+#include "core/FileState.h"
 #include "engine/FileArchive.h"
-#include "engine/StatusTexts.h"
 #include "platform/SpoolDirectory.h"
 #include "support/ManagerHarness.h"
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
 #include "engine/PrintJournal.h"
 
+#include "core/FileState.h"
 #include "engine/JournalLines.h"
-#include "engine/StatusTexts.h"
 #include "support/ManagerHarness.h"
 #include "support/TempDir.h"
 
@@ -154,7 +154,7 @@ TEST(PrintJournal, NothingPrintsWhileItCannotBeWritten)
 
         harness.manager.ProcessSpoolers();
         EXPECT_TRUE(printed.isEmpty());
-        EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Failed });
+        EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::Failed });
         ASSERT_FALSE(harness.messages.shown.isEmpty());
         EXPECT_TRUE(harness.messages.shown.last().contains(QString::fromLatin1(o.reason)))
             << harness.messages.shown.last().toStdString();

@@ -1,4 +1,4 @@
-#include "engine/StatusTexts.h"
+#include "core/FileState.h"
 #include "support/EventLoopWait.h"
 #include "support/ManagerHarness.h"
 
@@ -56,7 +56,7 @@ TEST_F(SpoolCycle, PrintsEveryReadyFileInOneCycleInFolderOrder)
         folder.write(QString::fromLatin1(name), "data");
     const QStringList order = folderOrder(folder.path());
     // The list shows each file's end before the next one starts.
-    QList<QStringList> seenWhilePrinting;
+    QList<QList<FileState>> seenWhilePrinting;
     rawPath = [&](const QString&) {
         seenWhilePrinting.append(harness.statuses(1));
         return true;
@@ -65,9 +65,9 @@ TEST_F(SpoolCycle, PrintsEveryReadyFileInOneCycleInFolderOrder)
     manager.ProcessSpoolers();
     EXPECT_EQ(printed, order);
     EXPECT_EQ(harness.files(1), order);
-    EXPECT_EQ(harness.statuses(1), QStringList(3, StatusText::Printed));
+    EXPECT_EQ(harness.statuses(1), QList<FileState>(3, FileState::Printed));
     EXPECT_EQ(seenWhilePrinting.value(1),
-        (QStringList { StatusText::Printed, StatusText::Printing, StatusText::Ready }));
+        (QList<FileState> { FileState::Printed, FileState::Printing, FileState::Ready }));
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
     EXPECT_TRUE(manager.timerArmed());
     EXPECT_EQ(manager.timerInterval(), manager.settleDelay());
@@ -96,7 +96,7 @@ TEST_F(SpoolCycle, UnfinishedEntriesStayBeingAddedAndKeepTheCyclesGoing)
     ASSERT_TRUE(writer.open(QIODevice::Append));
 
     manager.ProcessSpoolers();
-    EXPECT_EQ(harness.statuses(1), QStringList(3, StatusText::BeingAdded));
+    EXPECT_EQ(harness.statuses(1), QList<FileState>(3, FileState::BeingAdded));
     EXPECT_EQ(manager.pendingCount(), 3);
     manager.StartFadeTimer();
     EXPECT_EQ(harness.cycles(), 2);
@@ -140,22 +140,23 @@ TEST_F(SpoolCycle, PollingWaitsTheIntervalAfterACycleThatFoundNothing)
     harness.settings.SetPolling(true);
     harness.settings.SetInterval(50);
     manager.ProcessSpoolers();
-    EXPECT_EQ(manager.pendingCount(), -1);
+    EXPECT_EQ(manager.nextTick(), CycleTimer::Next::Poll);
     EXPECT_EQ(manager.timerInterval(), manager.settleDelay());
 
     manager.StartFadeTimer();
     EXPECT_TRUE(manager.timerTickScheduled());
     EXPECT_EQ(manager.timerInterval(), 50);
-    EXPECT_EQ(manager.pendingCount(), 1);
+    EXPECT_EQ(manager.nextTick(), CycleTimer::Next::Look);
     EXPECT_EQ(harness.indicators.activity(), Indicators::Activity::Inactive);
     EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 2; }));
-    EXPECT_EQ(manager.pendingCount(), -1);
+    EXPECT_EQ(manager.nextTick(), CycleTimer::Next::Poll);
 
     // A file that came meanwhile counts as a row: back to the settle ticks.
     folder.write(QStringLiteral("SP0001.TXT"), "");
     manager.StartFadeTimer();
     EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 3; }));
     EXPECT_EQ(manager.pendingCount(), 1);
+    EXPECT_EQ(manager.nextTick(), CycleTimer::Next::Look);
     EXPECT_EQ(manager.timerInterval(), manager.settleDelay());
 }
 
@@ -190,7 +191,7 @@ TEST_F(SpoolCycle, ARequestDuringACycleRunsOnceAfterIt)
                 manager.ProcessSpoolers();
                 manager.ProcessSpoolers();
                 // The list was not rebuilt under the running cycle.
-                EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printing });
+                EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::Printing });
                 EXPECT_EQ(harness.cycles(), 0);
             },
             Qt::BlockingQueuedConnection);
@@ -198,7 +199,7 @@ TEST_F(SpoolCycle, ARequestDuringACycleRunsOnceAfterIt)
     };
     manager.ProcessSpoolers();
     EXPECT_EQ(harness.cycles(), 1);
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::Printed });
     EXPECT_TRUE(waitUntil([&] { return harness.cycles() == 2; }));
     EXPECT_TRUE(harness.files(1).isEmpty());
     runEventLoopFor(100);
@@ -232,7 +233,7 @@ TEST_F(SpoolCycle, AFailedFileStaysAndWaitsLongerAfterEveryFailureWhileOthersPri
         return true;
     };
     manager.ProcessSpoolers();
-    EXPECT_EQ(row().status, StatusText::Failed);
+    EXPECT_EQ(row().state, FileState::Failed);
     EXPECT_EQ(row().note, QStringLiteral("printer x bestaat niet (meer) op de printserver"));
     EXPECT_EQ(failures,
         QStringList { "Printer is niet (meer) aanwezig: printer x bestaat niet (meer) op de printserver" });
@@ -242,7 +243,7 @@ TEST_F(SpoolCycle, AFailedFileStaysAndWaitsLongerAfterEveryFailureWhileOthersPri
     now = 1999;
     manager.StartFadeTimer();
     EXPECT_EQ(printed, (QStringList { "SP0001.TXT", "SP0002.TXT" }));
-    EXPECT_EQ(row().status, StatusText::Failed);
+    EXPECT_EQ(row().state, FileState::Failed);
     EXPECT_EQ(manager.pendingCount(), 2);
 
     // Tried again after 2 s, then after 4 s more; an output path answering false fails too.
@@ -266,7 +267,7 @@ TEST_F(SpoolCycle, AFailedFileStaysAndWaitsLongerAfterEveryFailureWhileOthersPri
     manager.retryNow();
     manager.waitForCycle();
     EXPECT_EQ(printed.count(QStringLiteral("SP0001.TXT")), 4);
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::Printed });
     EXPECT_EQ(manager.failingCount(), 0);
 }
 
@@ -281,7 +282,7 @@ TEST_F(SpoolCycle, AFileThatRunsOutOfMemoryFailsWithItsReasonAndWaitsForTheUser)
     manager.ProcessSpoolers();
     ASSERT_EQ(harness.settings.slot(1)->statusList().size(), 1);
     const StatusRow row = harness.settings.slot(1)->statusList().first();
-    EXPECT_EQ(row.status, StatusText::Failed);
+    EXPECT_EQ(row.state, FileState::Failed);
     EXPECT_TRUE(row.note.contains(QStringLiteral("onvoldoende geheugen"))) << row.note.toStdString();
     for (now = 2000; now < 600000; now += 30000)
         manager.StartFadeTimer();
@@ -290,7 +291,7 @@ TEST_F(SpoolCycle, AFileThatRunsOutOfMemoryFailsWithItsReasonAndWaitsForTheUser)
     manager.retryNow();
     manager.waitForCycle();
     EXPECT_EQ(printed.size(), 2);
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::Printed });
 }
 
 TEST_F(SpoolCycle, APrintedFileThatCannotBeDeletedIsNotPrintedAgainWhileUnchanged)
@@ -304,13 +305,13 @@ TEST_F(SpoolCycle, APrintedFileThatCannotBeDeletedIsNotPrintedAgainWhileUnchange
     });
 
     manager.ProcessSpoolers();
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::PrintedNotRemoved });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::PrintedNotRemoved });
     folder.write(QStringLiteral("SP0002.TXT"), "next");
     manager.StartFadeTimer();
     manager.StartFadeTimer();
     EXPECT_EQ(printed, (QStringList { "SP0001.TXT", "SP0002.TXT" }));
     EXPECT_EQ(harness.files(1), QStringList { "SP0001.TXT" });
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::PrintedNotRemoved });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::PrintedNotRemoved });
     EXPECT_EQ(manager.pendingCount(), 1);
 
     // Changed, it is a new job.
@@ -340,7 +341,7 @@ TEST_F(SpoolCycle, ReportJobsAreTriedFirstWhileUseReportIsOn)
     folder.write(QStringLiteral("SP0002.JOB"), "job");
     manager.ProcessSpoolers();
     EXPECT_EQ(reportJobs, QStringList { "SP0002.JOB" });
-    EXPECT_EQ(harness.statuses(1), QStringList { StatusText::Printed });
+    EXPECT_EQ(harness.statuses(1), QList<FileState> { FileState::Printed });
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("SP0002.JOB"))));
 
     // A plain spool file goes on to the slot's output path.
@@ -412,7 +413,7 @@ TEST_F(SpoolCycle, APrintedFileStaysInItsListForAWhileWithoutKeepingTheCyclesGoi
     manager.StartFadeTimer();
     ASSERT_EQ(shown().size(), 1);
     EXPECT_EQ(shown()[0].file, QStringLiteral("SP0001.TXT"));
-    EXPECT_EQ(shown()[0].status, StatusText::Printed);
+    EXPECT_EQ(shown()[0].state, FileState::Printed);
     EXPECT_EQ(manager.pendingCount(), 0);
 
     // Printed again under the same name: one row, for the new file.

@@ -123,7 +123,7 @@ TEST_F(StartStop, PollingStartsWithoutValidationOrWatches)
     EXPECT_EQ(refusedSlot, 0);
     EXPECT_TRUE(manager.watchedFolders().isEmpty());
     EXPECT_EQ(manager.tooltip(), FirstTooltip);
-    EXPECT_EQ(manager.pendingCount(), -1);
+    EXPECT_EQ(manager.nextTick(), CycleTimer::Next::Poll);
 }
 
 TEST_F(StartStop, TooltipNamesTheWatchedSlots)
