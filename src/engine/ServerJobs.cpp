@@ -1,11 +1,12 @@
 // What the start after a crash makes of a file whose print job was on its way when the
 // manager ended: the journal holds the job's number, and the server tells what became of it.
 
+#include "core/Services.h"
 #include "core/UserMessages.h"
-#include "engine/SpoolManager.h"
+#include "engine/FolderScanner.h"
 #include "platform/PrintSpooler.h"
 
-SpoolManager::ServerJobSettled SpoolManager::settleServerJob(const PrintJournal::Entry& entry)
+FolderScanner::ServerJobSettled FolderScanner::settleServerJob(const PrintJournal::Entry& entry)
 {
     const std::string printer = entry.printer.toStdString();
     const std::optional<ServerJob> job = m_services.spooler.serverJob(printer, entry.job);

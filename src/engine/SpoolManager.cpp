@@ -4,8 +4,6 @@
 #include "core/Settings.h"
 #include "core/UserMessages.h"
 #include "engine/StartValidation.h"
-#include "output/FormattedPrinter.h"
-#include "output/RawPrinter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,16 +33,19 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
     , m_services(services)
     , m_tooltip(TooltipBeforeFirstStart)
     , m_watcher(new QFileSystemWatcher(this))
-    , m_outputPaths {
-        [](Services& s, const QString& printer, const SpoolFile& file, int slot) {
-            return PrintRaw(s, printer, file, slot);
-        },
-        [](Services& s, const QString& printer, const SpoolFile& file, int slot, bool pdf) {
-            return PrintFormatted(s, printer, file, slot, pdf);
-        },
-    }
+    , m_clock([this] { return m_steady.elapsed(); })
     , m_journal(journalPathFor(services.settings))
+    , m_scanner(m_services, m_journal, m_writeWatch, [this] { return m_clock(); })
+    , m_settler(m_services, m_journal, [this] { return m_clock(); })
+    , m_runner(m_journal)
 {
+    m_steady.start();
+    m_scanner.onFolderSwapped([this](int slot, const QString& folder, const QString& words) {
+        Q_EMIT printFailed(slot, folder, words);
+    });
+    connect(&m_settler, &OutcomeSettler::printFailed, this, &SpoolManager::printFailed);
+    connect(&m_settler, &OutcomeSettler::jobFinished, this, &SpoolManager::jobFinished);
+    connect(&m_settler, &OutcomeSettler::failuresChanged, this, &SpoolManager::failuresChanged);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SpoolManager::requestCycle);
     connect(&m_timer, &CycleTimer::tick, this, &SpoolManager::settleTick);
     m_requestedCycle.setSingleShot(true);
@@ -55,11 +56,13 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
     m_services.settings.setStopHook([this] { stopForChange(); });
     bool ok = false;
     const int settle = qEnvironmentVariableIntValue("QUILLMAR_SETTLE_MS", &ok);
-    if (ok && settle >= 0)
-        m_settleMs = settle;
-    m_steady.start();
-    m_clock = [this] { return m_steady.elapsed(); };
-    m_exitAfterAccept = qEnvironmentVariableIsSet("QUILLMAR_TEST_EXIT_AFTER_ACCEPT");
+    setSettleDelay(ok && settle >= 0 ? settle : SettleMs);
+}
+
+void SpoolManager::setSettleDelay(int ms)
+{
+    m_settleMs = ms;
+    m_scanner.setSettleDelay(ms);
 }
 
 int SpoolManager::pollingInterval()
@@ -89,19 +92,10 @@ void SpoolManager::shutdown()
     if (m_running)
         SetRunning(false);
     startNoMoreJobs();
-    m_jobs.cancel();
+    m_runner.cancel();
     // The outcome of a job that the server accepted before it heard of the cancel is
     // settled now (its file goes), not left for the next start.
-    m_jobs.finishNow();
-}
-
-void SpoolManager::setReportJobPrinter(ReportJobPrinter printer)
-{
-    m_reportJobPrinter = std::move(printer);
-}
-void SpoolManager::setOutputPaths(OutputPaths paths)
-{
-    m_outputPaths = std::move(paths);
+    m_runner.finishNow();
 }
 
 QStringList SpoolManager::watchedFolders() const
@@ -135,7 +129,7 @@ void SpoolManager::acStartExecute()
     debugMessage(QStringLiteral("VER_PLATFORM_WIN32_NT"));
     // Two active slots on one folder would each print its files: one job twice.
     QString shared;
-    if (const int slot = slotSharingAFolder(&shared)) {
+    if (const int slot = SlotSharingAFolder(m_services.settings, &shared)) {
         Q_EMIT startRefused(slot, shared, StartField::Folder, shared);
         m_services.messages.showMessage(shared);
         return;
@@ -153,7 +147,7 @@ void SpoolManager::acStartExecute()
         if (!watchFolders())
             return;
     }
-    forgetFolders();
+    m_scanner.forget();
     m_stoppedDuringCycle = false;
     m_intervalReported = false;
     m_writeWatch.clear();
@@ -178,7 +172,7 @@ void SpoolManager::stop(bool callOffRunningJob)
         return;
     startNoMoreJobs();
     if (callOffRunningJob)
-        m_jobs.cancel();
+        m_runner.cancel();
     m_timer.disarm();
     m_requestedCycle.stop();
     unwatchAll();
@@ -194,30 +188,6 @@ void SpoolManager::startNoMoreJobs()
 {
     m_queue.clear();
     m_stoppedDuringCycle = m_inCycle;
-}
-
-int SpoolManager::slotSharingAFolder(QString* message)
-{
-    Settings& settings = m_services.settings;
-    QHash<QPair<quint64, quint64>, int> folders;
-    for (int n = 1; n <= Settings::SlotCount; ++n) {
-        if (!settings.SlotActive(n))
-            continue;
-        const std::optional<SpoolDirectory> dir = SpoolDirectory::open(settings.SlotFolder(n));
-        if (!dir)
-            continue;
-        const QPair<quint64, quint64> id(dir->identity().device, dir->identity().inode);
-        if (const int first = folders.value(id)) {
-            *message = QStringLiteral("Spooler %1 en spooler %2 gebruiken dezelfde map %3; geef elke "
-                                      "actieve spooler een eigen map")
-                           .arg(first)
-                           .arg(n)
-                           .arg(settings.SlotFolder(n));
-            return n;
-        }
-        folders.insert(id, n);
-    }
-    return 0;
 }
 
 int SpoolManager::firstInvalidSlot(StartProblem* problem)

@@ -3,43 +3,43 @@
 #include "core/Services.h"
 #include "core/SpoolerSlot.h"
 #include "engine/CycleTimer.h"
+#include "engine/FolderScanner.h"
 #include "engine/JobOutcome.h"
-#include "engine/JobResult.h"
-#include "engine/JobThread.h"
+#include "engine/JobRunner.h"
+#include "engine/OutcomeSettler.h"
 #include "engine/PrintJournal.h"
-#include "engine/RetrySchedule.h"
 #include "engine/SpoolMask.h"
 #include "engine/StartValidation.h"
 #include "platform/ExclusiveOpen.h"
-#include "platform/FailureWords.h"
 #include "platform/SpoolDirectory.h"
 #include "platform/WriteWatch.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
-#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class JobServices;
 class QFileSystemWatcher;
 class SpoolerSlot;
 
-// The print manager: start and stop, the folder watches, and the spooler cycle with its
-// one timer. Runs on Qt Core alone, so the tray program and the headless mode share it.
+// The print manager: start and stop, the folder watches, and the spooler cycle with its one
+// timer. Runs on Qt Core alone, so the tray program and the headless mode share it. Its parts:
+//   FolderScanner   lists a slot's folder and gives each file its state
+//   JobRunner       runs one job at a time on the job thread
+//   OutcomeSettler  settles each job's end: row, journal, file, retries, outcome
+// All of them work on the manager's thread, except the jobs themselves.
 //
-// The cycle lists the folders on the manager's thread and hands the ready files, one at a
-// time, to the job thread: one file of each active slot in turn, each slot's in folder order.
-// The next one goes when the last one's outcome is in, and the cycle ends when none is left.
-// The window stays responsive meanwhile. Stop calls the running job off (its print job is
-// withdrawn and its file stays); a change of the settings lets it finish but starts no other.
+// A cycle lists the folders and hands the ready files, one at a time, to the job thread: one
+// file of each active slot in turn, each slot's in folder order. The next one goes when the
+// last one's outcome is in, and the cycle ends when none is left. The window stays
+// responsive meanwhile. Stop calls the running job off (its print job is withdrawn and its
+// file stays); a change of the settings lets it finish but starts no other.
 class SpoolManager : public QObject
 {
     Q_OBJECT
@@ -50,13 +50,10 @@ public:
     // The polling wait used when "Interval" is 0 or below.
     static constexpr int DefaultPollingMs = 5000;
     int settleDelay() const { return m_settleMs; }
+    void setSettleDelay(int ms);
     // Whether the kernel's write and close events of folder are followed (while running).
     bool followsWritesIn(const QString& folder) const { return m_writeWatch.watching(folder); }
-    void setSettleDelay(int ms) { m_settleMs = ms; }
-    // How long a printed file stays in its list as "afgedrukt" after it has gone.
-    static constexpr qint64 ShowPrintedMs = 10000;
-    // How often a print server that did not answer is asked again while files wait for it.
-    static constexpr qint64 ServerProbeMs = 5000;
+    static constexpr qint64 ShowPrintedMs = OutcomeSettler::ShowPrintedMs;
 
     // Hooks itself into the settings so that every save stops a running manager. The
     // journal lies beside the settings file (its name with the extension ".journal").
@@ -90,47 +87,36 @@ public:
     // Prints one file on this thread through the slot's output mode.
     bool PrintSpoolFile(const QString& printer, const SpoolFile& file, int slot);
 
-    // State of the cycle's timer, for the window and for tests.
+    // State of the cycle's timer, for the window and for tests: whether it is armed, the
+    // files still waiting after the last cycle, and what its tick will do.
     bool timerArmed() const { return m_timer.armed(); }
     bool timerTickScheduled() const { return m_timer.tickScheduled(); }
     int timerInterval() const { return m_timer.interval(); }
-    // The files still waiting after the last cycle, and what the timer's tick will do.
     int pendingCount() const { return m_timer.pending(); }
     CycleTimer::Next nextTick() const { return m_timer.next(); }
     bool cycleRunning() const { return m_inCycle; }
 
     // Report-definition jobs: tried first for every ready file while "UseReport" is on.
-    // Answers true when the file was a report job and was printed as one. Until one is
-    // set, no file is a report job.
-    // Called on the job thread with the job's services.
-    using ReportJobPrinter
-        = std::function<bool(Services& services, const QString& printer, const SpoolFile& file, int slot)>;
-    void setReportJobPrinter(ReportJobPrinter printer);
-
-    // The output paths a file is handed to by its slot's output mode; raw and formatted
-    // printing unless replaced. Called on the job thread with the job's services.
-    struct OutputPaths
-    {
-        std::function<bool(Services&, const QString& printer, const SpoolFile& file, int slot)> raw;
-        std::function<bool(Services&, const QString& printer, const SpoolFile& file, int slot, bool pdf)>
-            formatted;
-    };
-    void setOutputPaths(OutputPaths paths);
+    using ReportJobPrinter = JobRunner::ReportJobPrinter;
+    void setReportJobPrinter(ReportJobPrinter printer) { m_runner.setReportJobPrinter(std::move(printer)); }
+    using OutputPaths = JobRunner::OutputPaths;
+    void setOutputPaths(OutputPaths paths) { m_runner.setOutputPaths(std::move(paths)); }
 
     // Failing files wait before they are tried again (RetrySchedule). This tries every one of
     // them in a cycle that starts from the event loop: the refresh button, and "Opnieuw
     // afdrukken" on a failing row.
     void retryNow();
-    int failingCount() const { return m_retries.count(); }
+    int failingCount() const { return m_settler.failingCount(); }
     // "<slot>/<file>" of every failing file.
-    QStringList failingFiles() const { return m_retries.keys(); }
+    QStringList failingFiles() const { return m_settler.failingFiles(); }
     // Moves a spool file of the slot into its "niet afgedrukt" folder (never deletes it) and
     // reports it as skipped. False with the reason in error when it cannot be moved.
     bool skipFile(int slot, const QString& file, QString* error);
     // Puts the kept copy of an earlier outcome back into its slot's folder, so that the
     // cycle prints it again. False with the reason in error.
     bool reprint(const JobOutcome& outcome, QString* error);
-    // The steady clock of retries and of the "afgedrukt" rows, in milliseconds; tests set it.
+    // The steady clock of retries, of the "afgedrukt" rows and of files whose writer nobody
+    // can see, in milliseconds; tests set it.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
 Q_SIGNALS:
@@ -154,45 +140,21 @@ Q_SIGNALS:
     void cycleFinished();
 
 private:
+    // Start and stop (SpoolManager.cpp).
     void debugMessage(const QString& text);
     void setTooltip(const QString& text);
     void setRunningState(bool running);
     void stop(bool callOffRunningJob);
     void startNoMoreJobs();
     int firstInvalidSlot(StartProblem* problem);
-    // The second of two active slots whose folders are one, with the message; 0 if none.
-    int slotSharingAFolder(QString* message);
     bool watchFolders();
     void unwatchAll();
     void requestCycle();
-    // The timer's tick: the cycle it starts runs on without waiting.
-    void settleTick();
-    // The cycle's steps: list the folders, print their ready files one job at a time, taking
-    // the slots in turn, end.
-    void beginCycle();
-    void printNext();
-    void endCycle();
-    // What the cycle keeps about a slot's folder between cycles.
-    struct SlotState
-    {
-        // The folder as the first cycle after the start found it; a later cycle that finds
-        // another folder under the configured path prints nothing from it.
-        std::optional<FileStamp> folder;
-        bool swapReported = false;
-        // Per file name: the file as last seen, and since when it has not changed (for
-        // files whose readiness only time can tell).
-        struct Seen
-        {
-            FileStamp stamp;
-            qint64 sinceMs;
-        };
-        QHash<QByteArray, Seen> seen;
-        // The names of the status list's rows, as bytes, and each row's file.
-        QList<QByteArray> names;
-        QList<FileStamp> stamps;
-    };
+    // The polling wait: "Interval", or the default when it is 0 or below (said once).
+    int pollingInterval();
 
-    // A ready file of the cycle, waiting for its turn.
+    // The cycle (SpoolerCycle.cpp): list the folders, print their ready files one job at a
+    // time taking the slots in turn, end; the timer's tick starts the next one.
     struct QueuedFile
     {
         int slot = 0;
@@ -201,94 +163,44 @@ private:
         FileStamp stamp;
         std::shared_ptr<const SpoolDirectory> dir;
     };
+    void settleTick();
+    void beginCycle();
     void listSlots();
+    void listSlot(SpoolerSlot& slot, std::deque<QueuedFile>& ready);
     // Says in the log and the window when the journal stops or starts being written again.
     void reportJournal();
-    // Lists the slot's folder into its status list and adds its ready files to ready.
-    void processSlot(
-        SpoolerSlot& slot, const SpoolMask& mask, ExclusiveOpenTest& openTest, std::deque<QueuedFile>& ready);
-    std::optional<SpoolDirectory> openFolder(SpoolerSlot& slot);
-    FileState rowState(
-        int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest);
-    FileState readyState(
-        int slot, const SpoolDirectory& dir, const QByteArray& name, ExclusiveOpenTest& openTest);
-    bool isSettled(int slot, const QByteArray& name, const FileStamp& stamp);
-    // What the start after a crash makes of a file whose job was on its way (ServerJobs.cpp).
-    enum class ServerJobSettled {
-        Printed, // the server has the job whole: the file goes
-        Kept, // the server does not know the job: the file stays, not printed again
-        PrintAnew, // nothing of the job prints: the file is printed again
-        Unknown, // the server cannot be asked now
-    };
-    ServerJobSettled settleServerJob(const PrintJournal::Entry& entry);
-    void queueReadyRows(
-        SpoolerSlot& slot, const std::shared_ptr<const SpoolDirectory>& dir, std::deque<QueuedFile>& ready);
+    void printNext();
     void startJob(QueuedFile queued, SpoolFile file);
-    void finishJob(
-        const QueuedFile& queued, JobOutcome outcome, const FileStamp& printed, const JobResult& result);
-    // Runs on the job thread.
-    bool printRow(Services& services, const QString& printer, const SpoolFile& file, int slot) const;
-    bool printWith(Services& services, const QString& printer, const SpoolFile& file, int slot) const;
+    void endCycle();
     int activeRowCount() const;
-    void forgetFolders();
-    // The polling wait: "Interval", or the default when it is 0 or below (said once).
-    int pollingInterval();
-
-    // Outcomes of the cycle (CycleOutcomes.cpp).
-    qint64 now() const { return m_clock(); }
-    JobOutcome outcomeFor(int slot, const QString& path);
-    void showWaitingFailures(int slot, QList<StatusRow>& rows);
-    void showRecentlyPrinted(int slot, QList<StatusRow>& rows);
-    void retryWhenServerIsBack();
-    void finishPrinted(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const SpoolDirectory& dir,
-        const QByteArray& name, const FileStamp& printed);
-    void finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const JobResult& result);
-    void finishOutcome(const JobOutcome& outcome, bool wasFailing);
-    void finishCancelled(
-        SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& words, FileState state);
 
     Services m_services;
     bool m_running = false;
     QString m_tooltip;
     QFileSystemWatcher* m_watcher = nullptr;
+    // Writes and closes in the active slots' folders while the manager runs.
+    WriteWatch m_writeWatch;
     CycleTimer m_timer;
     // Runs a requested cycle from the event loop: folder notifications that come in a
     // burst make one cycle, and a request during a cycle runs after it.
     QTimer m_requestedCycle;
     bool m_inCycle = false;
     bool m_cycleAgain = false;
-    ReportJobPrinter m_reportJobPrinter;
-    OutputPaths m_outputPaths;
-    PrintJournal m_journal;
-    QString m_journalReported; // the journal's failure as last said
-    // Writes and closes in the active slots' folders while the manager runs.
-    WriteWatch m_writeWatch;
-    // A test hook: end the process right after a job was accepted, before its file goes.
-    bool m_exitAfterAccept = false;
-    std::array<SlotState, 5> m_slots;
     int m_settleMs = SettleMs;
     bool m_intervalReported = false;
-    RetrySchedule m_retries;
     QElapsedTimer m_steady;
     std::function<qint64()> m_clock;
-    qint64 m_lastServerProbe = -ServerProbeMs;
-    // Per slot: files printed lately, by name, with the time they went.
-    struct Printed
-    {
-        QString file;
-        qint64 at = 0;
-        QString note; // what the output path remarked
-    };
-    QHash<int, QList<Printed>> m_recentlyPrinted;
+    PrintJournal m_journal;
+    QString m_journalReported; // the journal's failure as last said
+    FolderScanner m_scanner;
+    OutcomeSettler m_settler;
 
-    // The running cycle: its mask and open test, the files still to print, and the services
-    // of its jobs (made for the first one).
+    // The running cycle: its mask and open test, and the files still to print.
     std::optional<SpoolMask> m_cycleMask;
     std::unique_ptr<ExclusiveOpenTest> m_openTest;
     std::deque<QueuedFile> m_queue;
-    std::shared_ptr<JobServices> m_jobServices;
     // Stop came while the cycle ran: it ends without arming the timer again.
     bool m_stoppedDuringCycle = false;
     // Last, so that it is gone (its job ended) before anything its jobs use.
-    JobThread m_jobs;
+    JobRunner m_runner;
 };

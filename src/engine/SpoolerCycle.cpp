@@ -1,46 +1,12 @@
-#include "core/FileState.h"
 #include "core/Indicators.h"
-#include "core/JobCheckpoint.h"
-#include "core/OutputNotes.h"
 #include "core/Settings.h"
-#include "engine/FileArchive.h"
-#include "engine/JobServices.h"
-#include "engine/JournalledSpooler.h"
+#include "core/UserMessages.h"
 #include "engine/SpoolManager.h"
-#include "engine/SpoolMask.h"
-#include "platform/FailureWords.h"
 
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
-#include <QSet>
 
-#include <cstdlib>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
-namespace {
-
-// Running as root, a file is printed only when its owner could have put it into the folder
-// (root, or a user with write and search permission on the folder) and it has no other
-// name: a hard link made by a folder's writer to a file they cannot read (another user's
-// file, a system file) would otherwise make root print it. Other users cannot give a file
-// away to someone else, so the owner is the writer.
-bool trustedAsRoot(const SpoolDirectory& dir, const FileStamp& stamp)
-{
-#ifdef _WIN32
-    Q_UNUSED(dir);
-    Q_UNUSED(stamp);
-    return true;
-#else
-    if (::geteuid() != 0)
-        return true;
-    return stamp.links <= 1 && dir.ownerCouldWrite(stamp.owner);
-#endif
-}
-
-} // namespace
+#include <array>
 
 void SpoolManager::ProcessSpoolers()
 {
@@ -75,7 +41,7 @@ void SpoolManager::beginCycle()
     m_timer.disarm();
     m_timer.reset();
     m_services.indicators.setActivity(Indicators::Activity::Active);
-    retryWhenServerIsBack();
+    m_settler.retryWhenServerIsBack();
 
     m_cycleMask.emplace(m_services.settings.GetScoop());
     m_openTest = makeExclusiveOpenTest();
@@ -95,8 +61,7 @@ void SpoolManager::listSlots()
     std::array<std::deque<QueuedFile>, Settings::SlotCount> ready;
     for (int n = 1; n <= Settings::SlotCount; ++n) {
         if (m_services.settings.SlotActive(n))
-            processSlot(*m_services.settings.slot(n), *m_cycleMask, *m_openTest,
-                ready[static_cast<std::size_t>(n - 1)]);
+            listSlot(*m_services.settings.slot(n), ready[static_cast<std::size_t>(n - 1)]);
     }
     for (bool any = true; any;) {
         any = false;
@@ -107,6 +72,27 @@ void SpoolManager::listSlots()
             files.pop_front();
             any = true;
         }
+    }
+}
+
+// Lists the slot's folder into its status list and adds its ready files to ready.
+void SpoolManager::listSlot(SpoolerSlot& slot, std::deque<QueuedFile>& ready)
+{
+    const int n = slot.number();
+    FolderScanner::Listing listing
+        = m_scanner.list(n, m_services.settings.SlotFolder(n), *m_cycleMask, *m_openTest);
+    m_settler.showOnRows(n, listing.rows);
+    slot.setStatusList(listing.rows);
+    if (!listing.dir)
+        return;
+    const QString journalFailure = m_journal.failure();
+    for (int i = 0; i < listing.names.size(); ++i) {
+        if (slot.statusList().value(i).state != FileState::Ready)
+            continue;
+        if (!journalFailure.isEmpty())
+            slot.setRowState(i, FileState::Failed, journalFailure);
+        else
+            ready.push_back({ n, i, listing.names[i], listing.stamps[i], listing.dir });
     }
 }
 
@@ -128,11 +114,10 @@ void SpoolManager::reportJournal()
 // and the next file goes.
 void SpoolManager::printNext()
 {
-    Settings& settings = m_services.settings;
     while (!m_queue.empty()) {
         QueuedFile queued = std::move(m_queue.front());
         m_queue.pop_front();
-        SpoolerSlot& slot = *settings.slot(queued.slot);
+        SpoolerSlot& slot = *m_services.settings.slot(queued.slot);
         if (slot.statusList().value(queued.row).state != FileState::Ready)
             continue;
         if (const QString failure = m_journal.failure(); !failure.isEmpty()) {
@@ -154,10 +139,27 @@ void SpoolManager::printNext()
     endCycle();
 }
 
+void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
+{
+    const int n = queued.slot;
+    m_services.settings.slot(n)->setRowState(queued.row, FileState::Printing);
+    // One job each; a file that fails waits for its retry while the others go on.
+    JobOutcome outcome = m_settler.outcomeFor(n, file.path());
+    outcome.bytes = file.stamp().size;
+    const FileStamp printed = file.stamp();
+    const QByteArray name = queued.name;
+    m_runner.run(m_services, n, m_services.settings.SlotPrinter(n), name, std::move(file),
+        [this, queued = std::move(queued), outcome = std::move(outcome), printed](const JobResult& result) {
+            m_settler.settle(*m_services.settings.slot(queued.slot), queued.row, outcome, *queued.dir,
+                queued.name, printed, result);
+            printNext();
+        });
+}
+
 void SpoolManager::endCycle()
 {
     m_openTest.reset();
-    m_jobServices.reset();
+    m_runner.endCycle();
     const bool stopped = m_stoppedDuringCycle;
     m_stoppedDuringCycle = false;
     if (stopped) {
@@ -201,285 +203,6 @@ void SpoolManager::settleTick()
     }
 }
 
-std::optional<SpoolDirectory> SpoolManager::openFolder(SpoolerSlot& slot)
-{
-    const int n = slot.number();
-    SlotState& state = m_slots[static_cast<std::size_t>(n - 1)];
-    std::optional<SpoolDirectory> dir = SpoolDirectory::open(m_services.settings.SlotFolder(n));
-    if (!dir)
-        return dir;
-    if (!state.folder) {
-        state.folder = dir->identity();
-    } else if (!state.folder->sameFile(dir->identity())) {
-        // Someone who may write the folder's parent swapped the folder (for a link to
-        // another one, say): nothing is printed or deleted there until the next start.
-        if (!state.swapReported) {
-            state.swapReported = true;
-            Q_EMIT printFailed(n, dir->folder(),
-                QStringLiteral("de map is sinds de start vervangen door een andere; er wordt niets uit "
-                               "afgedrukt tot de printmanager opnieuw start"));
-        }
-        return std::nullopt;
-    }
-    return dir;
-}
-
-void SpoolManager::processSlot(
-    SpoolerSlot& slot, const SpoolMask& mask, ExclusiveOpenTest& openTest, std::deque<QueuedFile>& ready)
-{
-    const int n = slot.number();
-    SlotState& state = m_slots[static_cast<std::size_t>(n - 1)];
-    state.names.clear();
-    state.stamps.clear();
-    std::optional<SpoolDirectory> opened = openFolder(slot);
-    const std::shared_ptr<const SpoolDirectory> dir
-        = opened ? std::make_shared<const SpoolDirectory>(std::move(*opened)) : nullptr;
-    QList<StatusRow> rows;
-    QSet<QByteArray> present;
-    QSet<QPair<quint64, quint64>> files;
-    if (dir) {
-        for (const SpoolDirectory::Entry& entry : dir->entries()) {
-            const QString name = QFile::decodeName(entry.name);
-            if (!mask.matches(name))
-                continue;
-            // The folders where printed and skipped files are kept are no spool files.
-            if (entry.stamp.kind == FileStamp::Kind::Directory && FileArchive::isOwnFolder(name))
-                continue;
-            rows.append({ name, rowState(n, *dir, entry, openTest) });
-            state.names.append(entry.name);
-            state.stamps.append(entry.stamp);
-            present.insert(entry.name);
-            files.insert({ entry.stamp.device, entry.stamp.inode });
-        }
-        m_journal.keepOnly(n, files);
-    }
-    state.seen.removeIf([&](const auto& it) { return !present.contains(it.key()); });
-    showWaitingFailures(n, rows);
-    showRecentlyPrinted(n, rows);
-    slot.setStatusList(rows);
-    if (dir)
-        queueReadyRows(slot, dir, ready);
-}
-
-FileState SpoolManager::rowState(
-    int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest)
-{
-    const FileStamp& stamp = entry.stamp;
-    switch (stamp.kind) {
-    case FileStamp::Kind::Directory:
-        return FileState::BeingAdded;
-    case FileStamp::Kind::Other:
-        return FileState::NotAPlainFile;
-    case FileStamp::Kind::Regular:
-        break;
-    }
-    if (!trustedAsRoot(dir, stamp))
-        return FileState::NotAPlainFile;
-    if (stamp.size <= 0)
-        return FileState::BeingAdded;
-    if (const auto journalled = m_journal.entryOf(stamp)) {
-        PrintJournal::State known = journalled->state;
-        if (known == PrintJournal::State::Sending) {
-            // The manager ended while the file's job was on its way: the server tells.
-            switch (settleServerJob(*journalled)) {
-            case ServerJobSettled::Unknown:
-                return FileState::BeingAdded;
-            case ServerJobSettled::PrintAnew:
-                return readyState(slot, dir, entry.name, openTest);
-            case ServerJobSettled::Printed:
-                known = PrintJournal::State::Printed;
-                break;
-            case ServerJobSettled::Kept:
-                known = PrintJournal::State::Undeleted;
-                break;
-            }
-        }
-        if (known == PrintJournal::State::Undeleted)
-            return FileState::PrintedNotRemoved;
-        // Its job was accepted, but the manager ended before the file went: it goes now.
-        switch (dir.removeIfSame(entry.name, stamp)) {
-        case SpoolDirectory::Removal::Removed:
-        case SpoolDirectory::Removal::Gone:
-            m_journal.forget(stamp);
-            return FileState::Printed;
-        case SpoolDirectory::Removal::Failed:
-            m_journal.record(PrintJournal::State::Undeleted, slot, entry.name, stamp);
-            return FileState::PrintedNotRemoved;
-        case SpoolDirectory::Removal::Replaced:
-            break; // changed this very moment: a new job
-        }
-    }
-    return readyState(slot, dir, entry.name, openTest);
-}
-
-// A file that the journal does not hold back: ready once its writer is done with it.
-FileState SpoolManager::readyState(
-    int slot, const SpoolDirectory& dir, const QByteArray& name, ExclusiveOpenTest& openTest)
-{
-    const SpoolFile file = dir.openFile(name);
-    if (!file.isOpen())
-        return file.stamp().kind == FileStamp::Kind::Other ? FileState::NotAPlainFile : FileState::BeingAdded;
-    switch (openTest.heldByOthers(file.handle())) {
-    case ExclusiveOpenTest::Answer::Free:
-        return FileState::Ready;
-    case ExclusiveOpenTest::Answer::Held:
-        return FileState::BeingAdded;
-    case ExclusiveOpenTest::Answer::Unknown:
-        break;
-    }
-    // Where neither test can see the writer (another user's file, when we may neither take a
-    // lease on it nor look at that user's processes): the kernel's write and close events
-    // tell for files written while the manager runs; for the others (there before the
-    // start, or when events were lost) only time tells.
-    switch (m_writeWatch.lastSeen(dir.folder(), name)) {
-    case WriteWatch::Seen::Writing:
-        return FileState::BeingAdded;
-    case WriteWatch::Seen::Closed:
-        return FileState::Ready;
-    case WriteWatch::Seen::Nothing:
-        break;
-    }
-    return isSettled(slot, name, file.stamp()) ? FileState::Ready : FileState::BeingAdded;
-}
-
-// A file counts as finished once it has stayed the same file with the same size and times
-// for a whole settle delay.
-bool SpoolManager::isSettled(int slot, const QByteArray& name, const FileStamp& stamp)
-{
-    SlotState& state = m_slots[static_cast<std::size_t>(slot - 1)];
-    const qint64 now = this->now();
-    const auto it = state.seen.find(name);
-    if (it == state.seen.end() || !it->stamp.unchanged(stamp)) {
-        state.seen.insert(name, { stamp, now });
-        return false;
-    }
-    return now - it->sinceMs >= m_settleMs;
-}
-
-void SpoolManager::queueReadyRows(
-    SpoolerSlot& slot, const std::shared_ptr<const SpoolDirectory>& dir, std::deque<QueuedFile>& ready)
-{
-    const SlotState& state = m_slots[static_cast<std::size_t>(slot.number() - 1)];
-    const QString journalFailure = m_journal.failure();
-    for (int i = 0; i < state.names.size(); ++i) {
-        if (slot.statusList().value(i).state != FileState::Ready)
-            continue;
-        if (!journalFailure.isEmpty())
-            slot.setRowState(i, FileState::Failed, journalFailure);
-        else
-            ready.push_back({ slot.number(), i, state.names[i], state.stamps[i], dir });
-    }
-}
-
-void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
-{
-    const int n = queued.slot;
-    m_services.settings.slot(n)->setRowState(queued.row, FileState::Printing);
-    // One job each; a file that fails waits for its retry while the others go on.
-    JobOutcome outcome = outcomeFor(n, file.path());
-    outcome.bytes = file.stamp().size;
-    const FileStamp printed = file.stamp();
-    if (!m_jobServices)
-        m_jobServices = std::make_shared<JobServices>(m_services);
-    const QString printer = m_services.settings.SlotPrinter(n);
-    auto result = std::make_shared<JobResult>();
-    auto spoolFile = std::make_shared<SpoolFile>(std::move(file));
-    // Taken before the continuation takes over the queued file.
-    const QByteArray name = queued.name;
-    m_jobs.run(
-        [this, services = m_jobServices, result, spoolFile, printer, n, name] {
-            // What the output path remarks on the way ("no paper A5; printed on A4") goes
-            // with the outcome.
-            const JobNotes notes;
-            const FileStamp stamp = spoolFile->stamp();
-            // The server's number of the job goes into the journal before its first byte, so
-            // that after a crash the next start asks the server instead of printing again.
-            JournalledSpooler spooler(services->services().spooler, [&](int job, const std::string& to) {
-                if (job > 0 && !m_journal.recordSending(n, name, stamp, job, QByteArray::fromStdString(to)))
-                    throw ExplainedError(
-                        m_journal.failure().toStdString(), m_journal.failure().toStdString());
-            });
-            Services jobServices { services->services().settings, services->services().indicators,
-                services->services().messages, spooler };
-            // A file written to while it printed is not handed over as it was read. Only its
-            // contents count: a file that lost its name meanwhile (replaced by a new one, whose
-            // own job follows) changed its status time, not what was read.
-            const JobCheckpoint::Scope checkpoint([&] {
-                const FileStamp now = spoolFile->current();
-                if (now.size != stamp.size || now.modifiedNs != stamp.modifiedNs)
-                    throw ExplainedError("Spoolbestand veranderd tijdens het afdrukken",
-                        "het bestand veranderde tijdens het afdrukken; de opdracht is ingetrokken en het "
-                        "bestand wordt opnieuw afgedrukt zodra het klaar is",
-                        ExplainedError::Cause::Changed);
-            });
-            *result = JobResult::of([&] { return printRow(jobServices, printer, *spoolFile, n); });
-            result->notes = notes.joined();
-        },
-        [this, queued = std::move(queued), outcome, printed, result]() mutable {
-            finishJob(queued, std::move(outcome), printed, *result);
-        });
-}
-
-void SpoolManager::finishJob(
-    const QueuedFile& queued, JobOutcome outcome, const FileStamp& printed, const JobResult& result)
-{
-    SpoolerSlot& slot = *m_services.settings.slot(queued.slot);
-    // A job that did not go out was withdrawn from the server: the journal lets go of it.
-    if (result.end != JobResult::End::Printed && m_journal.stateOf(printed) == PrintJournal::State::Sending)
-        m_journal.forget(printed);
-    switch (result.end) {
-    case JobResult::End::CalledOff:
-        finishCancelled(slot, queued.row, std::move(outcome), result.words, FileState::Cancelled);
-        break;
-    case JobResult::End::FileChanged:
-        finishCancelled(slot, queued.row, std::move(outcome), result.words, FileState::BeingAdded);
-        break;
-    case JobResult::End::Failed:
-    case JobResult::End::Declined:
-        finishFailed(slot, queued.row, std::move(outcome), result);
-        if (result.tooLarge)
-            m_retries.hold(queued.slot, slot.statusList().value(queued.row).file);
-        break;
-    case JobResult::End::Printed:
-        outcome.reason = result.notes;
-        finishPrinted(slot, queued.row, std::move(outcome), *queued.dir, queued.name, printed);
-        break;
-    }
-    printNext();
-}
-
-bool SpoolManager::printRow(Services& services, const QString& printer, const SpoolFile& file, int slot) const
-{
-    if (services.settings.GetUseReport() && m_reportJobPrinter
-        && m_reportJobPrinter(services, printer, file, slot))
-        return true;
-    return printWith(services, printer, file, slot);
-}
-
-bool SpoolManager::PrintSpoolFile(const QString& printer, const SpoolFile& file, int slot)
-{
-    return printWith(m_services, printer, file, slot);
-}
-
-bool SpoolManager::printWith(
-    Services& services, const QString& printer, const SpoolFile& file, int slot) const
-{
-    const SpoolerSlot* s = services.settings.slot(slot);
-    if (!s)
-        return false;
-    switch (s->outputMode()) {
-    case OutputMode::Raw:
-        return m_outputPaths.raw(services, printer, file, slot);
-    case OutputMode::Rtf:
-        return m_outputPaths.formatted(services, printer, file, slot, false);
-    case OutputMode::Pdf:
-        return m_outputPaths.formatted(services, printer, file, slot, true);
-    case OutputMode::None:
-        break;
-    }
-    return false;
-}
-
 int SpoolManager::activeRowCount() const
 {
     int rows = 0;
@@ -492,8 +215,29 @@ int SpoolManager::activeRowCount() const
     return rows;
 }
 
-void SpoolManager::forgetFolders()
+bool SpoolManager::PrintSpoolFile(const QString& printer, const SpoolFile& file, int slot)
 {
-    for (SlotState& state : m_slots)
-        state = SlotState();
+    return m_runner.printWith(m_services, printer, file, slot);
+}
+
+void SpoolManager::retryNow()
+{
+    m_settler.retryAll();
+    beginCycle();
+}
+
+bool SpoolManager::skipFile(int slot, const QString& file, QString* error)
+{
+    if (!m_settler.skipFile(slot, file, error))
+        return false;
+    requestCycle();
+    return true;
+}
+
+bool SpoolManager::reprint(const JobOutcome& outcome, QString* error)
+{
+    if (!m_settler.reprint(outcome, error))
+        return false;
+    requestCycle();
+    return true;
 }

@@ -1,9 +1,13 @@
 #include "engine/StartValidation.h"
 
+#include "core/Settings.h"
 #include "core/SpoolerSlot.h"
+#include "platform/SpoolDirectory.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 
 namespace {
 
@@ -65,4 +69,27 @@ StartProblem startProblem(const SpoolerSlot& slot)
 bool slotIsValidForStart(const SpoolerSlot& slot)
 {
     return !startProblem(slot);
+}
+
+int SlotSharingAFolder(const Settings& settings, QString* message)
+{
+    QHash<QPair<quint64, quint64>, int> folders;
+    for (int n = 1; n <= Settings::SlotCount; ++n) {
+        if (!settings.SlotActive(n))
+            continue;
+        const std::optional<SpoolDirectory> dir = SpoolDirectory::open(settings.SlotFolder(n));
+        if (!dir)
+            continue;
+        const QPair<quint64, quint64> id(dir->identity().device, dir->identity().inode);
+        if (const int first = folders.value(id)) {
+            *message = QStringLiteral("Spooler %1 en spooler %2 gebruiken dezelfde map %3; geef elke "
+                                      "actieve spooler een eigen map")
+                           .arg(first)
+                           .arg(n)
+                           .arg(settings.SlotFolder(n));
+            return n;
+        }
+        folders.insert(id, n);
+    }
+    return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Settings;
 class SpoolerSlot;
 
 // The field of a slot that keeps it from a start.
@@ -20,3 +21,7 @@ struct StartProblem
 // for its PDF folder. Checked in this order; the first problem found is answered.
 StartProblem startProblem(const SpoolerSlot& slot);
 bool slotIsValidForStart(const SpoolerSlot& slot);
+
+// Two active slots on one folder would each print its files: one job twice. The second of two
+// active slots whose folders are one, with the message in words; 0 if none.
+int SlotSharingAFolder(const Settings& settings, QString* message);

@@ -1,11 +1,9 @@
-// What the cycle does with the outcome of a file: the rows' texts, the retries of failing
-// files, keeping or deleting printed ones, and the outcome for everyone who shows it.
+#include "engine/OutcomeSettler.h"
 
-#include "core/FileState.h"
 #include "core/Settings.h"
 #include "engine/CrashPoint.h"
 #include "engine/FileArchive.h"
-#include "engine/SpoolManager.h"
+#include "engine/PrintJournal.h"
 #include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
 
@@ -25,7 +23,14 @@ const QString OutputFailed = QStringLiteral("afdrukken mislukt");
 
 } // namespace
 
-JobOutcome SpoolManager::outcomeFor(int slot, const QString& path)
+OutcomeSettler::OutcomeSettler(Services& services, PrintJournal& journal, std::function<qint64()> clock)
+    : m_services(services)
+    , m_journal(journal)
+    , m_clock(std::move(clock))
+    , m_exitAfterAccept(qEnvironmentVariableIsSet("QUILLMAR_TEST_EXIT_AFTER_ACCEPT"))
+{ }
+
+JobOutcome OutcomeSettler::outcomeFor(int slot, const QString& path) const
 {
     JobOutcome outcome;
     outcome.time = QDateTime::currentDateTime();
@@ -38,7 +43,39 @@ JobOutcome SpoolManager::outcomeFor(int slot, const QString& path)
     return outcome;
 }
 
-void SpoolManager::showWaitingFailures(int slot, QList<StatusRow>& rows)
+void OutcomeSettler::settle(SpoolerSlot& slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
+    const QByteArray& name, const FileStamp& printed, const JobResult& result)
+{
+    // A job that did not go out was withdrawn from the server: the journal lets go of it.
+    if (result.end != JobResult::End::Printed && m_journal.stateOf(printed) == PrintJournal::State::Sending)
+        m_journal.forget(printed);
+    switch (result.end) {
+    case JobResult::End::CalledOff:
+        finishCancelled(slot, row, std::move(outcome), result.words, FileState::Cancelled);
+        break;
+    case JobResult::End::FileChanged:
+        finishCancelled(slot, row, std::move(outcome), result.words, FileState::BeingAdded);
+        break;
+    case JobResult::End::Failed:
+    case JobResult::End::Declined:
+        finishFailed(slot, row, std::move(outcome), result);
+        if (result.tooLarge)
+            m_retries.hold(slot.number(), slot.statusList().value(row).file);
+        break;
+    case JobResult::End::Printed:
+        outcome.reason = result.notes;
+        finishPrinted(slot, row, std::move(outcome), dir, name, printed);
+        break;
+    }
+}
+
+void OutcomeSettler::showOnRows(int slot, QList<StatusRow>& rows)
+{
+    showWaitingFailures(slot, rows);
+    showRecentlyPrinted(slot, rows);
+}
+
+void OutcomeSettler::showWaitingFailures(int slot, QList<StatusRow>& rows)
 {
     QStringList files;
     for (const StatusRow& row : rows)
@@ -54,7 +91,7 @@ void SpoolManager::showWaitingFailures(int slot, QList<StatusRow>& rows)
         Q_EMIT failuresChanged();
 }
 
-void SpoolManager::showRecentlyPrinted(int slot, QList<StatusRow>& rows)
+void OutcomeSettler::showRecentlyPrinted(int slot, QList<StatusRow>& rows)
 {
     QList<Printed>& recent = m_recentlyPrinted[slot];
     recent.removeIf([this](const Printed& p) { return now() - p.at > ShowPrintedMs; });
@@ -73,7 +110,7 @@ void SpoolManager::showRecentlyPrinted(int slot, QList<StatusRow>& rows)
     }
 }
 
-void SpoolManager::retryWhenServerIsBack()
+void OutcomeSettler::retryWhenServerIsBack()
 {
     if (!m_retries.anyServerDown() || now() - m_lastServerProbe < ServerProbeMs)
         return;
@@ -82,14 +119,8 @@ void SpoolManager::retryWhenServerIsBack()
         m_retries.retryNow([](const RetrySchedule::Failure& f) { return f.serverDown; });
 }
 
-void SpoolManager::retryNow()
-{
-    m_retries.retryNow();
-    beginCycle();
-}
-
-void SpoolManager::finishPrinted(SpoolerSlot& slot, qsizetype row, JobOutcome outcome,
-    const SpoolDirectory& dir, const QByteArray& name, const FileStamp& printed)
+void OutcomeSettler::finishPrinted(SpoolerSlot& slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
+    const QByteArray& name, const FileStamp& printed)
 {
     const int n = slot.number();
     // Remembered until the file is gone, so that a crash before that does not print it twice.
@@ -117,16 +148,16 @@ void SpoolManager::finishPrinted(SpoolerSlot& slot, qsizetype row, JobOutcome ou
     if (removal == SpoolDirectory::Removal::Failed) {
         m_journal.record(PrintJournal::State::Undeleted, n, name, printed);
         outcome.reason = QStringLiteral("bestand kan niet worden verwijderd");
-        slot.setRowState(static_cast<int>(row), FileState::PrintedNotRemoved, outcome.reason);
+        slot.setRowState(row, FileState::PrintedNotRemoved, outcome.reason);
     } else {
         m_journal.forget(printed);
-        slot.setRowState(static_cast<int>(row), FileState::Printed, outcome.reason);
+        slot.setRowState(row, FileState::Printed, outcome.reason);
         m_recentlyPrinted[n].append({ outcome.file, now(), outcome.reason });
     }
     finishOutcome(outcome, m_retries.forget(n, outcome.file));
 }
 
-void SpoolManager::finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const JobResult& result)
+void OutcomeSettler::finishFailed(SpoolerSlot& slot, int row, JobOutcome outcome, const JobResult& result)
 {
     const int n = slot.number();
     const QString& words = result.words;
@@ -141,7 +172,7 @@ void SpoolManager::finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome out
     const bool wasFailing = m_retries.find(n, outcome.file) != nullptr;
     m_retries.failed(n, outcome.file, now(), outcome.reason, result.serverDown);
     outcome.attempts = m_retries.find(n, outcome.file)->count;
-    slot.setRowState(static_cast<int>(row), FileState::Failed, outcome.reason);
+    slot.setRowState(row, FileState::Failed, outcome.reason);
     if (result.end == JobResult::End::Failed)
         Q_EMIT printFailed(n, outcome.file,
             words.isEmpty() || message.isEmpty() ? outcome.reason : message + QStringLiteral(": ") + words);
@@ -153,23 +184,23 @@ void SpoolManager::finishFailed(SpoolerSlot& slot, qsizetype row, JobOutcome out
 // A job called off by Stop or by the program's end (the next start prints its file), or
 // because its file changed meanwhile (printed anew once it is ready again): its file stays
 // untouched and is no failure.
-void SpoolManager::finishCancelled(
-    SpoolerSlot& slot, qsizetype row, JobOutcome outcome, const QString& words, FileState state)
+void OutcomeSettler::finishCancelled(
+    SpoolerSlot& slot, int row, JobOutcome outcome, const QString& words, FileState state)
 {
     outcome.result = JobOutcome::Result::Cancelled;
     outcome.reason = words;
-    slot.setRowState(static_cast<int>(row), state, words);
+    slot.setRowState(row, state, words);
     Q_EMIT jobFinished(outcome);
 }
 
-void SpoolManager::finishOutcome(const JobOutcome& outcome, bool wasFailing)
+void OutcomeSettler::finishOutcome(const JobOutcome& outcome, bool wasFailing)
 {
     Q_EMIT jobFinished(outcome);
     if (wasFailing)
         Q_EMIT failuresChanged();
 }
 
-bool SpoolManager::skipFile(int slot, const QString& file, QString* error)
+bool OutcomeSettler::skipFile(int slot, const QString& file, QString* error)
 {
     // Set aside while it prints, it would be printed and kept for printing again.
     const SpoolerSlot* s = m_services.settings.slot(slot);
@@ -191,11 +222,10 @@ bool SpoolManager::skipFile(int slot, const QString& file, QString* error)
     outcome.result = JobOutcome::Result::Skipped;
     outcome.reason = QStringLiteral("verplaatst naar %1").arg(QDir::toNativeSeparators(outcome.keptCopy));
     finishOutcome(outcome, m_retries.forget(slot, file));
-    requestCycle();
     return true;
 }
 
-bool SpoolManager::reprint(const JobOutcome& outcome, QString* error)
+bool OutcomeSettler::reprint(const JobOutcome& outcome, QString* error)
 {
     if (outcome.keptCopy.isEmpty()) {
         *error = QStringLiteral("van %1 is geen kopie bewaard").arg(outcome.file);
@@ -205,6 +235,5 @@ bool SpoolManager::reprint(const JobOutcome& outcome, QString* error)
             outcome.keptCopy, m_services.settings.SlotFolder(outcome.slot), outcome.file, error)
             .isEmpty())
         return false;
-    requestCycle();
     return true;
 }

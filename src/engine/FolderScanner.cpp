@@ -1,0 +1,197 @@
+#include "engine/FolderScanner.h"
+
+#include "core/Services.h"
+#include "engine/FileArchive.h"
+#include "engine/SpoolMask.h"
+#include "platform/WriteWatch.h"
+
+#include <QFile>
+#include <QSet>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Running as root, a file is printed only when its owner could have put it into the folder
+// (root, or a user with write and search permission on the folder) and it has no other
+// name: a hard link made by a folder's writer to a file they cannot read (another user's
+// file, a system file) would otherwise make root print it. Other users cannot give a file
+// away to someone else, so the owner is the writer.
+bool trustedAsRoot(const SpoolDirectory& dir, const FileStamp& stamp)
+{
+#ifdef _WIN32
+    Q_UNUSED(dir);
+    Q_UNUSED(stamp);
+    return true;
+#else
+    if (::geteuid() != 0)
+        return true;
+    return stamp.links <= 1 && dir.ownerCouldWrite(stamp.owner);
+#endif
+}
+
+} // namespace
+
+FolderScanner::FolderScanner(
+    Services& services, PrintJournal& journal, const WriteWatch& writes, std::function<qint64()> clock)
+    : m_services(services)
+    , m_journal(journal)
+    , m_writes(writes)
+    , m_clock(std::move(clock))
+{ }
+
+void FolderScanner::forget()
+{
+    for (SlotFolder& slot : m_slots)
+        slot = SlotFolder();
+}
+
+std::optional<SpoolDirectory> FolderScanner::openFolder(int slot, const QString& folder)
+{
+    SlotFolder& state = slotFolder(slot);
+    std::optional<SpoolDirectory> dir = SpoolDirectory::open(folder);
+    if (!dir)
+        return dir;
+    if (!state.folder) {
+        state.folder = dir->identity();
+    } else if (!state.folder->sameFile(dir->identity())) {
+        // Someone who may write the folder's parent swapped the folder (for a link to
+        // another one, say): nothing is printed or deleted there until the next start.
+        if (!state.swapReported) {
+            state.swapReported = true;
+            if (m_folderSwapped)
+                m_folderSwapped(slot, dir->folder(),
+                    QStringLiteral("de map is sinds de start vervangen door een andere; er wordt niets uit "
+                                   "afgedrukt tot de printmanager opnieuw start"));
+        }
+        return std::nullopt;
+    }
+    return dir;
+}
+
+FolderScanner::Listing FolderScanner::list(
+    int slot, const QString& folder, const SpoolMask& mask, ExclusiveOpenTest& openTest)
+{
+    Listing listing;
+    std::optional<SpoolDirectory> opened = openFolder(slot, folder);
+    if (opened)
+        listing.dir = std::make_shared<const SpoolDirectory>(std::move(*opened));
+    QSet<QByteArray> present;
+    QSet<QPair<quint64, quint64>> files;
+    if (listing.dir) {
+        const SpoolDirectory& dir = *listing.dir;
+        for (const SpoolDirectory::Entry& entry : dir.entries()) {
+            const QString name = QFile::decodeName(entry.name);
+            if (!mask.matches(name))
+                continue;
+            // The folders where printed and skipped files are kept are no spool files.
+            if (entry.stamp.kind == FileStamp::Kind::Directory && FileArchive::isOwnFolder(name))
+                continue;
+            listing.rows.append({ name, stateOf(slot, dir, entry, openTest) });
+            listing.names.append(entry.name);
+            listing.stamps.append(entry.stamp);
+            present.insert(entry.name);
+            files.insert({ entry.stamp.device, entry.stamp.inode });
+        }
+        m_journal.keepOnly(slot, files);
+    }
+    slotFolder(slot).seen.removeIf([&](const auto& it) { return !present.contains(it.key()); });
+    return listing;
+}
+
+FileState FolderScanner::stateOf(
+    int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest)
+{
+    const FileStamp& stamp = entry.stamp;
+    switch (stamp.kind) {
+    case FileStamp::Kind::Directory:
+        return FileState::BeingAdded;
+    case FileStamp::Kind::Other:
+        return FileState::NotAPlainFile;
+    case FileStamp::Kind::Regular:
+        break;
+    }
+    if (!trustedAsRoot(dir, stamp))
+        return FileState::NotAPlainFile;
+    if (stamp.size <= 0)
+        return FileState::BeingAdded;
+    if (const auto journalled = m_journal.entryOf(stamp)) {
+        PrintJournal::State known = journalled->state;
+        if (known == PrintJournal::State::Sending) {
+            // The manager ended while the file's job was on its way: the server tells.
+            switch (settleServerJob(*journalled)) {
+            case ServerJobSettled::Unknown:
+                return FileState::BeingAdded;
+            case ServerJobSettled::PrintAnew:
+                return readyState(slot, dir, entry.name, openTest);
+            case ServerJobSettled::Printed:
+                known = PrintJournal::State::Printed;
+                break;
+            case ServerJobSettled::Kept:
+                known = PrintJournal::State::Undeleted;
+                break;
+            }
+        }
+        if (known == PrintJournal::State::Undeleted)
+            return FileState::PrintedNotRemoved;
+        // Its job was accepted, but the manager ended before the file went: it goes now.
+        switch (dir.removeIfSame(entry.name, stamp)) {
+        case SpoolDirectory::Removal::Removed:
+        case SpoolDirectory::Removal::Gone:
+            m_journal.forget(stamp);
+            return FileState::Printed;
+        case SpoolDirectory::Removal::Failed:
+            m_journal.record(PrintJournal::State::Undeleted, slot, entry.name, stamp);
+            return FileState::PrintedNotRemoved;
+        case SpoolDirectory::Removal::Replaced:
+            break; // changed this very moment: a new job
+        }
+    }
+    return readyState(slot, dir, entry.name, openTest);
+}
+
+// A file that the journal does not hold back: ready once its writer is done with it.
+FileState FolderScanner::readyState(
+    int slot, const SpoolDirectory& dir, const QByteArray& name, ExclusiveOpenTest& openTest)
+{
+    const SpoolFile file = dir.openFile(name);
+    if (!file.isOpen())
+        return file.stamp().kind == FileStamp::Kind::Other ? FileState::NotAPlainFile : FileState::BeingAdded;
+    switch (openTest.heldByOthers(file.handle())) {
+    case ExclusiveOpenTest::Answer::Free:
+        return FileState::Ready;
+    case ExclusiveOpenTest::Answer::Held:
+        return FileState::BeingAdded;
+    case ExclusiveOpenTest::Answer::Unknown:
+        break;
+    }
+    // Where neither test can see the writer (another user's file, when we may neither take a
+    // lease on it nor look at that user's processes): the kernel's write and close events
+    // tell for files written while the manager runs; for the others (there before the
+    // start, or when events were lost) only time tells.
+    switch (m_writes.lastSeen(dir.folder(), name)) {
+    case WriteWatch::Seen::Writing:
+        return FileState::BeingAdded;
+    case WriteWatch::Seen::Closed:
+        return FileState::Ready;
+    case WriteWatch::Seen::Nothing:
+        break;
+    }
+    return isSettled(slot, name, file.stamp()) ? FileState::Ready : FileState::BeingAdded;
+}
+
+// A file counts as finished once it has stayed the same file with the same size and times
+// for a whole settle delay.
+bool FolderScanner::isSettled(int slot, const QByteArray& name, const FileStamp& stamp)
+{
+    SlotFolder& state = slotFolder(slot);
+    const qint64 now = m_clock();
+    const auto it = state.seen.find(name);
+    if (it == state.seen.end() || !it->stamp.unchanged(stamp)) {
+        state.seen.insert(name, { stamp, now });
+        return false;
+    }
+    return now - it->sinceMs >= m_settleMs;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/SpoolerSlot.h"
+#include "engine/PrintJournal.h"
+#include "platform/ExclusiveOpen.h"
+#include "platform/SpoolDirectory.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SpoolMask;
+class WriteWatch;
+struct Services;
+
+// Lists a slot's folder and gives each file its state: being added while its writer is at
+// it, ready once the writer is done, no plain file, or what the journal says of it after a
+// crash (asking the print server about a job that was on its way). Keeps per slot the folder
+// as the first listing after the start found it, and since when each file has not changed.
+// Runs on the manager's thread.
+class FolderScanner
+{
+public:
+    // A slot's folder as one listing found it: a row per file, and for the rows of files the
+    // file's name as bytes and its stamp (the same index).
+    struct Listing
+    {
+        std::shared_ptr<const SpoolDirectory> dir; // null when the folder cannot be used
+        QList<StatusRow> rows;
+        QList<QByteArray> names;
+        QList<FileStamp> stamps;
+    };
+
+    FolderScanner(
+        Services& services, PrintJournal& journal, const WriteWatch& writes, std::function<qint64()> clock);
+
+    // How long a file whose writer nobody can see must stay unchanged to count as finished.
+    void setSettleDelay(int ms) { m_settleMs = ms; }
+    // Tells that the folder of a slot was swapped for another since the start (once).
+    void onFolderSwapped(std::function<void(int slot, const QString& folder, const QString& words)> report)
+    {
+        m_folderSwapped = std::move(report);
+    }
+    // The next listing of every slot begins afresh (at a start).
+    void forget();
+    // Lists slot n's folder: the files that match the mask, each with its state.
+    Listing list(int slot, const QString& folder, const SpoolMask& mask, ExclusiveOpenTest& openTest);
+
+private:
+    // What the start after a crash makes of a file whose job was on its way (ServerJobs.cpp).
+    enum class ServerJobSettled {
+        Printed, // the server has the job whole: the file goes
+        Kept, // the server does not know the job: the file stays, not printed again
+        PrintAnew, // nothing of the job prints: the file is printed again
+        Unknown, // the server cannot be asked now
+    };
+    ServerJobSettled settleServerJob(const PrintJournal::Entry& entry);
+
+    std::optional<SpoolDirectory> openFolder(int slot, const QString& folder);
+    FileState stateOf(
+        int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest);
+    FileState readyState(
+        int slot, const SpoolDirectory& dir, const QByteArray& name, ExclusiveOpenTest& openTest);
+    bool isSettled(int slot, const QByteArray& name, const FileStamp& stamp);
+
+    // What the scanner keeps about a slot's folder between listings.
+    struct SlotFolder
+    {
+        // The folder as the first listing after the start found it; a later listing that finds
+        // another folder under the configured path prints nothing from it.
+        std::optional<FileStamp> folder;
+        bool swapReported = false;
+        // Per file name: the file as last seen, and since when it has not changed (for files
+        // whose readiness only time can tell).
+        struct Seen
+        {
+            FileStamp stamp;
+            qint64 sinceMs;
+        };
+        QHash<QByteArray, Seen> seen;
+    };
+    SlotFolder& slotFolder(int slot) { return m_slots[static_cast<std::size_t>(slot - 1)]; }
+
+    Services& m_services;
+    PrintJournal& m_journal;
+    const WriteWatch& m_writes;
+    std::function<qint64()> m_clock;
+    std::function<void(int, const QString&, const QString&)> m_folderSwapped;
+    int m_settleMs = 0;
+    std::array<SlotFolder, 5> m_slots;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/Services.h"
+#include "engine/JobResult.h"
+#include "engine/JobThread.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class JobServices;
+class PrintJournal;
+class SpoolFile;
+
+// Runs the print jobs of a cycle on the job thread, one at a time, through the slot's output
+// mode (a report-definition job first, while "UseReport" is on). The jobs of one cycle share
+// a copy of the settings made for its first job on the manager's thread; the server's number
+// of each job goes into the journal before its first byte. The job's end comes back to the
+// manager's thread as a JobResult.
+class JobRunner
+{
+public:
+    // Answers true when the file was a report job and was printed as one. Until one is set,
+    // no file is a report job. Called on the job thread with the job's services.
+    using ReportJobPrinter
+        = std::function<bool(Services& services, const QString& printer, const SpoolFile& file, int slot)>;
+    // The output paths a file is handed to by its slot's output mode; raw and formatted
+    // printing unless replaced. Called on the job thread with the job's services.
+    struct OutputPaths
+    {
+        std::function<bool(Services&, const QString& printer, const SpoolFile& file, int slot)> raw;
+        std::function<bool(Services&, const QString& printer, const SpoolFile& file, int slot, bool pdf)>
+            formatted;
+    };
+
+    explicit JobRunner(PrintJournal& journal);
+    // Calls the running job off and waits for it; its continuation does not run.
+    ~JobRunner();
+
+    void setReportJobPrinter(ReportJobPrinter printer) { m_reportJobPrinter = std::move(printer); }
+    void setOutputPaths(OutputPaths paths) { m_outputPaths = std::move(paths); }
+
+    // Prints file (its name in the folder as bytes) for the slot on the job thread; then
+    // calls then with the result on this thread, from the event loop.
+    void run(const Services& live, int slot, const QString& printer, const QByteArray& name, SpoolFile file,
+        std::function<void(const JobResult&)> then);
+    // The cycle is over: the next job copies the settings anew.
+    void endCycle() { m_jobServices.reset(); }
+    // Raises the running job's cancel flag; it ends at its next check.
+    void cancel() { m_jobs.cancel(); }
+    // Waits until the running job has ended and settles it now.
+    void finishNow() { m_jobs.finishNow(); }
+
+    // Prints one file on the calling thread through the slot's output mode.
+    bool printWith(Services& services, const QString& printer, const SpoolFile& file, int slot) const;
+
+private:
+    bool printJob(Services& services, const QString& printer, const SpoolFile& file, int slot) const;
+
+    PrintJournal& m_journal;
+    ReportJobPrinter m_reportJobPrinter;
+    OutputPaths m_outputPaths;
+    std::shared_ptr<JobServices> m_jobServices;
+    // Last, so that it is gone (its job ended) before anything its jobs use.
+    JobThread m_jobs;
+};
