@@ -1,9 +1,9 @@
 #pragma once
 
 #include "output/PageLayout.h"
-#include "reportjobs/PagePainter.h"
 #include "reportjobs/PagePlan.h"
 #include "reportjobs/ReportLayout.h"
+#include "reportjobs/ReportPainter.h"
 #include "reportjobs/ReportValues.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "reportjobs/ReportPdf.h"
 
-#include "reportjobs/PagePainter.h"
 #include "reportjobs/PagePlan.h"
 #include "reportjobs/ReportPageLayout.h"
+#include "reportjobs/ReportPainter.h"
 
 #include <QBuffer>
 #include <QPageSize>

@@ -234,7 +234,7 @@ TEST(ReportPageLayout, ThePreviewPaintsThePageAtTheDevicesResolution)
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        PaintPage(painter, layout, PlanPages(layout, 0).front(), NoValues(), {});
+        PaintReportPage(painter, layout, PlanPages(layout, 0).front(), NoValues(), {});
     }
     auto ink = [&](double xMm, double yMm, double widthMm, double heightMm) {
         const double px = dpi / 25.4;

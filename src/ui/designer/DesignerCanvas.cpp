@@ -1,6 +1,6 @@
 #include "ui/designer/DesignerCanvas.h"
 
-#include "reportjobs/PagePainter.h"
+#include "reportjobs/ReportPainter.h"
 
 #include <QDrag>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "ui/designer/ReportPreviewDialog.h"
 
-#include "reportjobs/PagePainter.h"
+#include "reportjobs/ReportPainter.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -27,7 +27,8 @@ QImage RenderPageImage(const ReportLayout& layout, const PlannedPage& page, cons
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    PaintPage(painter, layout, page, values, PageContext { pageNumber, pageCount, QDate::currentDate() });
+    PaintReportPage(
+        painter, layout, page, values, PageContext { pageNumber, pageCount, QDate::currentDate() });
     return image;
 }
 

@@ -30,5 +30,5 @@ void PaintItem(QPainter& painter, const LayoutItem& item, const QString& text, c
 // Paints one planned page of a report onto any paint device whose origin is the paper's
 // top-left corner: the page as ReportPageLayout lays it out for the PDF writer, so that
 // the preview shows what prints.
-void PaintPage(QPainter& painter, const ReportLayout& layout, const PlannedPage& page,
+void PaintReportPage(QPainter& painter, const ReportLayout& layout, const PlannedPage& page,
     const ReportValues& values, const PageContext& context);

@@ -1,4 +1,4 @@
-#include "reportjobs/PagePainter.h"
+#include "reportjobs/ReportPainter.h"
 
 #include "core/GuardedRead.h"
 #include "output/PagePainter.h"
@@ -111,7 +111,7 @@ void PaintItem(QPainter& painter, const LayoutItem& item, const QString& text, c
     painter.restore();
 }
 
-void PaintPage(QPainter& painter, const ReportLayout& layout, const PlannedPage& page,
+void PaintReportPage(QPainter& painter, const ReportLayout& layout, const PlannedPage& page,
     const ReportValues& values, const PageContext& context)
 {
     // The very page the PDF writer writes, scaled from points to the device.
