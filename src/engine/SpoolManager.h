@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JobProgress.h"
 #include "core/Services.h"
 #include "core/SpoolerSlot.h"
 #include "engine/CycleTimer.h"
@@ -146,6 +147,9 @@ Q_SIGNALS:
     void printFailed(int slot, const QString& file, const QString& message);
     // One for every file that was printed, failed, or was skipped.
     void jobFinished(const JobOutcome& outcome);
+    // How far the file that prints now has come; a few times a second at most, and only for a
+    // job that takes longer than that. Made on the job thread, received on this one.
+    void jobProgress(int slot, const QString& file, const JobProgressState& state);
     // A file began to fail, or stopped failing.
     void failuresChanged();
     void cycleFinished();
@@ -227,6 +231,8 @@ private:
         QString words;
         ExplainedError::Cause cause = ExplainedError::Cause::Other;
         QString notes;
+        int pages = 0;
+        QString written; // the PDF file written, under its final name
     };
     void queueReadyRows(
         SpoolerSlot& slot, const std::shared_ptr<const SpoolDirectory>& dir, std::deque<QueuedFile>& ready);

@@ -383,11 +383,18 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
     auto spoolFile = std::make_shared<SpoolFile>(std::move(file));
     // Taken before the continuation takes over the queued file.
     const QByteArray name = queued.name;
+    const QString fileName = outcome.file;
     m_jobs.run(
-        [this, services = m_jobServices, result, spoolFile, printer, n, name] {
+        [this, services = m_jobServices, result, spoolFile, printer, n, name, fileName] {
             // What the output path remarks on the way ("no paper A5; printed on A4") goes
             // with the outcome.
             const JobNotes notes;
+            // The window learns how far the job has come through its own event loop.
+            const JobProgress::Scope progress([this, n, fileName](const JobProgressState& state) {
+                QMetaObject::invokeMethod(
+                    this, [this, n, fileName, state] { Q_EMIT jobProgress(n, fileName, state); },
+                    Qt::QueuedConnection);
+            });
             const FileStamp stamp = spoolFile->stamp();
             // The server's number of the job goes into the journal before its first byte, so
             // that after a crash the next start asks the server instead of printing again.
@@ -429,6 +436,8 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
                 result->raised = true;
             }
             result->notes = notes.joined();
+            result->pages = progress.state().pages;
+            result->written = progress.written();
         },
         [this, queued = std::move(queued), outcome, printed, result]() mutable {
             finishJob(queued, std::move(outcome), printed, *result);
@@ -439,6 +448,13 @@ void SpoolManager::finishJob(
     const QueuedFile& queued, JobOutcome outcome, const FileStamp& printed, const JobResult& result)
 {
     SpoolerSlot& slot = *m_services.settings.slot(queued.slot);
+    outcome.pages = result.pages;
+    // A PDF slot's outcome names the file as it was written (a free name beside an existing
+    // one), and one that was not written names only the folder it was meant for.
+    if (!result.written.isEmpty())
+        outcome.target = result.written;
+    else if (slot.outputMode() == OutputMode::Pdf)
+        outcome.target = slot.pdfFolder();
     // A job that did not go out was withdrawn from the server: the journal lets go of it.
     if (!result.printed && m_journal.stateOf(printed) == PrintJournal::State::Sending)
         m_journal.forget(printed);

@@ -1,6 +1,7 @@
 #include "output/DocumentPrinter.h"
 
 #include "core/JobCancel.h"
+#include "core/JobProgress.h"
 #include "core/OutputNotes.h"
 #include "output/FormattedPrinter.h"
 #include "output/SpoolDocument.h"
@@ -43,6 +44,7 @@ struct DocumentBytes
                     "Fout bij lezen van " + QFile::encodeName(file->fileName()).toStdString());
             sink(block.constData(), static_cast<std::size_t>(block.size()));
             at += block.size();
+            JobProgress::bytes(at - begin, end - begin);
         }
     }
 };

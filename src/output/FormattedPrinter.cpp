@@ -2,6 +2,7 @@
 
 #include "core/Indicators.h"
 #include "core/JobCheckpoint.h"
+#include "core/JobProgress.h"
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "core/WholeFileWriter.h"
@@ -139,6 +140,7 @@ QString WriteNewPdfFile(const QString& fileName, const std::function<void(const 
     JobCheckpoint::beforeClose();
     if (!file.commitAsNew())
         throw PdfFileError(fileName, file.errorString());
+    JobProgress::wrote(file.fileName());
     return file.fileName();
 }
 

@@ -1,6 +1,7 @@
 #include "output/PdfWriter.h"
 
 #include "core/JobCancel.h"
+#include "core/JobProgress.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -333,6 +334,7 @@ void PdfWriter::appendFills(
 void PdfWriter::addPage(const LaidOutPage& page)
 {
     JobCancel::check();
+    JobProgress::page();
     std::string content;
     content.reserve(8192);
     std::uint32_t color = 0;
