@@ -53,6 +53,9 @@ public:
     // Whether the kernel's write and close events of folder are followed (while running).
     bool followsWritesIn(const QString& folder) const { return m_writeWatch.watching(folder); }
     void setSettleDelay(int ms) { m_settleMs = ms; }
+    // The least time between two progress reports of a job (jobProgress).
+    static constexpr int ProgressMs = 250;
+    void setProgressInterval(int ms) { m_progressMs = ms; }
     // How long a printed file stays in its list as "afgedrukt" after it has gone.
     static constexpr qint64 ShowPrintedMs = 10000;
     // How often a print server that did not answer is asked again while files wait for it.
@@ -281,6 +284,7 @@ private:
     bool m_exitAfterAccept = false;
     std::array<SlotState, 5> m_slots;
     int m_settleMs = SettleMs;
+    int m_progressMs = ProgressMs;
     bool m_intervalReported = false;
     RetrySchedule m_retries;
     QElapsedTimer m_steady;

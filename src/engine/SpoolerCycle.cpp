@@ -385,16 +385,19 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
     const QByteArray name = queued.name;
     const QString fileName = outcome.file;
     m_jobs.run(
-        [this, services = m_jobServices, result, spoolFile, printer, n, name, fileName] {
+        [this, services = m_jobServices, result, spoolFile, printer, n, name, fileName,
+            interval = m_progressMs] {
             // What the output path remarks on the way ("no paper A5; printed on A4") goes
             // with the outcome.
             const JobNotes notes;
             // The window learns how far the job has come through its own event loop.
-            const JobProgress::Scope progress([this, n, fileName](const JobProgressState& state) {
-                QMetaObject::invokeMethod(
-                    this, [this, n, fileName, state] { Q_EMIT jobProgress(n, fileName, state); },
-                    Qt::QueuedConnection);
-            });
+            const JobProgress::Scope progress(
+                [this, n, fileName](const JobProgressState& state) {
+                    QMetaObject::invokeMethod(
+                        this, [this, n, fileName, state] { Q_EMIT jobProgress(n, fileName, state); },
+                        Qt::QueuedConnection);
+                },
+                interval);
             const FileStamp stamp = spoolFile->stamp();
             // The server's number of the job goes into the journal before its first byte, so
             // that after a crash the next start asks the server instead of printing again.

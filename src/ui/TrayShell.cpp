@@ -11,7 +11,9 @@
 #include "ui/MessageBoxes.h"
 #include "ui/Pictures.h"
 #include "ui/ShellActions.h"
+#include "ui/SizeText.h"
 #include "ui/SlotPage.h"
+#include "ui/StatusList.h"
 #include "ui/TrayMenu.h"
 
 #include <QAction>
@@ -110,6 +112,10 @@ void TrayShell::connectManager()
             QSystemTrayIcon::Information, true);
     });
     connect(&m_manager, &SpoolManager::jobFinished, this, [this](const JobOutcome& o) { jobFinished(o); });
+    connect(&m_manager, &SpoolManager::jobProgress, this,
+        [this](int slot, const QString& file, const JobProgressState& state) {
+            showProgress(slot, file, state);
+        });
     connect(&m_manager, &SpoolManager::failuresChanged, this, [this] {
         m_failureNotices.keepOnly(m_manager.failingFiles());
         showTrayState();
@@ -131,6 +137,10 @@ void TrayShell::showTrayState()
 
 void TrayShell::jobFinished(const JobOutcome& outcome)
 {
+    if (!m_progress.isEmpty()) {
+        m_progress.clear();
+        showTooltip(m_tooltip);
+    }
     const QString text = m_failureNotices.noticeFor(outcome);
     if (!text.isEmpty())
         notify(text, QSystemTrayIcon::Warning);
@@ -201,10 +211,23 @@ void TrayShell::showUseReport()
 
 void TrayShell::showTooltip(const QString& text)
 {
+    m_tooltip = text;
     // The texts carry Windows line ends; a tooltip here breaks lines at "\n" alone.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (!m_progress.isEmpty())
+        shown += QLatin1Char('\n') + m_progress;
     m_tray->setToolTip(shown);
+}
+
+void TrayShell::showProgress(int slot, const QString& file, const JobProgressState& state)
+{
+    const QString text = ProgressText(state);
+    SlotPage* page = m_window->page(slot);
+    if (!page || !page->statusList()->showProgress(file, text))
+        return;
+    m_progress = QStringLiteral("%1 (spooler %2): %3").arg(file).arg(slot).arg(text);
+    showTooltip(m_tooltip);
 }
 
 void TrayShell::FormCreate(bool autoStartSwitch)

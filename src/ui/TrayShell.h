@@ -12,6 +12,7 @@ class HistoryDialog;
 class Indicators;
 class JobHistory;
 struct JobOutcome;
+struct JobProgressState;
 class MainWindow;
 class Settings;
 class SpoolManager;
@@ -70,6 +71,7 @@ private:
     void connectManager();
     void closeProgram();
     void showTooltip(const QString& text);
+    void showProgress(int slot, const QString& file, const JobProgressState& state);
     void showUseReport();
     void showTrayState();
     void jobFinished(const JobOutcome& outcome);
@@ -94,4 +96,6 @@ private:
     JobHistory* m_history = nullptr;
     HistoryDialog* m_historyDialog = nullptr;
     FailureNotices m_failureNotices;
+    QString m_tooltip; // the manager's
+    QString m_progress; // of the job that prints now, a line below it
 };
