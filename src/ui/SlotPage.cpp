@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -136,6 +137,12 @@ void SlotPage::buildSlotPanel(QFileSystemModel* folders)
     label(QStringLiteral("Printer"), m_slotPanel, 9, 22, 140);
     m_printer = placed(new FixedListComboBox(m_slotPanel), QStringLiteral("ComboBox"), n, 150, 22, 260);
     m_printer->onCommitted([this](const QString& printer) { m_slot->setPrinter(printer); });
+    m_testPage = placed(new QPushButton(QStringLiteral("Testpagina"), m_slotPanel),
+        QStringLiteral("Testpagina"), n, 418, 21, 90, RowHeight + 2);
+    m_testPage->setToolTip(
+        QStringLiteral("Drukt een pagina af met de instellingen van deze spooler: afdrukwijze, "
+                       "papier, lettertype, codetabel en emulatie, kaderlijnen, letters met "
+                       "accenten en een liniaal van kolommen"));
 
     const int first = 3 * n - 2;
     m_raw = placed(new QRadioButton(QStringLiteral("Direct afdrukken"), m_slotPanel),

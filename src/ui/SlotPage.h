@@ -16,6 +16,7 @@ class QFileSystemModel;
 class QFontComboBox;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class StatusList;
 
@@ -49,6 +50,8 @@ public:
     QGroupBox* pageSettings() const { return m_pagePanel; }
     QWidget* statusHeader() const { return m_statusHeader; }
     StatusList* statusList() const { return m_statusList; }
+    // "Testpagina": prints the slot's test page.
+    QPushButton* testPageButton() const { return m_testPage; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -73,6 +76,7 @@ private:
     FolderPicker* m_folder = nullptr;
     FolderPicker* m_pdfFolder = nullptr;
     FixedListComboBox* m_printer = nullptr;
+    QPushButton* m_testPage = nullptr;
     QRadioButton* m_raw = nullptr;
     QRadioButton* m_rtf = nullptr;
     QRadioButton* m_pdf = nullptr;

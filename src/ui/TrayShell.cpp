@@ -14,6 +14,7 @@
 #include "ui/SizeText.h"
 #include "ui/SlotPage.h"
 #include "ui/StatusList.h"
+#include "ui/TestPage.h"
 #include "ui/TrayMenu.h"
 
 #include <QAction>
@@ -99,6 +100,9 @@ void TrayShell::connectManager()
     m_window->onRowAction(
         [this](int slot, bool retry, const QString& file) { rowAction(slot, retry, file); });
     m_window->onHistoryButton([this] { showHistory(); });
+    for (int n = 1; n <= static_cast<int>(m_actions->testPage.size()); ++n)
+        connect(m_actions->testPage[static_cast<std::size_t>(n - 1)], &QAction::triggered, this,
+            [this, n] { printTestPage(n); });
     connect(&m_manager, &SpoolManager::runningChanged, this, [this](bool running) {
         if (running)
             m_window->showNotice(QString());
@@ -170,6 +174,19 @@ void TrayShell::rowAction(int slot, bool retry, const QString& file)
     }
     QString error;
     if (!m_manager.skipFile(slot, file, &error))
+        m_messages.showMessage(error);
+}
+
+void TrayShell::printTestPage(int slot)
+{
+    const SpoolerSlot* s = m_settings.slot(slot);
+    if (!s)
+        return;
+    QString done;
+    QString error;
+    if (PrintTestPage(m_manager, *s, &done, &error))
+        notify(done, QSystemTrayIcon::Information);
+    else
         m_messages.showMessage(error);
 }
 

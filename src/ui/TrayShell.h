@@ -78,6 +78,7 @@ private:
     // Shows a notice; startsOnClick: a click on its balloon starts the manager.
     void notify(const QString& text, QSystemTrayIcon::MessageIcon icon, bool startsOnClick = false);
     void rowAction(int slot, bool retry, const QString& file);
+    void printTestPage(int slot);
 
     Settings& m_settings;
     SpoolManager& m_manager;
