@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,6 +75,31 @@ void SpoolManager::showRecentlyPrinted(int slot, QList<StatusRow>& rows)
     }
 }
 
+void SpoolManager::fadePrinted()
+{
+    if (IsRunning()) {
+        requestCycle();
+        return;
+    }
+    if (m_inCycle)
+        return; // a refresh's cycle lists the rows anew
+    // Between cycles no row stands for a queued file: the next cycle lists them all anew.
+    for (int n = 1; n <= Settings::SlotCount; ++n) {
+        QList<Printed>& recent = m_recentlyPrinted[n];
+        recent.removeIf([this](const Printed& p) { return now() - p.at > ShowPrintedMs; });
+        SpoolerSlot* slot = m_services.settings.slot(n);
+        QList<StatusRow> rows = slot->statusList();
+        const qsizetype before = rows.size();
+        rows.removeIf([&recent](const StatusRow& row) {
+            return row.status == StatusText::Printed
+                && std::none_of(
+                    recent.cbegin(), recent.cend(), [&row](const Printed& p) { return p.file == row.file; });
+        });
+        if (rows.size() != before)
+            slot->setStatusList(rows);
+    }
+}
+
 void SpoolManager::retryWhenServerIsBack()
 {
     if (!m_retries.anyServerDown() || now() - m_lastServerProbe < ServerProbeMs)
@@ -123,6 +149,8 @@ void SpoolManager::finishPrinted(SpoolerSlot& slot, qsizetype row, JobOutcome ou
         m_journal.forget(printed);
         slot.setRowStatus(static_cast<int>(row), StatusText::Printed, outcome.reason);
         m_recentlyPrinted[n].append({ outcome.file, now(), outcome.reason });
+        // Without this, the row would wait for the folder's next event to go.
+        QTimer::singleShot(ShowPrintedMs + 100, this, [this] { fadePrinted(); });
     }
     finishOutcome(outcome, m_retries.forget(n, outcome.file));
 }

@@ -58,6 +58,10 @@ public:
     void setProgressInterval(int ms) { m_progressMs = ms; }
     // How long a printed file stays in its list as "afgedrukt" after it has gone.
     static constexpr qint64 ShowPrintedMs = 10000;
+    // Takes the "afgedrukt" rows whose time is over out of the lists: a running manager looks
+    // at its folders again, a stopped one drops the rows. Runs by itself when a printed row's
+    // time is over.
+    void fadePrinted();
     // How often a print server that did not answer is asked again while files wait for it.
     static constexpr qint64 ServerProbeMs = 5000;
 

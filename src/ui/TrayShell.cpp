@@ -9,6 +9,7 @@
 #include "ui/LeftStrip.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PdfViewer.h"
 #include "ui/Pictures.h"
 #include "ui/ShellActions.h"
 #include "ui/SizeText.h"
@@ -20,9 +21,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QSignalBlocker>
-#include <QUrl>
 
 #include <utility>
 
@@ -41,7 +40,11 @@ TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& m
     m_askClose
         = [this] { return MessageBoxes::confirmCloseWhileRunning(m_window.get(), m_manager.cycleRunning()); };
     m_quit = [] { QCoreApplication::exit(0); };
-    m_openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    m_openFile = [this](const QString& path) {
+        QString error;
+        if (!OpenPdfFile(path, &error))
+            m_messages.showMessage(error);
+    };
 
     connect(m_actions->acShow, &QAction::triggered, this, [this] { acShowExecute(); });
     connect(m_actions->acHide, &QAction::triggered, this, [this] { acHideExecute(); });
@@ -104,8 +107,14 @@ void TrayShell::connectManager()
         connect(m_actions->testPage[static_cast<std::size_t>(n - 1)], &QAction::triggered, this,
             [this, n] { printTestPage(n); });
     connect(&m_manager, &SpoolManager::runningChanged, this, [this](bool running) {
-        if (running)
+        if (running) {
             m_window->showNotice(QString());
+            // The start checked every field: none is wrong any more.
+            for (int n = 1; n <= Settings::SlotCount; ++n) {
+                if (SlotPage* page = m_window->page(n))
+                    page->clearMarks();
+            }
+        }
         showTrayState();
     });
     connect(&m_manager, &SpoolManager::stoppedByChange, this, [this] {
@@ -147,16 +156,34 @@ void TrayShell::jobFinished(const JobOutcome& outcome)
     }
     const QString text = m_failureNotices.noticeFor(outcome);
     if (!text.isEmpty())
-        notify(text, QSystemTrayIcon::Warning);
+        notify(text,
+            outcome.result == JobOutcome::Result::Failed ? QSystemTrayIcon::Warning
+                                                         : QSystemTrayIcon::Information);
 }
 
 void TrayShell::notify(const QString& text, QSystemTrayIcon::MessageIcon icon, bool startsOnClick)
 {
+    // A balloon replaces the one before: notices that come close together (two files failing
+    // at once) are shown together, the latest last, with a warning's icon if one warns.
+    // The balloon that offers the start stays a balloon of its own.
+    const bool together = !startsOnClick && !m_balloonStarts && m_sinceNotice.isValid()
+        && m_sinceNotice.elapsed() < NoticesTogetherMs;
+    if (!together) {
+        m_shownNotices.clear();
+        m_shownIcon = QSystemTrayIcon::Information;
+    }
+    m_sinceNotice.start();
+    m_shownNotices.append(text);
+    while (m_shownNotices.size() > MaxNoticesTogether)
+        m_shownNotices.removeFirst();
+    if (icon == QSystemTrayIcon::Warning || icon == QSystemTrayIcon::Critical)
+        m_shownIcon = icon;
     m_balloonStarts = startsOnClick;
+    const QString shown = m_shownNotices.join(QLatin1Char('\n'));
     if (m_notice)
-        m_notice(text);
+        m_notice(shown);
     else
-        m_tray->showMessage(QStringLiteral("Quillmar"), text, icon);
+        m_tray->showMessage(QStringLiteral("Quillmar"), shown, m_shownIcon);
 }
 
 void TrayShell::balloonClicked()

@@ -2,7 +2,9 @@
 
 #include "ui/FailureNotices.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -93,6 +95,12 @@ private:
     std::function<void()> m_quit;
     std::function<void(const QString&)> m_notice;
     bool m_balloonStarts = false;
+    // Notices within this time of the one before share its balloon.
+    static constexpr int NoticesTogetherMs = 3000;
+    static constexpr int MaxNoticesTogether = 4;
+    QElapsedTimer m_sinceNotice;
+    QStringList m_shownNotices;
+    QSystemTrayIcon::MessageIcon m_shownIcon = QSystemTrayIcon::Information;
     std::function<void(const QString&)> m_openFile;
     JobHistory* m_history = nullptr;
     HistoryDialog* m_historyDialog = nullptr;
