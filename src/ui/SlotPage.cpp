@@ -159,7 +159,7 @@ void SlotPage::buildSlotPanel(QFileSystemModel* folders)
     m_printer = placed(new FixedListComboBox(m_slotPanel), QStringLiteral("ComboBox"), n, 150, 22, 260);
     m_printer->onCommitted([this](const QString& printer) { m_slot->setPrinter(printer); });
     m_testPage = placed(new QPushButton(QStringLiteral("Testpagina"), m_slotPanel),
-        QStringLiteral("Testpagina"), n, 418, 21, 90, RowHeight + 2);
+        QStringLiteral("Testpagina"), n, 300, 60, 110, RowHeight + 2);
     m_testPage->setToolTip(
         QStringLiteral("Drukt een pagina af met de instellingen van deze spooler: afdrukwijze, "
                        "papier, lettertype, codetabel en emulatie, kaderlijnen, letters met "
@@ -217,7 +217,7 @@ void SlotPage::buildPageSettings()
     m_orientation->setEntries({ QStringLiteral("Liggend"), QStringLiteral("Staand") });
     m_orientation->onCommitted([this](const QString& orientation) { m_slot->setOrientation(orientation); });
 
-    m_fontLabel = label(QStringLiteral("Lettertype"), m_pagePanel, 299, 20, 200);
+    m_fontLabel = label(QStringLiteral("Lettertype"), m_pagePanel, 299, 20, 121);
     m_font = placed(new QFontComboBox(m_pagePanel), QStringLiteral("Font"), n, 299, 42, 121);
     m_font->setEditable(true);
     m_font->setInsertPolicy(QComboBox::NoInsert);
@@ -326,7 +326,7 @@ void SlotPage::showFontFallback()
     // A font that is not installed prints in another: the user is told which.
     const QString fallback = FontFallbackText(m_slot->fontName());
     m_fontLabel->setText(
-        fallback.isEmpty() ? QStringLiteral("Lettertype") : QStringLiteral("Lettertype (vervangen)"));
+        fallback.isEmpty() ? QStringLiteral("Lettertype") : QStringLiteral("Lettertype (!)"));
     m_fontLabel->setStyleSheet(fallback.isEmpty() ? QString() : QStringLiteral("color: #a04000;"));
     m_fontLabel->setToolTip(fallback);
     m_font->setToolTip(fallback.isEmpty() ? QString() : fallback);

@@ -33,7 +33,7 @@ TEST_F(WindowExplains, AFontThatIsNotInstalledNamesTheOneUsedInstead)
         return static_cast<QLabel*>(nullptr);
     };
     ASSERT_NE(fontLabel(1), nullptr);
-    EXPECT_EQ(fontLabel(1)->text(), QStringLiteral("Lettertype (vervangen)"));
+    EXPECT_EQ(fontLabel(1)->text(), QStringLiteral("Lettertype (!)"));
     EXPECT_EQ(fontLabel(1)->toolTip(),
         QStringLiteral("Courier New is niet ge\u00efnstalleerd; gebruikt wordt Liberation Mono"));
     EXPECT_EQ(fontLabel(2)->text(), QStringLiteral("Lettertype"));
