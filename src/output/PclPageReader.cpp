@@ -1,6 +1,7 @@
 #include "output/PclPageReader.h"
 
 #include "output/CodePages.h"
+#include "output/HeldBytes.h"
 #include "output/PclRasterRows.h"
 #include "output/PclSequence.h"
 
@@ -64,18 +65,22 @@ bool IsResolution(int dpi)
     return dpi == 75 || dpi == 100 || dpi == 150 || dpi == 200 || dpi == 300 || dpi == 600;
 }
 
+PclPageReader::Options Limited(PclPageReader::Options options)
+{
+    options.width = Limited(options.width, 72, 14400);
+    options.height = Limited(options.height, 72, 14400);
+    return options;
+}
+
 } // namespace
 
 PclPageReader::PclPageReader(const Options& options, Measure measure, PageSink sink)
-    : m_options(options)
+    : m_options(Limited(options))
     , m_measure(std::move(measure))
-    , m_sink(std::move(sink))
+    , m_marks(m_options.width, m_options.height, std::move(sink))
     , m_codePage(options.codePage)
 {
-    m_options.width = Limited(options.width, 72, 14400);
-    m_options.height = Limited(options.height, 72, 14400);
     reset();
-    resetPage();
 }
 
 PclPageReader::~PclPageReader() = default;
@@ -126,15 +131,6 @@ void PclPageReader::resetMargins()
     m_rightMargin = logicalWidth();
 }
 
-void PclPageReader::resetPage()
-{
-    m_page = PositionedPage();
-    m_page.width = m_options.width;
-    m_page.height = m_options.height;
-    m_marked = false;
-    m_rasterBytes = 0;
-}
-
 void PclPageReader::add(std::string_view bytes)
 {
     process(bytes, false);
@@ -145,28 +141,14 @@ void PclPageReader::finish()
     process({}, true);
     if (m_rasterActive)
         endRaster();
-    if (m_marked || m_pagesDone == 0)
+    if (m_marks.marked() || m_marks.pagesDone() == 0)
         ejectPage();
-}
-
-bool PclPageReader::room()
-{
-    if (m_page.texts.size() + m_page.areas.size() + m_page.rasters.size() < MaxMarksPerPage)
-        return true;
-    note("een pagina met meer dan " + std::to_string(MaxMarksPerPage)
-        + " tekens en vlakken is niet helemaal afgedrukt");
-    return false;
 }
 
 void PclPageReader::process(std::string_view in, bool final)
 {
     std::string joined;
-    if (!m_hold.empty()) {
-        joined = std::move(m_hold);
-        joined.append(in);
-        m_hold.clear();
-        in = joined;
-    }
+    in = JoinHeld(m_hold, in, joined);
     std::size_t pos = 0;
     while (pos < in.size()) {
         if (m_data != Data::None) {
@@ -364,7 +346,7 @@ void PclPageReader::printSoft(const PclSoftFont& font, unsigned char byte)
     const PclSoftGlyph& glyph = found->second;
     const std::size_t size
         = static_cast<std::size_t>(glyph.width + 7) / 8 * static_cast<std::size_t>(glyph.height);
-    if (m_rasterBytes + size > MaxRasterBytesPerPage || !room() || (m_depth > 0 && !spend(size)))
+    if (size > m_marks.rasterRoom() || !m_marks.room() || (m_depth > 0 && !spend(size)))
         return;
     PositionedRaster raster;
     raster.dot = dot;
@@ -374,9 +356,8 @@ void PclPageReader::printSoft(const PclSoftFont& font, unsigned char byte)
     raster.rows = glyph.height;
     raster.bits = glyph.bits;
     raster.bits.resize(size, '\0'); // a character whose continuation never came
-    m_rasterBytes += size;
-    m_page.rasters.push_back(std::move(raster));
-    m_marked = true;
+    m_marks.spendRaster(size);
+    m_marks.addRaster(std::move(raster));
 }
 
 void PclPageReader::print(char32_t character)
@@ -394,33 +375,7 @@ void PclPageReader::print(char32_t character)
     m_cursor.x += advance;
     if (character == U' ' && !m_underline)
         return;
-    const double x = logicalLeft() + start;
-    const double y = m_cursor.y;
-    if (!m_page.texts.empty()) {
-        PositionedText& last = m_page.texts.back();
-        const double end = last.x
-            + (font.proportional ? last.advance : last.advance * static_cast<double>(last.text.size()));
-        if (std::fabs(last.y - y) < Epsilon && last.font == font && last.underline == m_underline
-            && std::fabs(end - x) < 0.01
-            && (font.proportional || std::fabs(last.advance - advance) < Epsilon)) {
-            last.text += character;
-            if (font.proportional)
-                last.advance += advance; // a proportional run keeps its whole width
-            m_marked = true;
-            return;
-        }
-    }
-    if (!room())
-        return;
-    PositionedText text;
-    text.x = x;
-    text.y = y;
-    text.font = font;
-    text.advance = advance;
-    text.underline = m_underline;
-    text.text = character;
-    m_page.texts.push_back(std::move(text));
-    m_marked = true;
+    m_marks.addCharacter(logicalLeft() + start, m_cursor.y, font, advance, m_underline, character);
 }
 
 void PclPageReader::carriageReturn()
@@ -449,9 +404,7 @@ void PclPageReader::ejectPage()
 {
     if (m_overlay >= 0)
         drawOverlay();
-    m_sink(m_page);
-    ++m_pagesDone;
-    resetPage();
+    m_marks.eject();
 }
 
 void PclPageReader::drawOverlay()
@@ -502,7 +455,7 @@ void PclPageReader::act(const PclSequence& sequence)
             m_hpgl = false;
             if (m_rasterActive)
                 endRaster();
-            if (m_marked)
+            if (m_marks.marked())
                 ejectPage();
             reset();
         } else if (sequence.command == '9') {
@@ -665,7 +618,7 @@ void PclPageReader::actPage(char letter, double v)
         // sheet's size and orientation are the job's first ones.
         if (m_rasterActive)
             endRaster();
-        if (m_marked)
+        if (m_marks.marked())
             ejectPage();
         m_topMargin = 36;
         m_textBottom = m_options.height - 36;
@@ -795,10 +748,9 @@ void PclPageReader::actArea(char letter, double v)
         } else {
             return;
         }
-        if (!room())
+        if (!m_marks.room())
             return;
-        m_page.areas.push_back(area);
-        m_marked = true;
+        m_marks.addArea(area);
         break;
     }
     default:
@@ -879,12 +831,12 @@ void PclPageReader::rasterRow(std::string_view data)
     // page could otherwise draw without end.
     if (!fits || rowBytes == 0 || (m_depth > 0 && !spend(rowBytes)))
         return;
-    if (m_rasterBytes + rowBytes > MaxRasterBytesPerPage) {
-        note("rasterafbeeldingen van meer dan " + std::to_string(MaxRasterBytesPerPage >> 20)
+    if (rowBytes > m_marks.rasterRoom()) {
+        note("rasterafbeeldingen van meer dan " + std::to_string(PageMarks::MaxRasterBytesPerPage >> 20)
             + " MiB op een pagina zijn afgekapt");
         return;
     }
-    m_rasterBytes += rowBytes;
+    m_marks.spendRaster(rowBytes);
     m_raster.bits.append(reinterpret_cast<const char*>(m_rows->row().data()), rowBytes);
     // The last byte keeps only the columns of the picture.
     if (const int spare = static_cast<int>(rowBytes * 8) - m_raster.columns; spare > 0)
@@ -920,10 +872,8 @@ void PclPageReader::keepRaster()
     next.y = m_raster.y;
     next.dot = m_raster.dot;
     next.columns = m_raster.columns;
-    if (m_raster.rows > 0) {
-        m_page.rasters.push_back(std::move(m_raster));
-        m_marked = true;
-    }
+    if (m_raster.rows > 0)
+        m_marks.addRaster(std::move(m_raster));
     m_raster = std::move(next);
 }
 

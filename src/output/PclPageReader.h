@@ -1,13 +1,12 @@
 #pragma once
 
+#include "output/PageMarks.h"
 #include "output/PclSoftFonts.h"
-#include "output/PositionedPage.h"
 
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +25,8 @@ struct PclSequence;
 class PclPageReader
 {
 public:
-    // The advance of a character of a proportional font, in points.
-    using Measure = std::function<double(const PositionedFont& font, char32_t character)>;
-    using PageSink = std::function<void(PositionedPage& page)>;
+    using Measure = PageMarks::Measure;
+    using PageSink = PageMarks::PageSink;
 
     struct Options
     {
@@ -49,13 +47,12 @@ public:
     // one empty page.
     void finish();
 
-    int pagesDone() const { return m_pagesDone; }
+    int pagesDone() const { return m_marks.pagesDone(); }
     // What was left out, in words, each once.
-    std::vector<std::string> notes() const { return { m_notes.begin(), m_notes.end() }; }
+    std::vector<std::string> notes() const { return m_marks.notes(); }
 
-    // Limits that keep a hostile job from taking unbounded memory or time.
-    static constexpr std::size_t MaxMarksPerPage = 200000; // text runs and areas
-    static constexpr std::size_t MaxRasterBytesPerPage = 64u << 20;
+    // Limits that keep a hostile job from taking unbounded memory or time (and those of
+    // PageMarks).
     static constexpr std::size_t MaxRowBytes = 1u << 20; // one compressed raster row
     static constexpr int MaxMacroDepth = 2; // macros calling macros, as HP's printers allow
     static constexpr std::size_t MaxMacroBytes = 1u << 20; // all macros of a job together
@@ -89,7 +86,6 @@ private:
     void actMacro(char letter, double value);
     void receive(std::string_view data); // the bytes a "W" command announced
     void reset();
-    void resetPage();
     void resetMargins();
 
     void print(char32_t character);
@@ -110,8 +106,7 @@ private:
     void keepRaster(); // puts the picture read so far on the page
     void endRaster();
 
-    void note(std::string text) { m_notes.insert(std::move(text)); }
-    bool room();
+    void note(std::string text) { m_marks.note(std::move(text)); }
     const Font& activeFont() const { return m_fonts[m_secondary ? 1 : 0]; }
     PositionedFont positionedFont() const;
     double logicalLeft() const;
@@ -120,11 +115,7 @@ private:
 
     Options m_options;
     Measure m_measure;
-    PageSink m_sink;
-    PositionedPage m_page;
-    int m_pagesDone = 0;
-    bool m_marked = false;
-    std::set<std::string> m_notes;
+    PageMarks m_marks;
 
     // Input not yet read: a sequence cut by the end of a piece, and data still owed.
     std::string m_hold;
@@ -169,7 +160,6 @@ private:
     int m_rasterRowsDone = 0; // of the raster graphics begun last, for its height
     PositionedRaster m_raster;
     std::unique_ptr<PclRasterRows> m_rows; // of the picture being read
-    std::size_t m_rasterBytes = 0; // of this page
 
     // Downloaded fonts.
     PclSoftFonts m_softFonts;

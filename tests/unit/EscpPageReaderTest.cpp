@@ -23,7 +23,7 @@ struct Read
 Read ReadEscp(const std::string& bytes, std::size_t piece = 0)
 {
     Read read;
-    EscpPageReader reader({}, [&read](PositionedPage& page) { read.pages.push_back(page); });
+    EscpPageReader reader({}, {}, [&read](PositionedPage& page) { read.pages.push_back(page); });
     if (piece == 0)
         piece = bytes.size() + 1;
     for (std::size_t pos = 0; pos < bytes.size(); pos += piece)
