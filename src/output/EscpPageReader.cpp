@@ -17,8 +17,11 @@ constexpr char Esc = 27;
 // A cut command longer than this is no command; its bytes are dropped.
 constexpr std::size_t LongestHeldCommand = 64;
 constexpr double Inch = 72;
-// The baseline of a character lies this far below the head's line.
+// A character's cell hangs this far below the head's line, its baseline this far down.
+constexpr double Cell = 24 * Inch / 180;
 constexpr double Baseline = 20 * Inch / 180;
+// Super- and subscript characters are this high against the others.
+constexpr double ScriptScale = 2.0 / 3;
 constexpr std::size_t MaxTabs = 32;
 
 unsigned char At(std::string_view in, std::size_t pos)
@@ -114,6 +117,9 @@ void EscpPageReader::reset()
     m_codePage = m_options.codePage;
     m_pitch = 10;
     m_condensed = m_doubleWidth = m_lineDoubleWidth = m_bold = m_italic = m_underline = false;
+    m_doubleHeight = m_proportional = m_sansSerif = false;
+    m_script = 0;
+    m_points = 10.5;
     m_extraSpace = 0;
     m_lineSpacing = Inch / 6;
     m_pageLength = 0;
@@ -282,6 +288,9 @@ std::size_t EscpPageReader::escape(std::string_view in, std::size_t pos, bool fi
     case 14: // ESC SO
         m_lineDoubleWidth = true;
         break;
+    case 'T':
+        m_script = 0;
+        break;
     case '0':
         m_lineSpacing = Inch / 8;
         break;
@@ -321,9 +330,16 @@ std::size_t EscpPageReader::escape(std::string_view in, std::size_t pos, bool fi
         if (const int hmi = Word(in, pos + 2); hmi > 0 && hmi <= 3 * 360)
             m_pitch = 360.0 / hmi;
         break;
-    case 'X': // ESC X m nL nH: a pitch of 360/m characters to the inch from m 5 up
-        if (n(0) >= 5)
+    case 'X': // ESC X m nL nH: proportional for m 1, a pitch of 360/m to the inch from m 5 up;
+              // the size in half points
+        if (n(0) == 1)
+            m_proportional = true;
+        else if (n(0) >= 5) {
             m_pitch = 360.0 / n(0);
+            m_proportional = false;
+        }
+        if (const int halfPoints = Word(in, pos + 3); halfPoints >= 8 && halfPoints <= 2 * 64)
+            m_points = halfPoints / 2.0;
         break;
     case 'D': // tab stops in columns, ended by NUL
         m_tabs.clear();
@@ -358,6 +374,7 @@ void EscpPageReader::setting(unsigned char code, unsigned char v)
         break;
     case '!':
         m_pitch = (v & 1) ? 12 : 10;
+        m_proportional = (v & 2) != 0;
         m_condensed = (v & 4) != 0;
         m_bold = (v & 8) != 0 || (v & 16) != 0;
         m_doubleWidth = (v & 32) != 0;
@@ -396,6 +413,18 @@ void EscpPageReader::setting(unsigned char code, unsigned char v)
         break;
     case ' ':
         m_extraSpace = v * Inch / 180;
+        break;
+    case 'w':
+        m_doubleHeight = On(v);
+        break;
+    case 'S':
+        m_script = On(v) ? -1 : 1;
+        break;
+    case 'p':
+        m_proportional = On(v);
+        break;
+    case 'k':
+        m_sansSerif = v == 1;
         break;
     default:
         break;
@@ -519,25 +548,55 @@ void EscpPageReader::place(const MonoBitmap& picture)
     m_marks.addRaster(std::move(raster));
 }
 
+PositionedFont EscpPageReader::font() const
+{
+    PositionedFont font;
+    font.proportional = m_proportional;
+    // Roman and sans serif as CG Times and Univers; fixed pitch in the slot's font, scaled
+    // so that 10 characters to the inch are 12 points.
+    font.typeface = !m_proportional ? 3 : m_sansSerif ? 4148 : 4101;
+    font.size = m_proportional ? m_points : 120 / m_pitch;
+    font.bold = m_bold;
+    font.italic = m_italic;
+    if (m_doubleHeight) {
+        font.size *= 2;
+        if (m_proportional)
+            font.narrow = 0.5;
+    } else if (m_script != 0) {
+        font.size *= ScriptScale;
+        if (!m_proportional)
+            font.narrow = ScriptScale;
+    }
+    if (m_proportional && (m_doubleWidth || m_lineDoubleWidth))
+        font.narrow *= 2;
+    return font;
+}
+
 void EscpPageReader::print(char32_t character)
 {
     if (character == 0)
         return;
+    const PositionedFont font = this->font();
     double width = advance();
+    if (m_proportional)
+        width = (m_measure ? Limited(m_measure(font, character), 0, 7200) : Inch / 10) + m_extraSpace;
     // A full line goes on at the start of the next, as the printer does.
     if (m_x + width > m_rightMargin + 0.01) {
         carriageReturn();
         lineFeed(m_lineSpacing);
     }
+    // Double height grows from the baseline; super- and subscript take the upper or the
+    // lower two thirds of the cell.
+    double baseline = Baseline;
+    if (!m_doubleHeight && m_script > 0)
+        baseline = Baseline * ScriptScale;
+    else if (!m_doubleHeight && m_script < 0)
+        baseline = Cell - (Cell - Baseline) * ScriptScale;
     const double x = m_options.left + m_x;
-    const double y = m_options.top + m_y + Baseline;
+    const double y = m_options.top + m_y + baseline;
     m_x += width;
     if (character == U' ' && !m_underline)
         return;
-    PositionedFont font;
-    font.size = 120 / m_pitch;
-    font.bold = m_bold;
-    font.italic = m_italic;
     m_marks.addCharacter(x, y, font, width, m_underline, character);
 }
 

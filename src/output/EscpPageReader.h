@@ -17,8 +17,10 @@ struct MonoBitmap;
 // memory of one page.
 //
 // The head starts at the top left corner of the printable area, `left` and `top` points
-// inside the sheet. A character's cell hangs from the head's line: its baseline lies 20/180
-// inch below it, and a picture's top row lies on it.
+// inside the sheet. A character's cell hangs from the head's line: 24/180 inch high, its
+// baseline 20/180 inch below the line; a picture's top row lies on the line. Double-height
+// characters grow upward from the baseline; super- and subscript ones are two thirds high,
+// in the upper or the lower part of the cell, and keep their column in fixed pitch.
 class EscpPageReader
 {
 public:
@@ -76,7 +78,8 @@ private:
     void formFeed();
     void tab();
 
-    double advance() const; // of a character in the current pitch and width
+    double advance() const; // of a fixed-pitch character in the current pitch and width
+    PositionedFont font() const; // the characters' font as the modes make it
     double pageBottom() const;
     void note(std::string text) { m_marks.note(std::move(text)); }
 
@@ -97,6 +100,11 @@ private:
     bool m_bold = false;
     bool m_italic = false;
     bool m_underline = false;
+    bool m_doubleHeight = false; // ESC w: twice as high from the baseline, as wide as before
+    int m_script = 0; // ESC S: 1 superscript, -1 subscript; ESC T: 0
+    bool m_proportional = false; // ESC p, ESC ! bit 1, ESC X 1
+    double m_points = 10.5; // of proportional characters (ESC X)
+    bool m_sansSerif = false; // ESC k 1; else Roman
     double m_extraSpace = 0; // ESC SP, after every character
     double m_lineSpacing = 12;
     double m_pageLength = 0; // 0: the sheet's

@@ -44,13 +44,15 @@ const FontFace& PositionedLayout::faceOf(const PositionedFont& font)
 
 double PositionedLayout::advance(const PositionedFont& font, char32_t character)
 {
-    const FontFace& face = faceOf(font);
-    std::uint16_t glyph = face.glyph(character);
+    const FontFace* face = &faceOf(font);
+    std::uint16_t glyph = face->glyph(character);
     if (glyph == 0) {
-        if (const FontFace* fallback = m_fonts.fallbackFace(font.bold, font.italic, character))
-            return fallback->advance(fallback->glyph(character)) * font.size;
+        if (const FontFace* fallback = m_fonts.fallbackFace(font.bold, font.italic, character)) {
+            face = fallback;
+            glyph = fallback->glyph(character);
+        }
     }
-    return face.advance(glyph) * font.size;
+    return face->advance(glyph) * font.size * (font.narrow > 0 ? font.narrow : 1);
 }
 
 void PositionedLayout::addText(const PositionedText& text, LaidOutPage& out)
@@ -82,17 +84,20 @@ void PositionedLayout::addText(const PositionedText& text, LaidOutPage& out)
             }
         }
         const double natural = f->advance(glyph) * size;
-        double scaleX = 1;
-        double step = natural;
+        const double narrow = text.font.narrow > 0 ? text.font.narrow : 1;
+        double scaleX = narrow;
+        double step = natural * narrow;
         if (!text.font.proportional) {
-            // Every character takes its column, whatever the face's own width.
+            // Every character takes its column (or its share of it), whatever the face's
+            // own width.
             step = text.advance;
-            scaleX = natural > 0 ? step / natural : 1;
+            scaleX = natural > 0 ? step * narrow / natural : 1;
         }
-        // A run goes on while face and width stay; a face of varying widths puts every
-        // character of fixed-pitch text at its own column.
+        // A run goes on while face and width stay; a face of varying widths, or glyphs
+        // narrower than their columns, put every character of fixed-pitch text at its own
+        // column.
         const bool fits = run && run->face == f && std::fabs(run->scaleX - scaleX) < 1e-9
-            && (text.font.proportional || f->metrics().fixedPitch);
+            && (text.font.proportional || (f->metrics().fixedPitch && narrow == 1));
         if (!fits)
             run = &start(*f, scaleX);
         out.glyphs.push_back(glyph);

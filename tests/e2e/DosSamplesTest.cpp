@@ -328,6 +328,57 @@ TEST(DosSamples, EscpInvoicePlacedByPositionsComesOutWhereTheJobPutItWithItsLogo
     EXPECT_LT(qGray(page.pixel(onRing.toPoint())), 100);
 }
 
+TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPutsThem)
+{
+    // Words an inch apart on the first line (baseline 32 points from the top): normal,
+    // double height, superscript, subscript; then proportional text and a fixed-pitch
+    // word placed behind it.
+    const auto bytes = [](const auto& literal) { return QByteArray(literal, sizeof literal - 1); };
+    const QByteArray job = bytes("\x1b@Normaal\x1b$\x3c\x00\x1bw\x01Hoog\x1bw\x00"
+                                 "\x1b$\x78\x00\x1bS\x00"
+                                 "Boven\x1bT\x1b$\xb4\x00\x1bS\x01Onder\x1bT\r\n\r\n"
+                                 "\x1bp\x01iiiiiiii MMMMMMMM\x1bp\x00\x1b$\xf0\x00Vast\f");
+    TestServices t;
+    SpoolerSlot& slot = *t.settings.slot(2);
+    slot.setOutputMode(OutputMode::Pdf);
+    slot.setPdfFolder(t.dir.path());
+    slot.setFontName(QStringLiteral("Courier New"));
+    slot.setEmulation(QStringLiteral("ESCP"));
+    Services services = t.services();
+    const QString spool = t.dir.write(QStringLiteral("SPHOOG.PRN"), job);
+    ASSERT_TRUE(PrintFormatted(services, QString(), spool, 2, true));
+    const QString pdf = PdfFileName(services, spool, 2);
+    const QRectF normal = PdfTools::word(pdf, 1, QStringLiteral("Normaal"));
+    ASSERT_FALSE(normal.isNull()) << PdfTools::text(pdf).toStdString();
+    constexpr double Baseline = 32;
+    // Each word's reach above and below its baseline against the normal word's: the
+    // boxes come from one face, so they scale with the size.
+    const auto expectSized = [&](const QString& word, double x, double baseline, double scale) {
+        const QRectF box = PdfTools::word(pdf, 1, word);
+        ASSERT_FALSE(box.isNull()) << word.toStdString();
+        EXPECT_NEAR(box.left(), x, HalfMillimetre) << word.toStdString();
+        EXPECT_NEAR((baseline - box.top()) / (Baseline - normal.top()), scale, 0.05) << word.toStdString();
+        EXPECT_NEAR((box.bottom() - baseline) / (normal.bottom() - Baseline), scale, 0.05)
+            << word.toStdString();
+    };
+    expectSized(QStringLiteral("Normaal"), 9, Baseline, 1);
+    // Double height grows upward from the baseline; every character keeps its column.
+    expectSized(QStringLiteral("Hoog"), 9 + 72, Baseline, 2);
+    EXPECT_NEAR(PdfTools::word(pdf, 1, QStringLiteral("Hoog")).width(), 4 * 7.2, HalfMillimetre);
+    // Super- and subscript: two thirds of the cell of 24/180 inch, at its top or bottom,
+    // each character two thirds as wide at the start of its column.
+    expectSized(QStringLiteral("Boven"), 9 + 144, 24 + 8 * 2.0 / 3, 2.0 / 3);
+    expectSized(QStringLiteral("Onder"), 9 + 216, 24 + 9.6 - 1.6 * 2.0 / 3, 2.0 / 3);
+    EXPECT_NEAR(PdfTools::word(pdf, 1, QStringLiteral("Onder")).width(), 4 * 7.2 + 4.8, HalfMillimetre);
+    // Proportional characters take their own widths; the head goes on from there.
+    const QRectF thin = PdfTools::word(pdf, 1, QStringLiteral("iiiiiiii"));
+    const QRectF wide = PdfTools::word(pdf, 1, QStringLiteral("MMMMMMMM"));
+    ASSERT_FALSE(thin.isNull() || wide.isNull()) << PdfTools::text(pdf).toStdString();
+    EXPECT_NEAR(thin.left(), 9, HalfMillimetre);
+    EXPECT_LT(thin.width() * 2.5, wide.width());
+    EXPECT_NEAR(PdfTools::word(pdf, 1, QStringLiteral("Vast")).left(), 9 + 288, HalfMillimetre);
+}
+
 TEST(DosSamples, Escp2RasterPagePrintsItsPictureAndItsTextOnOneSheet)
 {
     // A driver's page: remote mode, 360 dots to the inch, a black bar of 720 x 90 dots in
