@@ -163,7 +163,7 @@ void PclPageReader::process(std::string_view in, bool final)
                 const Data data = m_data;
                 m_data = Data::None;
                 if (data == Data::RasterRow)
-                    rasterRow(m_received);
+                    rasterData(m_received);
                 else if (data == Data::Text)
                     for (const char c : m_received)
                         printByte(static_cast<unsigned char>(c));
@@ -536,7 +536,7 @@ void PclPageReader::act(const PclSequence& sequence)
                 m_received.clear();
                 m_data = m_owed == 0 ? Data::None : Data::RasterRow;
                 if (m_owed == 0)
-                    rasterRow({});
+                    rasterData({});
                 return;
             }
             actRaster(g, l, v);
@@ -812,7 +812,39 @@ void PclPageReader::startRaster(bool atCursor)
     m_rasterActive = true;
 }
 
-void PclPageReader::rasterRow(std::string_view data)
+void PclPageReader::rasterData(std::string_view data)
+{
+    if (m_compression != 5) {
+        rasterRow(m_compression, data);
+        return;
+    }
+    // Adaptive compression: a block of rows, each a method, a length of two bytes and the
+    // row's data by that method; method 4 gives that many white rows, 5 that many copies
+    // of the last one. Rows that can no longer land end the block.
+    std::size_t pos = 0;
+    while (data.size() - pos >= 3) {
+        const int method = static_cast<unsigned char>(data[pos]);
+        const std::size_t count
+            = static_cast<unsigned char>(data[pos + 1]) * 256u + static_cast<unsigned char>(data[pos + 2]);
+        pos += 3;
+        if (method <= 3) {
+            const std::size_t given = std::min(count, data.size() - pos);
+            if (!rasterRow(method, data.substr(pos, given)))
+                return;
+            pos += given;
+        } else if (method == 4 || method == 5) {
+            for (std::size_t row = 0; row < count; ++row)
+                if (!rasterRow(method == 4 ? 0 : 3, {}))
+                    return;
+        } else {
+            note("rasterafbeeldingen met compressiemethode 5 en daarin methode " + std::to_string(method)
+                + " zijn afgekapt");
+            return;
+        }
+    }
+}
+
+bool PclPageReader::rasterRow(int method, std::string_view data)
 {
     if (!m_rasterActive)
         startRaster(false);
@@ -820,9 +852,8 @@ void PclPageReader::rasterRow(std::string_view data)
     const double bottom = m_options.height;
     const bool fits = (m_rasterHeight == 0 || m_rasterRowsDone < m_rasterHeight)
         && m_raster.y + (m_raster.rows + 1) * m_raster.dot <= bottom + Epsilon;
-    if (!m_rows->decode(m_compression, data)) {
-        note(
-            "rasterafbeeldingen met compressiemethode " + std::to_string(m_compression) + " zijn weggelaten");
+    if (!m_rows->decode(method, data)) {
+        note("rasterafbeeldingen met compressiemethode " + std::to_string(method) + " zijn weggelaten");
         m_rows->clearSeed();
     }
     m_cursor.y = std::min(m_cursor.y + m_raster.dot, bottom);
@@ -830,11 +861,11 @@ void PclPageReader::rasterRow(std::string_view data)
     // Rows that macros draw count against their budget: a short macro repeated on every
     // page could otherwise draw without end.
     if (!fits || rowBytes == 0 || (m_depth > 0 && !spend(rowBytes)))
-        return;
+        return false;
     if (rowBytes > m_marks.rasterRoom()) {
         note("rasterafbeeldingen van meer dan " + std::to_string(PageMarks::MaxRasterBytesPerPage >> 20)
             + " MiB op een pagina zijn afgekapt");
-        return;
+        return false;
     }
     m_marks.spendRaster(rowBytes);
     m_raster.bits.append(reinterpret_cast<const char*>(m_rows->row().data()), rowBytes);
@@ -842,6 +873,7 @@ void PclPageReader::rasterRow(std::string_view data)
     if (const int spare = static_cast<int>(rowBytes * 8) - m_raster.columns; spare > 0)
         m_raster.bits.back() = static_cast<char>(m_raster.bits.back() & (0xFF << spare));
     ++m_raster.rows;
+    return true;
 }
 
 void PclPageReader::skipRasterRows(double rows)

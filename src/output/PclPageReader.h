@@ -101,7 +101,9 @@ private:
     bool spend(std::size_t macroBytes);
 
     void startRaster(bool atCursor);
-    void rasterRow(std::string_view data);
+    void rasterData(std::string_view data); // of one "*b#W": a row, or rows by method 5
+    // One row by the method; false when no further row of the picture can land.
+    bool rasterRow(int method, std::string_view data);
     void skipRasterRows(double rows);
     void keepRaster(); // puts the picture read so far on the page
     void endRaster();

@@ -201,6 +201,39 @@ TEST(PclPageReader, RasterGraphicsBecomePicturesAndMoveTheCursorDown)
     EXPECT_NE(unknown.notes[0].find("compressiemethode 7"), std::string::npos);
 }
 
+TEST(PclPageReader, AdaptiveCompressionCarriesABlockOfRowsByEveryMethod)
+{
+    // One block: a row as it is, two copies of it (5), a white row (4), a PackBits row
+    // (2), a delta row (3) that changes the second byte of the one before.
+    const std::string block = "\x00\x00\x02\xF0\x0F"
+                              "\x05\x00\x02"
+                              "\x04\x00\x01"
+                              "\x02\x00\x03\x01\xAA\x55"
+                              "\x03\x00\x02\x01\xFF"s;
+    const std::string job
+        = "\x1b*t300R\x1b*r16s1A\x1b*b5M\x1b*b" + std::to_string(block.size()) + "W" + block + "\x1b*rBX";
+    for (const std::size_t piece : { std::size_t(0), std::size_t(1), std::size_t(4) }) {
+        const Read read = ReadPcl(job, piece);
+        ASSERT_EQ(read.pages[0].rasters.size(), 1u);
+        const PositionedRaster& raster = read.pages[0].rasters[0];
+        EXPECT_EQ(raster.rows, 6);
+        EXPECT_EQ(raster.bits, "\xF0\x0F\xF0\x0F\xF0\x0F\x00\x00\xAA\x55\xAA\xFF"s);
+        EXPECT_NEAR(read.pages[0].texts[0].y, FirstBaseline + 6 * 72.0 / 300, 1e-6);
+        EXPECT_TRUE(read.notes.empty());
+    }
+    // A method the block cannot hold ends it, and says so; so many copies that they pass
+    // the page's bottom stop there.
+    const Read unknown
+        = ReadPcl("\x1b*r8s0A\x1b*b5M\x1b*b10W\x00\x00\x01\x81\x07\x00\x01\xFF\x00\x00\x1b*rB"s);
+    ASSERT_EQ(unknown.pages[0].rasters.size(), 1u);
+    EXPECT_EQ(unknown.pages[0].rasters[0].bits, "\x81"s);
+    EXPECT_EQ(unknown.notes.size(), 1u);
+    const Read many = ReadPcl("\x1b*t75R\x1b*r8s0A\x1b*b5M\x1b*b7W\x00\x00\x01\xFF\x05\xFF\xFF\x1b*rB"s);
+    ASSERT_EQ(many.pages[0].rasters.size(), 1u);
+    EXPECT_LE(many.pages[0].rasters[0].rows * 72.0 / 75, 841.89 - Top);
+    EXPECT_GT(many.pages[0].rasters[0].rows, 700);
+}
+
 TEST(PclPageReader, MacrosRunOnceOrAsAnOverlayOnEveryPage)
 {
     // Macro 3 draws a rule; executed once, then made the overlay of both pages.
