@@ -115,6 +115,8 @@ void PclPageReader::reset()
     m_areaWidth = m_areaHeight = 0;
     m_patternId = 0;
     m_patternType = 0;
+    m_patterns.control(1, 0);
+    m_patternOrigin = { logicalLeft(), 0 };
     m_resolution = 75;
     m_compression = 0;
     m_rasterWidth = m_rasterHeight = 0;
@@ -153,10 +155,13 @@ void PclPageReader::process(std::string_view in, bool final)
     while (pos < in.size()) {
         if (m_data != Data::None) {
             const std::size_t n = std::min(m_owed, in.size() - pos);
-            if (m_data != Data::Skip && m_received.size() + n <= MaxRowBytes)
+            if (m_data != Data::Skip && m_received.size() + n <= MaxRowBytes) {
                 m_received.append(in.substr(pos, n));
-            else if (m_data != Data::Skip)
+            } else if (m_data != Data::Skip) {
+                note("gegevens van meer dan " + std::to_string(MaxRowBytes >> 20)
+                    + " MiB in één opdracht (rasterrijen, lettertypen, vulpatronen) zijn weggelaten");
                 m_data = Data::Skip;
+            }
             m_owed -= n;
             pos += n;
             if (m_owed == 0) {
@@ -169,6 +174,9 @@ void PclPageReader::process(std::string_view in, bool final)
                         printByte(static_cast<unsigned char>(c));
                 else if (data == Data::FontHeader)
                     if (std::string problem = m_softFonts.header(m_fontId, m_received); !problem.empty())
+                        note(std::move(problem));
+                if (data == Data::Pattern)
+                    if (std::string problem = m_patterns.define(m_patternId, m_received); !problem.empty())
                         note(std::move(problem));
                 if (data == Data::Glyph)
                     if (std::string problem = m_softFonts.glyph(m_fontId, m_charCode, m_received);
@@ -508,10 +516,12 @@ void PclPageReader::act(const PclSequence& sequence)
             if (g == 'v' && l == 'T')
                 m_patternType = Whole(v);
             else if (g == 'c' && l == 'W') {
-                note("eigen vulpatronen zijn als effen grijs afgedrukt");
-                m_data = Data::Skip;
                 m_owed = static_cast<std::size_t>(std::max(0, Whole(v)));
+                m_received.clear();
+                m_data = m_owed == 0 ? Data::None : Data::Pattern;
                 return;
+            } else if (g == 'c' && l == 'Q') {
+                m_patterns.control(Whole(v), m_patternId);
             } else if (g == 'c' && l == 'D') {
                 m_fontId = std::clamp(Whole(v), 0, 32767);
             } else if (g == 'c' && l == 'E') {
@@ -657,6 +667,8 @@ void PclPageReader::actPosition(char group, char letter, std::string_view text, 
             x = relative ? x + v * m_unit : v * m_unit;
         else if (letter == 'Y')
             y = relative ? y + v * m_unit : m_topMargin + v * m_unit;
+        else if (letter == 'R') // the pattern reference point: the cursor
+            m_patternOrigin = { logicalLeft() + c.x, c.y };
         break;
     case 'k':
         if (letter == 'H' && v >= 0)
@@ -742,9 +754,8 @@ void PclPageReader::actArea(char letter, double v)
             area.fill = AreaFill::Hatch;
             area.level = m_patternId;
         } else if (type == 4) {
-            note("eigen vulpatronen zijn als effen grijs afgedrukt");
-            area.fill = AreaFill::Shade;
-            area.level = 30;
+            fillWithPattern(area);
+            return;
         } else {
             return;
         }
@@ -756,6 +767,24 @@ void PclPageReader::actArea(char letter, double v)
     default:
         break;
     }
+}
+
+void PclPageReader::fillWithPattern(const PositionedArea& area)
+{
+    // A pattern the job never defined fills nothing, as on the printer.
+    const PclPattern* pattern = m_patterns.pattern(m_patternId);
+    if (!pattern || !m_marks.room())
+        return;
+    PositionedRaster tiles;
+    if (!TilePclPattern(*pattern, area, m_patternOrigin.x, m_patternOrigin.y, m_marks.rasterRoom(), tiles)) {
+        note("vlakken met een eigen vulpatroon van meer dan "
+            + std::to_string(PageMarks::MaxRasterBytesPerPage >> 20) + " MiB op een pagina zijn weggelaten");
+        return;
+    }
+    if (tiles.rows == 0 || (m_depth > 0 && !spend(tiles.bits.size())))
+        return;
+    m_marks.spendRaster(tiles.bits.size());
+    m_marks.addRaster(std::move(tiles));
 }
 
 void PclPageReader::actRaster(char group, char letter, double v)

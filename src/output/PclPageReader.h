@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/PageMarks.h"
+#include "output/PclPatterns.h"
 #include "output/PclSoftFonts.h"
 
 #include <array>
@@ -73,7 +74,7 @@ private:
         double x = 0;
         double y = 0;
     };
-    enum class Data { None, Skip, RasterRow, Text, FontHeader, Glyph };
+    enum class Data { None, Skip, RasterRow, Text, FontHeader, Glyph, Pattern };
 
     void process(std::string_view in, bool final);
     std::size_t processText(std::string_view in, std::size_t pos);
@@ -82,6 +83,7 @@ private:
     void actPosition(char group, char letter, std::string_view text, double value);
     void actPage(char letter, double value);
     void actArea(char letter, double value);
+    void fillWithPattern(const PositionedArea& area); // of the ID ESC*c#G gave
     void actRaster(char group, char letter, double value);
     void actMacro(char letter, double value);
     void receive(std::string_view data); // the bytes a "W" command announced
@@ -151,7 +153,9 @@ private:
     double m_areaWidth = 0;
     double m_areaHeight = 0;
     int m_patternId = 0;
-    int m_patternType = 0; // ESC*v#T: 0 black, 1 white, 2 shade, 3 hatch
+    int m_patternType = 0; // ESC*v#T: 0 black, 1 white, 2 shade, 3 hatch, 4 the job's own
+    PclPatterns m_patterns;
+    Cursor m_patternOrigin; // where tiles of the job's own patterns are laid from, on the sheet
 
     // Raster graphics.
     int m_resolution = 75;

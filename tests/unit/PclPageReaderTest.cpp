@@ -164,6 +164,60 @@ TEST(PclPageReader, RectangularAreasFillFromTheCursor)
     EXPECT_NEAR(edge.pages[0].areas[0].x + edge.pages[0].areas[0].width, 595.276 - Left, 1e-6);
 }
 
+TEST(PclPageReader, UserDefinedPatternsFillAreasWithTheirTiles)
+{
+    // Pattern 7: 8 dots wide, 2 high, a dot at the left of the first row and at the right
+    // of the second; tiles laid from the logical page's corner at 300 dots to the inch.
+    const std::string define = "\x1b*c7G\x1b*c10W\x00\x00\x01\x00\x00\x02\x00\x08\x80\x01"s;
+    const std::string area = "\x1b*p300x300Y\x1b*c16a4b";
+    // The area starts 300 dots right of the corner (4 into a tile) and 450 down (an even row).
+    const std::string tiles = "\x08\x08\x10\x10\x08\x08\x10\x10"s;
+    struct Case
+    {
+        std::string job;
+        std::string bits; // empty: nothing drawn
+    };
+    const Case cases[] = {
+        { define + area + "4P", tiles },
+        { define + "\x1b*v4T" + area + "5P", tiles },
+        { define + "\x1b*c8G" + area + "4P", "" }, // a pattern never defined fills nothing
+        { define + "\x1b*c2Q" + area + "4P", "" },
+        { define
+                + "\x1b"
+                  "E"
+                + area + "7g4P",
+            "" }, // a reset takes temporary patterns
+        { define
+                + "\x1b*c5Q\x1b"
+                  "E"
+                + area + "7g4P",
+            tiles },
+        // The reference point moved to the area's corner: tiles start there.
+        { define + "\x1b*p300x300Y\x1b*p0R" + area + "4P", "\x80\x80\x01\x01\x80\x80\x01\x01"s },
+    };
+    for (const Case& c : cases) {
+        const Read read = ReadPcl(c.job, 3);
+        ASSERT_EQ(read.pages.size(), 1u);
+        EXPECT_TRUE(read.pages[0].areas.empty());
+        if (c.bits.empty()) {
+            EXPECT_TRUE(read.pages[0].rasters.empty()) << c.job;
+            continue;
+        }
+        ASSERT_EQ(read.pages[0].rasters.size(), 1u) << c.job;
+        const PositionedRaster& raster = read.pages[0].rasters[0];
+        EXPECT_NEAR(raster.x, Left + 72, 1e-6);
+        EXPECT_NEAR(raster.y, Top + 72, 1e-6);
+        EXPECT_EQ(raster.columns, 16);
+        EXPECT_EQ(raster.rows, 4);
+        EXPECT_EQ(raster.bits, c.bits) << c.job;
+        EXPECT_TRUE(read.notes.empty());
+    }
+    // Colour patterns are left out, and said so.
+    const Read colour = ReadPcl("\x1b*c7G\x1b*c10W\x01\x00\x08\x00\x00\x01\x00\x01\x80\x01\x1b*c9a9b4P"s);
+    EXPECT_TRUE(colour.pages[0].rasters.empty());
+    EXPECT_EQ(colour.notes.size(), 1u);
+}
+
 TEST(PclPageReader, RasterGraphicsBecomePicturesAndMoveTheCursorDown)
 {
     // 300 dots to the inch at the cursor: two rows (the second by delta row) and a blank
