@@ -83,10 +83,6 @@ bool SquareDots(const MonoBitmap& in, std::size_t budget, PositionedRaster& out)
     return true;
 }
 
-} // namespace
-
-namespace {
-
 double Limited(double value, double low, double high)
 {
     return std::isnan(value) ? low : std::clamp(value, low, high);
