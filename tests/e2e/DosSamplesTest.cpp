@@ -2,6 +2,8 @@
 #include "core/Settings.h"
 #include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
+#include "support/BarcodeScan.h"
+#include "support/EscpBarcodeSheet.h"
 #include "support/EscpInvoice.h"
 #include "support/JobValues.h"
 #include "support/PclInvoice.h"
@@ -377,6 +379,48 @@ TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPut
     EXPECT_NEAR(thin.left(), 9, HalfMillimetre);
     EXPECT_LT(thin.width() * 2.5, wide.width());
     EXPECT_NEAR(PdfTools::word(pdf, 1, QStringLiteral("Vast")).left(), 9 + 288, HalfMillimetre);
+}
+
+TEST(DosSamples, EscpBarcodeSheetScansAsItsDataWithSearchableLines)
+{
+    const EscpBarcodeSheet::Sheet sheet = EscpBarcodeSheet::Make();
+    // The sample is the generated sheet; QUILLMAR_WRITE_SAMPLES=1 writes it anew.
+    if (qEnvironmentVariableIsSet("QUILLMAR_WRITE_SAMPLES")) {
+        QFile sample(
+            qEnvironmentVariable("QUILLMAR_SOURCE_DIR") + QStringLiteral("/examples/dos/SPBARC01.TXT"));
+        ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
+        sample.write(sheet.bytes);
+    }
+    ASSERT_EQ(ExampleFile(QStringLiteral("dos/SPBARC01.TXT")), sheet.bytes);
+
+    TestServices t;
+    SlotSettings settings { QStringLiteral("A4"), QStringLiteral("Staand") };
+    settings.emulation = QStringLiteral("ESCP");
+    const QString pdf = SamplePdf(t, QStringLiteral("SPBARC01.TXT"), settings);
+    EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    for (const PclInvoice::Placed& label : sheet.labels) {
+        const QRectF box = PdfTools::word(pdf, 1, label.word);
+        ASSERT_FALSE(box.isNull()) << label.word.toStdString() << "\n" << PdfTools::text(pdf).toStdString();
+        EXPECT_NEAR(box.left(), label.x, HalfMillimetre) << label.word.toStdString();
+        EXPECT_LT(box.top(), label.y) << label.word.toStdString();
+        EXPECT_GE(box.bottom(), label.y) << label.word.toStdString();
+    }
+    // The human-readable lines are text; the bars are vector fills a scanner reads.
+    const QString text = Words(PdfTools::text(pdf));
+    for (const QString& line : sheet.readable)
+        EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+    const QImage page = PdfTools::render(pdf, 1, 144);
+    ASSERT_FALSE(page.isNull());
+    const double postnet = DarkShare(GreysIn(page, sheet.postnet));
+    EXPECT_GT(postnet, 0.2);
+    EXPECT_LT(postnet, 0.6);
+    if (!CanScanBarcodes())
+        GTEST_SKIP() << "zbarimg (zbar-tools) is missing: scripts/install-deps installs it";
+    QStringList scanned = ScannedBarcodes(PdfTools::render(pdf, 1, 300));
+    QStringList expected = sheet.scanned;
+    scanned.sort();
+    expected.sort();
+    EXPECT_EQ(scanned, expected);
 }
 
 TEST(DosSamples, Escp2RasterPagePrintsItsPictureAndItsTextOnOneSheet)
