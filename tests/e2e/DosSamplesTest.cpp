@@ -6,6 +6,7 @@
 #include "support/EscpBarcodeSheet.h"
 #include "support/EscpInvoice.h"
 #include "support/JobValues.h"
+#include "support/PclFormOverlay.h"
 #include "support/PclInvoice.h"
 #include "support/PdfTools.h"
 #include "support/TestServices.h"
@@ -256,6 +257,48 @@ TEST(DosSamples, PclInvoicePlacedByCursorCommandsComesOutWhereTheJobPutIt)
     // The logo's ring is round: its middle is paper.
     const QPointF ringMiddle = 2 * (QPointF(invoice.logo.x, invoice.logo.y) + QPointF(32, 32) * 72 / 150);
     EXPECT_GT(qGray(page.pixel(ringMiddle.toPoint())), 200);
+}
+
+TEST(DosSamples, PclFormOverlayDrawsItsFormOnEveryPageUnderTheData)
+{
+    const PclFormOverlay::Form form = PclFormOverlay::Make();
+    // The sample is the generated job; QUILLMAR_WRITE_SAMPLES=1 writes it anew.
+    if (qEnvironmentVariableIsSet("QUILLMAR_WRITE_SAMPLES")) {
+        QFile sample(
+            qEnvironmentVariable("QUILLMAR_SOURCE_DIR") + QStringLiteral("/examples/dos/SPFORM01.TXT"));
+        ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
+        sample.write(form.bytes);
+    }
+    ASSERT_EQ(ExampleFile(QStringLiteral("dos/SPFORM01.TXT")), form.bytes);
+
+    TestServices t;
+    const QString pdf
+        = SamplePdf(t, QStringLiteral("SPFORM01.TXT"), { QStringLiteral("A4"), QStringLiteral("Staand") });
+    ASSERT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("3"));
+    for (int page = 1; page <= 3; ++page) {
+        std::vector<PclInvoice::Placed> words = form.formWords;
+        words.insert(words.end(), form.pageWords[page - 1].begin(), form.pageWords[page - 1].end());
+        for (const PclInvoice::Placed& placed : words) {
+            const QRectF box = PdfTools::word(pdf, page, placed.word);
+            ASSERT_FALSE(box.isNull()) << page << " " << placed.word.toStdString();
+            EXPECT_NEAR(box.left(), placed.x, HalfMillimetre) << page << " " << placed.word.toStdString();
+            EXPECT_LT(box.top(), placed.y) << page << " " << placed.word.toStdString();
+            EXPECT_GE(box.bottom(), placed.y) << page << " " << placed.word.toStdString();
+        }
+        const QImage image = PdfTools::render(pdf, page, 144);
+        ASSERT_FALSE(image.isNull());
+        for (const PclInvoice::Area& rule : form.rules)
+            EXPECT_GT(DarkShare(GreysIn(image, rule)), 0.9) << page;
+        // The band's own pattern: a diagonal dot in every eight, neither solid nor blank
+        // (its dots are finer than the pixels: their ink is measured as grey).
+        const PclInvoice::Area band = form.band;
+        const std::vector<int> greys = GreysIn(image, { band.x + 200, band.y + 2, 150, band.height - 4 });
+        const double ink = std::accumulate(greys.begin(), greys.end(), 0.0, [](double sum, int g) {
+            return sum + (255 - g) / 255.0;
+        }) / static_cast<double>(greys.size());
+        EXPECT_LT(ink, form.bandInk * 1.6) << page;
+        EXPECT_GT(ink, form.bandInk * 0.6) << page;
+    }
 }
 
 TEST(DosSamples, PclJobThatCannotBeDrawnWhollySaysWhatWasLeftOut)
