@@ -188,19 +188,24 @@ double DarkShare(const std::vector<int>& greys)
 
 constexpr double HalfMillimetre = 72 / 25.4 / 2;
 
+// Whether the sample of examples/dos is the job that its generator writes;
+// QUILLMAR_WRITE_SAMPLES=1 writes the sample anew first.
+bool IsGeneratedSample(const QString& name, const QByteArray& generated)
+{
+    if (qEnvironmentVariableIsSet("QUILLMAR_WRITE_SAMPLES")) {
+        QFile sample(qEnvironmentVariable("QUILLMAR_SOURCE_DIR") + QStringLiteral("/examples/dos/") + name);
+        if (!sample.open(QIODevice::WriteOnly) || sample.write(generated) != generated.size())
+            return false;
+    }
+    return ExampleFile(QStringLiteral("dos/") + name) == generated;
+}
+
 } // namespace
 
 TEST(DosSamples, PclInvoicePlacedByCursorCommandsComesOutWhereTheJobPutIt)
 {
     const PclInvoice::Invoice invoice = PclInvoice::Make();
-    // The sample is the generated invoice; QUILLMAR_WRITE_SAMPLES=1 writes it anew.
-    if (qEnvironmentVariableIsSet("QUILLMAR_WRITE_SAMPLES")) {
-        QFile sample(
-            qEnvironmentVariable("QUILLMAR_SOURCE_DIR") + QStringLiteral("/examples/dos/SPPCL02.TXT"));
-        ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
-        sample.write(invoice.bytes);
-    }
-    ASSERT_EQ(ExampleFile(QStringLiteral("dos/SPPCL02.TXT")), invoice.bytes);
+    ASSERT_TRUE(IsGeneratedSample(QStringLiteral("SPPCL02.TXT"), invoice.bytes));
 
     TestServices t;
     const QString pdf
@@ -262,14 +267,7 @@ TEST(DosSamples, PclInvoicePlacedByCursorCommandsComesOutWhereTheJobPutIt)
 TEST(DosSamples, PclFormOverlayDrawsItsFormOnEveryPageUnderTheData)
 {
     const PclFormOverlay::Form form = PclFormOverlay::Make();
-    // The sample is the generated job; QUILLMAR_WRITE_SAMPLES=1 writes it anew.
-    if (qEnvironmentVariableIsSet("QUILLMAR_WRITE_SAMPLES")) {
-        QFile sample(
-            qEnvironmentVariable("QUILLMAR_SOURCE_DIR") + QStringLiteral("/examples/dos/SPFORM01.TXT"));
-        ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
-        sample.write(form.bytes);
-    }
-    ASSERT_EQ(ExampleFile(QStringLiteral("dos/SPFORM01.TXT")), form.bytes);
+    ASSERT_TRUE(IsGeneratedSample(QStringLiteral("SPFORM01.TXT"), form.bytes));
 
     TestServices t;
     const QString pdf
@@ -335,14 +333,7 @@ TEST(DosSamples, PclJobThatCannotBeDrawnWhollySaysWhatWasLeftOut)
 TEST(DosSamples, EscpInvoicePlacedByPositionsComesOutWhereTheJobPutItWithItsLogo)
 {
     const PclInvoice::Invoice invoice = EscpInvoice::Make();
-    // The sample is the generated invoice; QUILLMAR_WRITE_SAMPLES=1 writes it anew.
-    if (qEnvironmentVariableIsSet("QUILLMAR_WRITE_SAMPLES")) {
-        QFile sample(
-            qEnvironmentVariable("QUILLMAR_SOURCE_DIR") + QStringLiteral("/examples/dos/SPESCP02.TXT"));
-        ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
-        sample.write(invoice.bytes);
-    }
-    ASSERT_EQ(ExampleFile(QStringLiteral("dos/SPESCP02.TXT")), invoice.bytes);
+    ASSERT_TRUE(IsGeneratedSample(QStringLiteral("SPESCP02.TXT"), invoice.bytes));
 
     TestServices t;
     SlotSettings settings { QStringLiteral("A4"), QStringLiteral("Staand") };
@@ -427,14 +418,7 @@ TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPut
 TEST(DosSamples, EscpBarcodeSheetScansAsItsDataWithSearchableLines)
 {
     const EscpBarcodeSheet::Sheet sheet = EscpBarcodeSheet::Make();
-    // The sample is the generated sheet; QUILLMAR_WRITE_SAMPLES=1 writes it anew.
-    if (qEnvironmentVariableIsSet("QUILLMAR_WRITE_SAMPLES")) {
-        QFile sample(
-            qEnvironmentVariable("QUILLMAR_SOURCE_DIR") + QStringLiteral("/examples/dos/SPBARC01.TXT"));
-        ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
-        sample.write(sheet.bytes);
-    }
-    ASSERT_EQ(ExampleFile(QStringLiteral("dos/SPBARC01.TXT")), sheet.bytes);
+    ASSERT_TRUE(IsGeneratedSample(QStringLiteral("SPBARC01.TXT"), sheet.bytes));
 
     TestServices t;
     SlotSettings settings { QStringLiteral("A4"), QStringLiteral("Staand") };
