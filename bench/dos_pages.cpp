@@ -37,7 +37,6 @@
 #include <fcntl.h>
 #include <map>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -100,11 +99,16 @@ struct Run
 };
 
 // Runs the program with the arguments in a child process, its standard output into `output`
-// (when given): its wall time and peak resident set.
+// (when given): its wall time and peak resident set. GNU time measures the peak: a process
+// started from this one would count this one's memory as its own.
 Run Spawn(const QStringList& command, const QString& output = {})
 {
+    QTemporaryDir dir;
+    const QString peak = dir.filePath(QStringLiteral("peak"));
     std::vector<QByteArray> words;
-    for (const QString& word : command)
+    for (const QString& word : QStringList { QStringLiteral("/usr/bin/time"), QStringLiteral("-f"),
+                                   QStringLiteral("%M"), QStringLiteral("-o"), peak }
+            + command)
         words.push_back(QFile::encodeName(word));
     std::vector<char*> argv;
     for (QByteArray& word : words)
@@ -119,15 +123,16 @@ Run Spawn(const QStringList& command, const QString& output = {})
     timer.start();
     pid_t pid = 0;
     Run run;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return { 0, 0, -1 };
-    rusage usage {};
     int status = 0;
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, &status, 0);
     run.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    run.peakKib = usage.ru_maxrss;
+    QFile peakFile(peak);
+    if (peakFile.open(QIODevice::ReadOnly))
+        run.peakKib = peakFile.readAll().trimmed().split('\n').last().toLong();
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
@@ -179,10 +184,12 @@ bool WriteTracePicture(const QString& path)
 QByteArray GraphicsPage(const QString& folder)
 {
     const QString pbm = folder + QStringLiteral("/trace.pbm");
+    if (!WriteTracePicture(pbm))
+        return {};
     QProcess convert;
     convert.start(QStringLiteral("pbmtoescp2"),
         { QStringLiteral("-compress=1"), QStringLiteral("-resolution=180"), pbm });
-    if (!WriteTracePicture(pbm) || !convert.waitForFinished(-1) || convert.exitCode() != 0)
+    if (!convert.waitForFinished(-1) || convert.exitCode() != 0)
         return {};
     return "\x1b@" + convert.readAllStandardOutput() + "\x1b@\r\nKanaal 1: 2 V/div, 0,5 s/div\r\n\f";
 }
@@ -263,8 +270,9 @@ int main(int argc, char** argv)
         }
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
-        // The trace is 900 rows high on every page.
-        const bool ok = job.peer ? PbmHeight(output) == 900 * pages : Sheets(output) == pages;
+        // The trace is 900 rows high on every page, in stripes of 24 rows.
+        const bool ok
+            = job.peer ? PbmHeight(output) == (900 + 23) / 24 * 24 * pages : Sheets(output) == pages;
         failed |= !ok;
         std::printf("RESULT %s %d %.3f %.1f %.1f %lld %s\n", qPrintable(job.name), pages, median,
             pages / median, peak / 1024.0, static_cast<long long>(QFileInfo(output).size()),
