@@ -8,8 +8,10 @@
 
 namespace {
 
-// Pictures kept for reuse; the oldest go first.
-constexpr std::size_t KeptImages = 16;
+// Pictures kept for reuse (a logo on every page, the bands of a raster page), up to a count
+// and a size; beyond them, one goes for each new one.
+constexpr std::size_t KeptImages = 64;
+constexpr std::size_t KeptBytes = 16u << 20;
 
 // PCL typefaces with serifs (Times, CG Times, Times New Roman, Garamond); other
 // proportional typefaces print in a sans-serif family.
@@ -129,8 +131,16 @@ std::shared_ptr<const QImage> PositionedLayout::imageOf(const PositionedRaster& 
     for (int y = 0; y < raster.rows; ++y)
         std::copy_n(
             raster.bits.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes, image->scanLine(y));
-    if (m_images.size() >= KeptImages)
-        m_images.erase(m_images.begin());
+    const auto forget = [this](std::map<Key, KnownImage>::iterator kept) {
+        m_keptBytes -= kept->second.bits.size();
+        m_images.erase(kept);
+    };
+    if (known != m_images.end())
+        forget(known); // another picture of the same key
+    while (
+        !m_images.empty() && (m_images.size() >= KeptImages || m_keptBytes + raster.bits.size() > KeptBytes))
+        forget(m_images.begin());
+    m_keptBytes += raster.bits.size();
     m_images[key] = { raster.bits, image };
     return image;
 }
