@@ -593,7 +593,9 @@ void EscpPageReader::print(char32_t character)
     m_x += width;
     if (character == U' ' && !m_underline)
         return;
-    m_marks.addCharacter(x, y, font, width, m_underline, character);
+    // Proportional text follows its face's widths: with extra space between the
+    // characters, each is placed on its own.
+    m_marks.addCharacter(x, y, font, width, m_underline, character, m_proportional && m_extraSpace > 0);
 }
 
 void EscpPageReader::tab()

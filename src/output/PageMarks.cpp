@@ -34,10 +34,10 @@ bool PageMarks::room()
     return false;
 }
 
-void PageMarks::addCharacter(
-    double x, double y, const PositionedFont& font, double advance, bool underline, char32_t character)
+void PageMarks::addCharacter(double x, double y, const PositionedFont& font, double advance, bool underline,
+    char32_t character, bool alone)
 {
-    if (!m_page.texts.empty()) {
+    if (!m_page.texts.empty() && !alone) {
         PositionedText& last = m_page.texts.back();
         const double end = last.x
             + (font.proportional ? last.advance : last.advance * static_cast<double>(last.text.size()));

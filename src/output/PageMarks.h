@@ -35,9 +35,10 @@ public:
     void spendRaster(std::size_t bytes) { m_rasterBytes += std::min(bytes, rasterRoom()); }
 
     // A character at x, y (its baseline), `advance` wide: it continues the last text run
-    // where it stands right behind it in the same font, else it starts a run of its own.
-    void addCharacter(
-        double x, double y, const PositionedFont& font, double advance, bool underline, char32_t character);
+    // where it stands right behind it in the same font (unless `alone`), else it starts a
+    // run of its own.
+    void addCharacter(double x, double y, const PositionedFont& font, double advance, bool underline,
+        char32_t character, bool alone = false);
     void addArea(const PositionedArea& area);
     void addRaster(PositionedRaster raster); // counted with spendRaster() before
     void addText(PositionedText text);

@@ -400,4 +400,10 @@ TEST(EscpPageReader, ProportionalCharactersTakeTheirOwnWidths)
     EXPECT_NEAR(texts[5].font.size, 8, 1e-6);
     EXPECT_NEAR(texts[5].x, Left + 7.2, 1e-6);
     EXPECT_NEAR(texts[5].advance, 4.8, 1e-6);
+    // Extra space (ESC SP, here 18/180 inch) spreads proportional characters, each at its
+    // own place.
+    const Read spread = ReadEscp("\x1bp\x01\x1b \x12iW"s);
+    const auto& spaced = spread.pages[0].texts;
+    ASSERT_EQ(spaced.size(), 2u);
+    EXPECT_NEAR(spaced[1].x, Left + 3.15 + 7.2, 1e-6);
 }
