@@ -13,6 +13,7 @@
 #include "output/PageSetup.h"
 #include "output/PclPages.h"
 #include "output/PdfWriter.h"
+#include "output/PositionedPages.h"
 #include "output/SettingsEscapeTable.h"
 #include "output/TextPageStream.h"
 #include "platform/PrintSpooler.h"
@@ -65,13 +66,14 @@ PageProducer TextPages(const PageSetup& setup, TextPageStream& text, const QStri
 PageProducer PlacedPages(const PageSetup& setup, const SpoolFile& file, std::vector<std::string>& notes)
 {
     return [&setup, &file, &notes](FontCollection& fonts, const PageLayout::PageSink& sink) {
-        PclPageOptions options;
+        PositionedPageOptions options;
         options.width = setup.geometry.width;
         options.height = setup.geometry.height;
         options.codePage = setup.text.codePage;
         options.fixedFamily = setup.fontName;
-        notes = setup.text.emulation == Emulation::EscP ? LayOutEscpPages(file, options, fonts, sink)
-                                                        : LayOutPclPages(file, options, fonts, sink);
+        notes = setup.text.emulation == Emulation::EscP
+            ? LayOutPositionedPages<EscpPageReader>(file, options, fonts, sink)
+            : LayOutPositionedPages<PclPageReader>(file, options, fonts, sink);
     };
 }
 
