@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QSignalBlocker>
 #include <QUrl>
 
@@ -109,6 +110,14 @@ void TrayShell::connectManager()
                               "zijn gewijzigd. Klik hier of kies Start om weer af te drukken."),
             QSystemTrayIcon::Information, true);
     });
+    connect(&m_manager, &SpoolManager::folderNotice, this,
+        [this](int slot, const QString& folder, const QString& message) {
+            const QString text = QStringLiteral("Spooler %1: %2: %3")
+                                     .arg(slot)
+                                     .arg(QDir::toNativeSeparators(folder), message);
+            m_window->showNotice(text);
+            notify(text, QSystemTrayIcon::Warning);
+        });
     connect(&m_manager, &SpoolManager::jobFinished, this, [this](const JobOutcome& o) { jobFinished(o); });
     connect(&m_manager, &SpoolManager::failuresChanged, this, [this] {
         m_failureNotices.keepOnly(m_manager.failingFiles());
