@@ -262,7 +262,7 @@ private:
 
     // Outcomes of the cycle (CycleOutcomes.cpp).
     qint64 now() const { return m_clock(); }
-    JobOutcome outcomeFor(int slot, const QString& path);
+    JobOutcome outcomeFor(int slot, const QString& path, const QByteArray& nameBytes = {});
     void showWaitingFailures(int slot, QList<StatusRow>& rows);
     void showRecentlyPrinted(int slot, QList<StatusRow>& rows);
     void retryWhenServerIsBack();

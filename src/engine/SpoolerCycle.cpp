@@ -456,7 +456,7 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
     const int n = queued.slot;
     m_services.settings.slot(n)->setRowStatus(queued.row, StatusText::Printing);
     // One job each; a file that fails waits for its retry while the others go on.
-    JobOutcome outcome = outcomeFor(n, file.path());
+    JobOutcome outcome = outcomeFor(n, file.path(), file.nameBytes());
     outcome.bytes = file.stamp().size;
     const FileStamp printed = file.stamp();
     if (!m_jobServices)
