@@ -7,6 +7,7 @@
 #include "engine/SpoolManager.h"
 #include "engine/StatusTexts.h"
 #include "output/FormattedPrinter.h"
+#include "platform/FileNameBytes.h"
 #include "platform/PrintSpooler.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ const QString OutputFailed = QStringLiteral("afdrukken mislukt");
 
 } // namespace
 
-JobOutcome SpoolManager::outcomeFor(int slot, const QString& path)
+JobOutcome SpoolManager::outcomeFor(int slot, const QString& path, const QByteArray& nameBytes)
 {
     JobOutcome outcome;
     outcome.time = QDateTime::currentDateTime();
@@ -34,8 +35,9 @@ JobOutcome SpoolManager::outcomeFor(int slot, const QString& path)
     outcome.file = QFileInfo(path).fileName();
     outcome.bytes = QFileInfo(path).size();
     const SpoolerSlot* s = m_services.settings.slot(slot);
-    outcome.target = s && s->outputMode() == OutputMode::Pdf ? PdfFileName(m_services, path, slot)
-                                                             : m_services.settings.SlotPrinter(slot);
+    outcome.target = s && s->outputMode() == OutputMode::Pdf
+        ? FileNameShown(PdfFileName(m_services, path, slot, nameBytes))
+        : m_services.settings.SlotPrinter(slot);
     return outcome;
 }
 

@@ -50,6 +50,7 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
     m_requestedCycle.setSingleShot(true);
     m_requestedCycle.setInterval(0);
     connect(&m_requestedCycle, &QTimer::timeout, this, &SpoolManager::beginCycle);
+    connect(&m_folderCheck, &QTimer::timeout, this, &SpoolManager::checkFolders);
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SpoolManager::shutdown);
     m_services.settings.setStopHook([this] { stopForChange(); });
@@ -162,6 +163,8 @@ void SpoolManager::acStartExecute()
             m_writeWatch.watch(m_services.settings.SlotFolder(n));
     }
     setRunningState(true);
+    if (!m_services.settings.GetPolling())
+        m_folderCheck.start(m_settleMs > 0 ? m_settleMs : SettleMs);
     beginCycle();
 }
 
@@ -181,6 +184,7 @@ void SpoolManager::stop(bool callOffRunningJob)
         m_jobs.cancel();
     m_timer.disarm();
     m_requestedCycle.stop();
+    m_folderCheck.stop();
     unwatchAll();
     m_writeWatch.clear();
     m_services.indicators.setActivity(Indicators::Activity::Inactive);

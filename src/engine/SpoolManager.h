@@ -152,6 +152,10 @@ Q_SIGNALS:
     // the headless log may show the text.
     // The message is the failure's own text, with the reason in words after it.
     void printFailed(int slot, const QString& file, const QString& message);
+    // Something happened to slot n's folder that the user should know, in words: it went
+    // away (nothing prints from it meanwhile), it is back and watched again, or another
+    // folder took its place that is not used.
+    void folderNotice(int slot, const QString& folder, const QString& message);
     // One for every file that was printed, failed, or was skipped.
     void jobFinished(const JobOutcome& outcome);
     // How far the file that prints now has come; a few times a second at most, and only for a
@@ -183,10 +187,17 @@ private:
     // What the cycle keeps about a slot's folder between cycles.
     struct SlotState
     {
-        // The folder as the first cycle after the start found it; a later cycle that finds
-        // another folder under the configured path prints nothing from it.
+        // The folder as the first cycle after the start found it, and the path it is at with
+        // every link resolved. A later cycle that finds another folder under the configured
+        // path takes it only when it is that folder made anew: at the same place and of the
+        // same owner (or ours); from any other it prints nothing.
         std::optional<FileStamp> folder;
+        QString realPath;
         bool swapReported = false;
+        // The folder was missing at the last look while the manager ran (and that was said).
+        bool gone = false;
+        // What the last cycle found under the path (nothing: no folder), for checkFolders.
+        std::optional<FileStamp> looked;
         // Per file name: the file as last seen, and since when it has not changed (for
         // files whose readiness only time can tell).
         struct Seen
@@ -216,6 +227,14 @@ private:
     void processSlot(
         SpoolerSlot& slot, const SpoolMask& mask, ExclusiveOpenTest& openTest, std::deque<QueuedFile>& ready);
     std::optional<SpoolDirectory> openFolder(SpoolerSlot& slot);
+    // Takes dir as the slot's folder: what was seen of the one before is forgotten.
+    void takeFolder(int slot, const SpoolDirectory& dir, const QString& realPath);
+    // A running manager watches the folder again where its watch went with the folder.
+    void watchAgain(const QString& folder);
+    // Runs a cycle when an active slot's folder is no longer what the last cycle found there
+    // (gone, back, another one): a folder moved away, made anew or mounted over raises no
+    // notification of its own watch.
+    void checkFolders();
     QString rowStatus(
         int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest);
     QString readyStatus(
@@ -256,7 +275,7 @@ private:
 
     // Outcomes of the cycle (CycleOutcomes.cpp).
     qint64 now() const { return m_clock(); }
-    JobOutcome outcomeFor(int slot, const QString& path);
+    JobOutcome outcomeFor(int slot, const QString& path, const QByteArray& nameBytes = {});
     void showWaitingFailures(int slot, QList<StatusRow>& rows);
     void showRecentlyPrinted(int slot, QList<StatusRow>& rows);
     void retryWhenServerIsBack();
@@ -276,6 +295,8 @@ private:
     // Runs a requested cycle from the event loop: folder notifications that come in a
     // burst make one cycle, and a request during a cycle runs after it.
     QTimer m_requestedCycle;
+    // While folders are watched: looks at them every settle delay (checkFolders).
+    QTimer m_folderCheck;
     bool m_inCycle = false;
     bool m_cycleAgain = false;
     ReportJobPrinter m_reportJobPrinter;

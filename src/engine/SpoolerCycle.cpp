@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSet>
 
 #include <cstdlib>
@@ -37,6 +39,26 @@ bool trustedAsRoot(const SpoolDirectory& dir, const FileStamp& stamp)
     if (::geteuid() != 0)
         return true;
     return stamp.links <= 1 && dir.ownerCouldWrite(stamp.owner);
+#endif
+}
+
+const QString FolderBack = QStringLiteral("de map is er weer en wordt weer bewaakt");
+
+// A folder found under a slot's path in place of the one the manager took is that folder made
+// anew (deleted and created again) when it lies at the same place, every link resolved, and
+// belongs to the same owner or to us. A link to another folder, or a folder that another user
+// made there, is not taken: root would print and delete files it was never meant to.
+bool madeAnew(
+    const FileStamp& before, const QString& realPathBefore, const FileStamp& now, const QString& realPathNow)
+{
+    if (realPathNow.isEmpty() || realPathNow != realPathBefore)
+        return false;
+#ifdef _WIN32
+    Q_UNUSED(before);
+    Q_UNUSED(now);
+    return true;
+#else
+    return now.owner == before.owner || now.owner == ::geteuid();
 #endif
 }
 
@@ -201,23 +223,84 @@ std::optional<SpoolDirectory> SpoolManager::openFolder(SpoolerSlot& slot)
 {
     const int n = slot.number();
     SlotState& state = m_slots[static_cast<std::size_t>(n - 1)];
-    std::optional<SpoolDirectory> dir = SpoolDirectory::open(m_services.settings.SlotFolder(n));
-    if (!dir)
-        return dir;
-    if (!state.folder) {
-        state.folder = dir->identity();
-    } else if (!state.folder->sameFile(dir->identity())) {
-        // Someone who may write the folder's parent swapped the folder (for a link to
-        // another one, say): nothing is printed or deleted there until the next start.
-        if (!state.swapReported) {
-            state.swapReported = true;
-            Q_EMIT printFailed(n, dir->folder(),
-                QStringLiteral("de map is sinds de start vervangen door een andere; er wordt niets uit "
-                               "afgedrukt tot de printmanager opnieuw start"));
+    const QString path = m_services.settings.SlotFolder(n);
+    std::optional<SpoolDirectory> dir = SpoolDirectory::open(path);
+    state.looked = dir ? std::optional<FileStamp>(dir->identity()) : std::nullopt;
+    if (!dir) {
+        if (m_running && state.folder && !state.gone) {
+            state.gone = true;
+            Q_EMIT folderNotice(n, path,
+                QStringLiteral("de map is verdwenen; zodra ze er weer is, wordt ze weer bewaakt en "
+                               "afgedrukt"));
         }
-        return std::nullopt;
+        return dir;
     }
+    const QString realPath = QFileInfo(path).canonicalFilePath();
+    if (!state.folder) {
+        takeFolder(n, *dir, realPath);
+    } else if (!state.folder->sameFile(dir->identity())) {
+        if (!madeAnew(*state.folder, state.realPath, dir->identity(), realPath)) {
+            // Someone who may write the folder's parent swapped the folder (for a link to
+            // another one, say): nothing is printed or deleted there until the next start.
+            if (!state.swapReported) {
+                state.swapReported = true;
+                Q_EMIT folderNotice(n, dir->folder(),
+                    QStringLiteral("de map is sinds de start vervangen door een andere; er wordt niets "
+                                   "uit afgedrukt tot de printmanager opnieuw start"));
+            }
+            return std::nullopt;
+        }
+        takeFolder(n, *dir, realPath);
+        Q_EMIT folderNotice(n, path, FolderBack);
+    } else if (state.gone) {
+        state.gone = false;
+        // Moved away and back, or made anew on the inode of the one that went.
+        Q_EMIT folderNotice(n, path, FolderBack);
+    }
+    watchAgain(path);
     return dir;
+}
+
+void SpoolManager::takeFolder(int slot, const SpoolDirectory& dir, const QString& realPath)
+{
+    SlotState& state = m_slots[static_cast<std::size_t>(slot - 1)];
+    const bool another = state.folder.has_value();
+    state.folder = dir.identity();
+    state.realPath = realPath;
+    state.swapReported = false;
+    state.gone = false;
+    state.seen.clear();
+    if (another && m_running) {
+        // The watches were on the folder that went.
+        m_writeWatch.forget(dir.folder());
+        m_watcher->removePath(dir.folder());
+    }
+}
+
+void SpoolManager::watchAgain(const QString& folder)
+{
+    if (!m_running)
+        return;
+    m_writeWatch.watch(folder);
+    if (!m_services.settings.GetPolling() && !m_watcher->directories().contains(folder))
+        m_watcher->addPath(folder);
+}
+
+void SpoolManager::checkFolders()
+{
+    bool changed = false;
+    for (int n = 1; n <= Settings::SlotCount; ++n) {
+        const QString folder = m_services.settings.SlotFolder(n);
+        if (!m_services.settings.SlotActive(n) || folder.isEmpty())
+            continue;
+        std::optional<FileStamp> now = StampOfPath(folder);
+        if (now && now->kind != FileStamp::Kind::Directory)
+            now.reset();
+        const std::optional<FileStamp>& looked = m_slots[static_cast<std::size_t>(n - 1)].looked;
+        changed = changed || now.has_value() != looked.has_value() || (now && !now->sameFile(*looked));
+    }
+    if (changed)
+        requestCycle();
 }
 
 void SpoolManager::processSlot(
@@ -373,7 +456,7 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
     const int n = queued.slot;
     m_services.settings.slot(n)->setRowStatus(queued.row, StatusText::Printing);
     // One job each; a file that fails waits for its retry while the others go on.
-    JobOutcome outcome = outcomeFor(n, file.path());
+    JobOutcome outcome = outcomeFor(n, file.path(), file.nameBytes());
     outcome.bytes = file.stamp().size;
     const FileStamp printed = file.stamp();
     if (!m_jobServices)

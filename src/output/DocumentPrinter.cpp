@@ -6,6 +6,7 @@
 #include "output/FormattedPrinter.h"
 #include "output/SpoolDocument.h"
 #include "output/TextPages.h"
+#include "platform/FileNameBytes.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SpoolDirectory.h"
 
@@ -179,19 +180,20 @@ bool PrintSpoolDocument(
     }
 
     if (pdf) {
-        const QString name = WriteNewPdfFile(
-            PdfFileName(services, spoolFile.path(), slot), [&](const PdfWriter::Sink& sink) {
-                if (document.type == DocumentType::Pdf)
-                    bytes.copyTo(sink);
-                else
-                    PostScriptToPdf(bytes, title, sink);
-            });
+        const QString name
+            = WriteNewPdfFile(PdfFileName(services, spoolFile.path(), slot, spoolFile.nameBytes()),
+                [&](const PdfWriter::Sink& sink) {
+                    if (document.type == DocumentType::Pdf)
+                        bytes.copyTo(sink);
+                    else
+                        PostScriptToPdf(bytes, title, sink);
+                });
         NoteOutput(document.type == DocumentType::Pdf
                 ? QStringLiteral("%1: een PDF-document, geen DOS-tekst; ongewijzigd bewaard als %2")
-                      .arg(title, QDir::toNativeSeparators(name))
+                      .arg(title, QDir::toNativeSeparators(FileNameShown(name)))
                 : QStringLiteral(
                     "%1: een PostScript-document, geen DOS-tekst; met Ghostscript omgezet naar %2")
-                      .arg(title, QDir::toNativeSeparators(name)));
+                      .arg(title, QDir::toNativeSeparators(FileNameShown(name))));
         return true;
     }
 

@@ -16,6 +16,7 @@
 #include "output/PositionedPages.h"
 #include "output/SettingsEscapeTable.h"
 #include "output/TextPageStream.h"
+#include "platform/FileNameBytes.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SpoolDirectory.h"
 
@@ -154,7 +155,7 @@ void RequirePdfPrinter(PrintSpooler& spooler, const QString& printer)
     throw PrintError(words, words);
 }
 
-QString PdfFileName(Services& services, const QString& path, int slot)
+QString PdfFileName(Services& services, const QString& path, int slot, const QByteArray& nameBytes)
 {
 #ifdef Q_OS_WIN
     QString folder = QStringLiteral("C:\\Temp");
@@ -163,7 +164,7 @@ QString PdfFileName(Services& services, const QString& path, int slot)
 #endif
     if (const SpoolerSlot* s = services.settings.slot(slot))
         folder = s->pdfFolder();
-    QString name = QFileInfo(path).fileName();
+    QString name = nameBytes.isEmpty() ? QFileInfo(path).fileName() : FileNameText(nameBytes);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
@@ -189,7 +190,7 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
     // Shows the activity indicator again however the job ends, after the last message.
     ActivityHiddenWhilePrinting activity(services.indicators);
     // A PDF written over its own spool file would be removed with it once the job is done.
-    const QString pdfFile = pdf ? PdfFileName(services, path, slot) : QString();
+    const QString pdfFile = pdf ? PdfFileName(services, path, slot, file.nameBytes()) : QString();
     if (pdf && SameFile(path, pdfFile))
         throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"),
             "PDF-bestand zou het spoolbestand zelf vervangen");

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -124,6 +125,14 @@ void TrayShell::connectManager()
                               "zijn gewijzigd. Klik hier of kies Start om weer af te drukken."),
             QSystemTrayIcon::Information, true);
     });
+    connect(&m_manager, &SpoolManager::folderNotice, this,
+        [this](int slot, const QString& folder, const QString& message) {
+            const QString text = QStringLiteral("Spooler %1: %2: %3")
+                                     .arg(slot)
+                                     .arg(QDir::toNativeSeparators(folder), message);
+            m_window->showNotice(text);
+            notify(text, QSystemTrayIcon::Warning);
+        });
     connect(&m_manager, &SpoolManager::jobFinished, this, [this](const JobOutcome& o) { jobFinished(o); });
     connect(&m_manager, &SpoolManager::jobProgress, this,
         [this](int slot, const QString& file, const JobProgressState& state) {
