@@ -113,6 +113,12 @@ public:
     // SettingsWriteError.
     std::string readValue(const std::string& section, const std::string& key, const std::string& def) const;
     void writeValue(const std::string& section, const std::string& key, const std::string& value);
+    // The same for a value of single bytes (the escape-code table): a windows-1252 file holds
+    // them as they are, a UTF-8 file as the characters they are in windows-1252. So the bytes
+    // stay the same when a save turns the file into UTF-8, and a table typed into a UTF-8
+    // file gives the bytes of what was typed.
+    std::string readBytes(const std::string& section, const std::string& key, const std::string& def) const;
+    void writeBytes(const std::string& section, const std::string& key, const std::string& bytes);
 
 Q_SIGNALS:
     void generalChanged(); // polling, automatic start or report use changed

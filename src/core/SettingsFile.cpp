@@ -54,6 +54,23 @@ std::string toIni(IniFile& ini, const QString& text)
     return text.toUtf8().toStdString();
 }
 
+// A value of single bytes as the file spells them (see Settings::readBytes). A character
+// that windows-1252 lacks (typed into a UTF-8 file) leaves the value's bytes as they are.
+std::string bytesFromIni(const IniFile& ini, const std::string& value)
+{
+    if (!IsUtf8Text(ini.bytes()))
+        return value;
+    return ToWindows1252(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())))
+        .value_or(value);
+}
+
+std::string bytesToIni(const IniFile& ini, const std::string& bytes)
+{
+    if (!IsUtf8Text(ini.bytes()))
+        return bytes;
+    return FromWindows1252(bytes).toUtf8().toStdString();
+}
+
 // The user's decimal separator for numbers in the file. One that has no single byte of its
 // own (rare) falls back to the point.
 char decimalSeparator()
@@ -323,5 +340,19 @@ std::string Settings::readValue(
 void Settings::writeValue(const std::string& section, const std::string& key, const std::string& value)
 {
     updateIniFile(m_iniPath, [&](IniFile& ini) { ini.setValue(section, key, value); });
+    Q_EMIT written();
+}
+
+std::string Settings::readBytes(
+    const std::string& section, const std::string& key, const std::string& def) const
+{
+    const IniFile ini = readIniFile(m_iniPath);
+    const std::optional<std::string> value = ini.value(section, key);
+    return value ? bytesFromIni(ini, *value) : def;
+}
+
+void Settings::writeBytes(const std::string& section, const std::string& key, const std::string& bytes)
+{
+    updateIniFile(m_iniPath, [&](IniFile& ini) { ini.setValue(section, key, bytesToIni(ini, bytes)); });
     Q_EMIT written();
 }

@@ -6,6 +6,7 @@
 #include "platform/WriteWatch.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #ifndef _WIN32
@@ -32,6 +33,26 @@ bool trustedAsRoot(const SpoolDirectory& dir, const FileStamp& stamp)
 #endif
 }
 
+const QString FolderBack = QStringLiteral("de map is er weer en wordt weer bewaakt");
+
+// A folder found under a slot's path in place of the one the scanner took is that folder made
+// anew (deleted and created again) when it lies at the same place, every link resolved, and
+// belongs to the same owner or to us. A link to another folder, or a folder that another user
+// made there, is not taken: root would print and delete files it was never meant to.
+bool madeAnew(
+    const FileStamp& before, const QString& realPathBefore, const FileStamp& now, const QString& realPathNow)
+{
+    if (realPathNow.isEmpty() || realPathNow != realPathBefore)
+        return false;
+#ifdef _WIN32
+    Q_UNUSED(before);
+    Q_UNUSED(now);
+    return true;
+#else
+    return now.owner == before.owner || now.owner == ::geteuid();
+#endif
+}
+
 } // namespace
 
 FolderScanner::FolderScanner(
@@ -52,23 +73,68 @@ std::optional<SpoolDirectory> FolderScanner::openFolder(int slot, const QString&
 {
     SlotFolder& state = slotFolder(slot);
     std::optional<SpoolDirectory> dir = SpoolDirectory::open(folder);
-    if (!dir)
-        return dir;
-    if (!state.folder) {
-        state.folder = dir->identity();
-    } else if (!state.folder->sameFile(dir->identity())) {
-        // Someone who may write the folder's parent swapped the folder (for a link to
-        // another one, say): nothing is printed or deleted there until the next start.
-        if (!state.swapReported) {
-            state.swapReported = true;
-            if (m_folderSwapped)
-                m_folderSwapped(slot, dir->folder(),
-                    QStringLiteral("de map is sinds de start vervangen door een andere; er wordt niets uit "
-                                   "afgedrukt tot de printmanager opnieuw start"));
+    state.looked = dir ? std::optional<FileStamp>(dir->identity()) : std::nullopt;
+    if (!dir) {
+        if (m_running && state.folder && !state.gone) {
+            state.gone = true;
+            notice(slot, folder,
+                QStringLiteral("de map is verdwenen; zodra ze er weer is, wordt ze weer bewaakt en "
+                               "afgedrukt"));
         }
-        return std::nullopt;
+        return dir;
     }
+    const QString realPath = QFileInfo(folder).canonicalFilePath();
+    bool anew = false;
+    if (!state.folder) {
+        takeFolder(slot, *dir, realPath);
+    } else if (!state.folder->sameFile(dir->identity())) {
+        if (!madeAnew(*state.folder, state.realPath, dir->identity(), realPath)) {
+            // Someone who may write the folder's parent swapped the folder (for a link to
+            // another one, say): nothing is printed or deleted there until the next start.
+            if (!state.swapReported) {
+                state.swapReported = true;
+                notice(slot, dir->folder(),
+                    QStringLiteral("de map is sinds de start vervangen door een andere; er wordt niets "
+                                   "uit afgedrukt tot de printmanager opnieuw start"));
+            }
+            return std::nullopt;
+        }
+        takeFolder(slot, *dir, realPath);
+        anew = true;
+        notice(slot, folder, FolderBack);
+    } else if (state.gone) {
+        state.gone = false;
+        // Moved away and back, or made anew on the inode of the one that went.
+        notice(slot, folder, FolderBack);
+    }
+    if (m_folderTaken)
+        m_folderTaken(folder, anew);
     return dir;
+}
+
+void FolderScanner::takeFolder(int slot, const SpoolDirectory& dir, const QString& realPath)
+{
+    SlotFolder& state = slotFolder(slot);
+    state.folder = dir.identity();
+    state.realPath = realPath;
+    state.swapReported = false;
+    state.gone = false;
+    state.seen.clear();
+}
+
+void FolderScanner::notice(int slot, const QString& folder, const QString& words) const
+{
+    if (m_folderNotice)
+        m_folderNotice(slot, folder, words);
+}
+
+bool FolderScanner::changedSinceListing(int slot, const QString& folder) const
+{
+    std::optional<FileStamp> now = StampOfPath(folder);
+    if (now && now->kind != FileStamp::Kind::Directory)
+        now.reset();
+    const std::optional<FileStamp>& looked = m_slots[static_cast<std::size_t>(slot - 1)].looked;
+    return now.has_value() != looked.has_value() || (now && !now->sameFile(*looked));
 }
 
 FolderScanner::Listing FolderScanner::list(

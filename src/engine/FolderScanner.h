@@ -42,15 +42,29 @@ public:
 
     // How long a file whose writer nobody can see must stay unchanged to count as finished.
     void setSettleDelay(int ms) { m_settleMs = ms; }
-    // Tells that the folder of a slot was swapped for another since the start (once).
-    void onFolderSwapped(std::function<void(int slot, const QString& folder, const QString& words)> report)
+    // Tells in words what happened to a slot's folder: it went away (said only while the
+    // manager runs), it is back, or another folder took its place that is not used.
+    void onFolderNotice(std::function<void(int slot, const QString& folder, const QString& words)> notice)
     {
-        m_folderSwapped = std::move(report);
+        m_folderNotice = std::move(notice);
     }
+    // Called for every folder a listing takes: the manager watches it again where its watch
+    // went with the folder. anew: it is a new folder under the path (made anew), and the
+    // watches were on the one that went.
+    void onFolderTaken(std::function<void(const QString& folder, bool anew)> taken)
+    {
+        m_folderTaken = std::move(taken);
+    }
+    // Whether the manager runs: only then is a folder that went away said.
+    void setRunning(bool running) { m_running = running; }
     // The next listing of every slot begins afresh (at a start).
     void forget();
     // Lists slot n's folder: the files that match the mask, each with its state.
     Listing list(int slot, const QString& folder, const SpoolMask& mask, ExclusiveOpenTest& openTest);
+    // Whether slot n's folder is no longer what the last listing found there (gone, back,
+    // another one): a folder moved away, made anew or mounted over raises no notification of
+    // its own watch.
+    bool changedSinceListing(int slot, const QString& folder) const;
 
 private:
     // What the start after a crash makes of a file whose job was on its way (ServerJobs.cpp).
@@ -63,6 +77,9 @@ private:
     ServerJobSettled settleServerJob(const PrintJournal::Entry& entry);
 
     std::optional<SpoolDirectory> openFolder(int slot, const QString& folder);
+    // Takes dir as the slot's folder: what was seen of the one before is forgotten.
+    void takeFolder(int slot, const SpoolDirectory& dir, const QString& realPath);
+    void notice(int slot, const QString& folder, const QString& words) const;
     FileState stateOf(
         int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest);
     FileState readyState(
@@ -72,10 +89,17 @@ private:
     // What the scanner keeps about a slot's folder between listings.
     struct SlotFolder
     {
-        // The folder as the first listing after the start found it; a later listing that finds
-        // another folder under the configured path prints nothing from it.
+        // The folder as the first listing after the start found it, and the path it is at with
+        // every link resolved. A later listing that finds another folder under the configured
+        // path takes it only when it is that folder made anew: at the same place and of the
+        // same owner (or ours); from any other it prints nothing.
         std::optional<FileStamp> folder;
+        QString realPath;
         bool swapReported = false;
+        // The folder was missing at the last look while the manager ran (and that was said).
+        bool gone = false;
+        // What the last listing found under the path (nothing: no folder).
+        std::optional<FileStamp> looked;
         // Per file name: the file as last seen, and since when it has not changed (for files
         // whose readiness only time can tell).
         struct Seen
@@ -91,7 +115,9 @@ private:
     PrintJournal& m_journal;
     const WriteWatch& m_writes;
     std::function<qint64()> m_clock;
-    std::function<void(int, const QString&, const QString&)> m_folderSwapped;
+    std::function<void(int, const QString&, const QString&)> m_folderNotice;
+    std::function<void(const QString&, bool)> m_folderTaken;
+    bool m_running = false;
     int m_settleMs = 0;
     std::array<SlotFolder, 5> m_slots;
 };

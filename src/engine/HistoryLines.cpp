@@ -71,6 +71,8 @@ QByteArray entryLine(const JobOutcome& o, const QString& number)
         { QStringLiteral("bytes"), o.bytes },
         { QStringLiteral("resultaat"), keyOf(o.result) },
     };
+    if (o.pages > 0)
+        json.insert(QStringLiteral("paginas"), o.pages);
     if (!o.reason.isEmpty())
         json.insert(Reason, o.reason);
     if (!o.keptCopy.isEmpty())
@@ -109,6 +111,7 @@ std::optional<JobOutcome> fromEntryLine(const QByteArray& line)
     o.file = json->value(QStringLiteral("bestand")).toString();
     o.target = json->value(QStringLiteral("doel")).toString();
     o.bytes = json->value(QStringLiteral("bytes")).toInteger();
+    o.pages = json->value(QStringLiteral("paginas")).toInt();
     o.reason = json->value(Reason).toString();
     o.keptCopy = json->value(QStringLiteral("kopie")).toString();
     o.attempts = json->value(Attempts).toInt();

@@ -12,8 +12,8 @@
 // The lines of the job history file (JSON Lines, oldest first). An outcome is one line with
 // the keys "tijd", "spooler", "bestand", "doel", "bytes", "resultaat" ("printed", "failed",
 // "skipped" or "cancelled"; older files hold the window's words there), and where they apply
-// "melding", "kopie", "pogingen" (failures in a row) and "nr" (the entry's number, given to
-// a failure). A file that keeps failing has one entry: every later failure appends an update
+// "paginas", "melding", "kopie", "pogingen" (failures in a row) and "nr" (the entry's number,
+// given to a failure). A file that keeps failing has one entry: every later failure appends an update
 // line {"bijwerking": nr, "tijd", "pogingen", "melding"} that the reader folds into the entry
 // with that number. Lines are only ever appended, so a crash costs at most the line being
 // written; a reader of an older version passes the update lines over (they have no

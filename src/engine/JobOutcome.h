@@ -17,6 +17,7 @@ struct JobOutcome
     QString file; // the spool file's name, without folder
     QString target; // the printer, or the PDF file for a PDF slot
     qint64 bytes = 0; // size of the spool file
+    int pages = 0; // pages laid out (formatted and PDF jobs); 0 where not known, as for raw jobs
     Result result = Result::Printed;
     QString reason; // in the user's words; empty when nothing went wrong
     QString keptCopy; // where a copy of the file is kept (archive, "niet afgedrukt"), if anywhere

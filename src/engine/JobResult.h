@@ -20,6 +20,8 @@ struct JobResult
     bool serverDown = false; // no print server answered: tried again as soon as one does
     bool tooLarge = false; // out of memory: tried again only when asked or when the file changes
     QString notes; // of a printed job: what the output path remarked on the way
+    int pages = 0; // pages laid out (formatted and PDF jobs)
+    QString written; // the PDF file written, under its final name
 
     // Runs print (true: printed) and makes the result of how it ended, exceptions included.
     static JobResult of(const std::function<bool()>& print);

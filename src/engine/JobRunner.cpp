@@ -11,6 +11,8 @@
 #include "platform/FailureWords.h"
 #include "platform/SpoolDirectory.h"
 
+#include <QFileInfo>
+
 JobRunner::JobRunner(PrintJournal& journal)
     : m_journal(journal)
     , m_outputPaths {
@@ -33,10 +35,18 @@ void JobRunner::run(const Services& live, int slot, const QString& printer, cons
     auto result = std::make_shared<JobResult>();
     auto spoolFile = std::make_shared<SpoolFile>(std::move(file));
     m_jobs.run(
-        [this, services = m_jobServices, result, spoolFile, printer, slot, name] {
+        [this, services = m_jobServices, result, spoolFile, printer, slot, name, report = m_progress,
+            interval = m_progressMs] {
             // What the output path remarks on the way ("no paper A5; printed on A4") goes
             // with the outcome.
             const JobNotes notes;
+            const QString fileName = QFileInfo(spoolFile->path()).fileName();
+            const JobProgress::Scope progress(
+                [&report, slot, fileName](const JobProgressState& state) {
+                    if (report)
+                        report(slot, fileName, state);
+                },
+                interval);
             const FileStamp stamp = spoolFile->stamp();
             // The server's number of the job goes into the journal before its first byte, so
             // that after a crash the next start asks the server instead of printing again.
@@ -61,6 +71,8 @@ void JobRunner::run(const Services& live, int slot, const QString& printer, cons
             });
             *result = JobResult::of([&] { return printJob(jobServices, printer, *spoolFile, slot); });
             result->notes = notes.joined();
+            result->pages = progress.state().pages;
+            result->written = progress.written();
         },
         [result, then = std::move(then)] { then(*result); });
 }

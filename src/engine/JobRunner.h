@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JobProgress.h"
 #include "core/Services.h"
 #include "engine/JobResult.h"
 #include "engine/JobThread.h"
@@ -41,6 +42,14 @@ public:
 
     void setReportJobPrinter(ReportJobPrinter printer) { m_reportJobPrinter = std::move(printer); }
     void setOutputPaths(OutputPaths paths) { m_outputPaths = std::move(paths); }
+    // How far a job has come, at most once per intervalMs: called on the job thread with the
+    // slot and the file's name (the receiver takes it to its own thread).
+    using ProgressReport = std::function<void(int slot, const QString& file, const JobProgressState& state)>;
+    void setProgressReport(ProgressReport report, int intervalMs)
+    {
+        m_progress = std::move(report);
+        m_progressMs = intervalMs;
+    }
 
     // Prints file (its name in the folder as bytes) for the slot on the job thread; then
     // calls then with the result on this thread, from the event loop.
@@ -62,6 +71,8 @@ private:
     PrintJournal& m_journal;
     ReportJobPrinter m_reportJobPrinter;
     OutputPaths m_outputPaths;
+    ProgressReport m_progress;
+    int m_progressMs = 250;
     std::shared_ptr<JobServices> m_jobServices;
     // Last, so that it is gone (its job ended) before anything its jobs use.
     JobThread m_jobs;

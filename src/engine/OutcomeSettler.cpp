@@ -5,6 +5,7 @@
 #include "engine/FileArchive.h"
 #include "engine/PrintJournal.h"
 #include "output/FormattedPrinter.h"
+#include "platform/FileNameBytes.h"
 #include "platform/PrintSpooler.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,7 +32,7 @@ OutcomeSettler::OutcomeSettler(Services& services, PrintJournal& journal, std::f
     , m_exitAfterAccept(qEnvironmentVariableIsSet("QUILLMAR_TEST_EXIT_AFTER_ACCEPT"))
 { }
 
-JobOutcome OutcomeSettler::outcomeFor(int slot, const QString& path) const
+JobOutcome OutcomeSettler::outcomeFor(int slot, const QString& path, const QByteArray& nameBytes) const
 {
     JobOutcome outcome;
     outcome.time = QDateTime::currentDateTime();
@@ -38,14 +40,22 @@ JobOutcome OutcomeSettler::outcomeFor(int slot, const QString& path) const
     outcome.file = QFileInfo(path).fileName();
     outcome.bytes = QFileInfo(path).size();
     const SpoolerSlot* s = m_services.settings.slot(slot);
-    outcome.target = s && s->outputMode() == OutputMode::Pdf ? PdfFileName(m_services, path, slot)
-                                                             : m_services.settings.SlotPrinter(slot);
+    outcome.target = s && s->outputMode() == OutputMode::Pdf
+        ? FileNameShown(PdfFileName(m_services, path, slot, nameBytes))
+        : m_services.settings.SlotPrinter(slot);
     return outcome;
 }
 
 void OutcomeSettler::settle(SpoolerSlot& slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
     const QByteArray& name, const FileStamp& printed, const JobResult& result)
 {
+    outcome.pages = result.pages;
+    // A PDF slot's outcome names the file as it was written (a free name beside an existing
+    // one), and one that was not written names only the folder it was meant for.
+    if (!result.written.isEmpty())
+        outcome.target = result.written;
+    else if (slot.outputMode() == OutputMode::Pdf)
+        outcome.target = slot.pdfFolder();
     // A job that did not go out was withdrawn from the server: the journal lets go of it.
     if (result.end != JobResult::End::Printed && m_journal.stateOf(printed) == PrintJournal::State::Sending)
         m_journal.forget(printed);
@@ -110,6 +120,25 @@ void OutcomeSettler::showRecentlyPrinted(int slot, QList<StatusRow>& rows)
     }
 }
 
+void OutcomeSettler::dropFadedRows()
+{
+    // Between cycles no row stands for a queued file: the next cycle lists them all anew.
+    for (int n = 1; n <= Settings::SlotCount; ++n) {
+        QList<Printed>& recent = m_recentlyPrinted[n];
+        recent.removeIf([this](const Printed& p) { return now() - p.at > ShowPrintedMs; });
+        SpoolerSlot* slot = m_services.settings.slot(n);
+        QList<StatusRow> rows = slot->statusList();
+        const qsizetype before = rows.size();
+        rows.removeIf([&recent](const StatusRow& row) {
+            return row.state == FileState::Printed
+                && std::none_of(
+                    recent.cbegin(), recent.cend(), [&row](const Printed& p) { return p.file == row.file; });
+        });
+        if (rows.size() != before)
+            slot->setStatusList(rows);
+    }
+}
+
 void OutcomeSettler::retryWhenServerIsBack()
 {
     if (!m_retries.anyServerDown() || now() - m_lastServerProbe < ServerProbeMs)
@@ -153,6 +182,8 @@ void OutcomeSettler::finishPrinted(SpoolerSlot& slot, int row, JobOutcome outcom
         m_journal.forget(printed);
         slot.setRowState(row, FileState::Printed, outcome.reason);
         m_recentlyPrinted[n].append({ outcome.file, now(), outcome.reason });
+        // Without this, the row would wait for the folder's next event to go.
+        QTimer::singleShot(ShowPrintedMs + 100, this, [this] { Q_EMIT printedRowsFading(); });
     }
     finishOutcome(outcome, m_retries.forget(n, outcome.file));
 }

@@ -34,14 +34,17 @@ public:
 
     OutcomeSettler(Services& services, PrintJournal& journal, std::function<qint64()> clock);
 
-    // The outcome of a job on the file at path, as it begins.
-    JobOutcome outcomeFor(int slot, const QString& path) const;
+    // The outcome of a job on the file at path (nameBytes: its name in the folder as bytes,
+    // which a PDF file's name keeps), as it begins.
+    JobOutcome outcomeFor(int slot, const QString& path, const QByteArray& nameBytes = {}) const;
     // Settles a job's end: the row's state, the journal, the file and the retries.
     void settle(SpoolerSlot& slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
         const QByteArray& name, const FileStamp& printed, const JobResult& result);
     // A listing's rows as shown: files waiting for their retry fail still, and files printed a
     // moment ago are added.
     void showOnRows(int slot, QList<StatusRow>& rows);
+    // Takes the "afgedrukt" rows whose time is over out of the lists, between cycles.
+    void dropFadedRows();
 
     // Failing files wait before they are tried again. This lets every one of them go at the
     // next cycle; retryWhenServerIsBack those that waited for a print server that answers
@@ -62,6 +65,8 @@ Q_SIGNALS:
     void printFailed(int slot, const QString& file, const QString& message);
     void jobFinished(const JobOutcome& outcome);
     void failuresChanged();
+    // A printed row's time in the list is over (ShowPrintedMs after it was printed).
+    void printedRowsFading();
 
 private:
     qint64 now() const { return m_clock(); }

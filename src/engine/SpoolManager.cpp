@@ -40,9 +40,12 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
     , m_runner(m_journal)
 {
     m_steady.start();
-    m_scanner.onFolderSwapped([this](int slot, const QString& folder, const QString& words) {
-        Q_EMIT printFailed(slot, folder, words);
+    m_scanner.onFolderNotice([this](int slot, const QString& folder, const QString& words) {
+        Q_EMIT folderNotice(slot, folder, words);
     });
+    m_scanner.onFolderTaken([this](const QString& folder, bool anew) { watchAgain(folder, anew); });
+    setProgressInterval(ProgressMs);
+    connect(&m_settler, &OutcomeSettler::printedRowsFading, this, &SpoolManager::fadePrinted);
     connect(&m_settler, &OutcomeSettler::printFailed, this, &SpoolManager::printFailed);
     connect(&m_settler, &OutcomeSettler::jobFinished, this, &SpoolManager::jobFinished);
     connect(&m_settler, &OutcomeSettler::failuresChanged, this, &SpoolManager::failuresChanged);
@@ -51,6 +54,7 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
     m_requestedCycle.setSingleShot(true);
     m_requestedCycle.setInterval(0);
     connect(&m_requestedCycle, &QTimer::timeout, this, &SpoolManager::beginCycle);
+    connect(&m_folderCheck, &QTimer::timeout, this, &SpoolManager::checkFolders);
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SpoolManager::shutdown);
     m_services.settings.setStopHook([this] { stopForChange(); });
@@ -63,6 +67,18 @@ void SpoolManager::setSettleDelay(int ms)
 {
     m_settleMs = ms;
     m_scanner.setSettleDelay(ms);
+}
+
+void SpoolManager::setProgressInterval(int ms)
+{
+    // The window learns how far the job has come through its own event loop.
+    m_runner.setProgressReport(
+        [this](int slot, const QString& file, const JobProgressState& state) {
+            QMetaObject::invokeMethod(
+                this, [this, slot, file, state] { Q_EMIT jobProgress(slot, file, state); },
+                Qt::QueuedConnection);
+        },
+        ms);
 }
 
 int SpoolManager::pollingInterval()
@@ -156,6 +172,8 @@ void SpoolManager::acStartExecute()
             m_writeWatch.watch(m_services.settings.SlotFolder(n));
     }
     setRunningState(true);
+    if (!m_services.settings.GetPolling())
+        m_folderCheck.start(m_settleMs > 0 ? m_settleMs : SettleMs);
     beginCycle();
 }
 
@@ -175,6 +193,7 @@ void SpoolManager::stop(bool callOffRunningJob)
         m_runner.cancel();
     m_timer.disarm();
     m_requestedCycle.stop();
+    m_folderCheck.stop();
     unwatchAll();
     m_writeWatch.clear();
     m_services.indicators.setActivity(Indicators::Activity::Inactive);
@@ -241,9 +260,35 @@ void SpoolManager::unwatchAll()
         m_watcher->removePaths(watched);
 }
 
+void SpoolManager::watchAgain(const QString& folder, bool anew)
+{
+    if (!m_running)
+        return;
+    if (anew) {
+        m_writeWatch.forget(folder);
+        m_watcher->removePath(folder);
+    }
+    m_writeWatch.watch(folder);
+    if (!m_services.settings.GetPolling() && !m_watcher->directories().contains(folder))
+        m_watcher->addPath(folder);
+}
+
+void SpoolManager::checkFolders()
+{
+    bool changed = false;
+    for (int n = 1; n <= Settings::SlotCount && !changed; ++n) {
+        const QString folder = m_services.settings.SlotFolder(n);
+        if (m_services.settings.SlotActive(n) && !folder.isEmpty())
+            changed = m_scanner.changedSinceListing(n, folder);
+    }
+    if (changed)
+        requestCycle();
+}
+
 void SpoolManager::setRunningState(bool running)
 {
     m_running = running;
+    m_scanner.setRunning(running);
     m_services.indicators.setStarted(running);
     Q_EMIT runningChanged(running);
 }

@@ -53,7 +53,15 @@ public:
     void setSettleDelay(int ms);
     // Whether the kernel's write and close events of folder are followed (while running).
     bool followsWritesIn(const QString& folder) const { return m_writeWatch.watching(folder); }
+    // The least time between two progress reports of a job (jobProgress).
+    static constexpr int ProgressMs = 250;
+    void setProgressInterval(int ms);
+    // How long a printed file stays in its list as "afgedrukt" after it has gone.
     static constexpr qint64 ShowPrintedMs = OutcomeSettler::ShowPrintedMs;
+    // Takes the "afgedrukt" rows whose time is over out of the lists: a running manager looks
+    // at its folders again, a stopped one drops the rows. Runs by itself when a printed row's
+    // time is over.
+    void fadePrinted();
 
     // Hooks itself into the settings so that every save stops a running manager. The
     // journal lies beside the settings file (its name with the extension ".journal").
@@ -133,8 +141,15 @@ Q_SIGNALS:
     // the headless log may show the text.
     // The message is the failure's own text, with the reason in words after it.
     void printFailed(int slot, const QString& file, const QString& message);
+    // Something happened to slot n's folder that the user should know, in words: it went
+    // away (nothing prints from it meanwhile), it is back and watched again, or another
+    // folder took its place that is not used.
+    void folderNotice(int slot, const QString& folder, const QString& message);
     // One for every file that was printed, failed, or was skipped.
     void jobFinished(const JobOutcome& outcome);
+    // How far the file that prints now has come; a few times a second at most, and only for a
+    // job that takes longer than that. Made on the job thread, received on this one.
+    void jobProgress(int slot, const QString& file, const JobProgressState& state);
     // A file began to fail, or stopped failing.
     void failuresChanged();
     void cycleFinished();
@@ -149,6 +164,11 @@ private:
     int firstInvalidSlot(StartProblem* problem);
     bool watchFolders();
     void unwatchAll();
+    // A running manager watches the folder again where its watch went with the folder; anew:
+    // the watches were on the folder that went.
+    void watchAgain(const QString& folder, bool anew);
+    // Runs a cycle when an active slot's folder is no longer what the last cycle found there.
+    void checkFolders();
     void requestCycle();
     // The polling wait: "Interval", or the default when it is 0 or below (said once).
     int pollingInterval();
@@ -184,6 +204,8 @@ private:
     // Runs a requested cycle from the event loop: folder notifications that come in a
     // burst make one cycle, and a request during a cycle runs after it.
     QTimer m_requestedCycle;
+    // While folders are watched: looks at them every settle delay (checkFolders).
+    QTimer m_folderCheck;
     bool m_inCycle = false;
     bool m_cycleAgain = false;
     int m_settleMs = SettleMs;

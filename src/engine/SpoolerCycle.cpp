@@ -144,7 +144,7 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
     const int n = queued.slot;
     m_services.settings.slot(n)->setRowState(queued.row, FileState::Printing);
     // One job each; a file that fails waits for its retry while the others go on.
-    JobOutcome outcome = m_settler.outcomeFor(n, file.path());
+    JobOutcome outcome = m_settler.outcomeFor(n, file.path(), file.nameBytes());
     outcome.bytes = file.stamp().size;
     const FileStamp printed = file.stamp();
     const QByteArray name = queued.name;
@@ -201,6 +201,17 @@ void SpoolManager::settleTick()
         beginCycle();
         return;
     }
+}
+
+void SpoolManager::fadePrinted()
+{
+    if (IsRunning()) {
+        requestCycle();
+        return;
+    }
+    if (m_inCycle)
+        return; // a refresh's cycle lists the rows anew
+    m_settler.dropFadedRows();
 }
 
 int SpoolManager::activeRowCount() const

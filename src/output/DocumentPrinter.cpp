@@ -1,10 +1,12 @@
 #include "output/DocumentPrinter.h"
 
 #include "core/JobCancel.h"
+#include "core/JobProgress.h"
 #include "core/OutputNotes.h"
 #include "output/FormattedPrinter.h"
 #include "output/SpoolDocument.h"
 #include "output/TextPages.h"
+#include "platform/FileNameBytes.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SpoolDirectory.h"
 
@@ -43,6 +45,7 @@ struct DocumentBytes
                     "Fout bij lezen van " + QFile::encodeName(file->fileName()).toStdString());
             sink(block.constData(), static_cast<std::size_t>(block.size()));
             at += block.size();
+            JobProgress::bytes(at - begin, end - begin);
         }
     }
 };
@@ -177,19 +180,20 @@ bool PrintSpoolDocument(
     }
 
     if (pdf) {
-        const QString name = WriteNewPdfFile(
-            PdfFileName(services, spoolFile.path(), slot), [&](const PdfWriter::Sink& sink) {
-                if (document.type == DocumentType::Pdf)
-                    bytes.copyTo(sink);
-                else
-                    PostScriptToPdf(bytes, title, sink);
-            });
+        const QString name
+            = WriteNewPdfFile(PdfFileName(services, spoolFile.path(), slot, spoolFile.nameBytes()),
+                [&](const PdfWriter::Sink& sink) {
+                    if (document.type == DocumentType::Pdf)
+                        bytes.copyTo(sink);
+                    else
+                        PostScriptToPdf(bytes, title, sink);
+                });
         NoteOutput(document.type == DocumentType::Pdf
                 ? QStringLiteral("%1: een PDF-document, geen DOS-tekst; ongewijzigd bewaard als %2")
-                      .arg(title, QDir::toNativeSeparators(name))
+                      .arg(title, QDir::toNativeSeparators(FileNameShown(name)))
                 : QStringLiteral(
                     "%1: een PostScript-document, geen DOS-tekst; met Ghostscript omgezet naar %2")
-                      .arg(title, QDir::toNativeSeparators(name)));
+                      .arg(title, QDir::toNativeSeparators(FileNameShown(name))));
         return true;
     }
 

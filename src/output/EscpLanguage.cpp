@@ -1,5 +1,7 @@
 #include "output/EscpLanguage.h"
 
+#include "output/EscpCommands.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,9 +11,6 @@ constexpr char Esc = 27;
 constexpr int TwipsPerInch = 1440;
 // A cut command longer than this is given up; its bytes are dropped.
 constexpr std::size_t LongestHeldCommand = 64;
-constexpr std::string_view JobLanguagePrefix = "@EJL";
-// A job-language line longer than this is given up; its bytes are dropped.
-constexpr std::size_t LongestJobLanguageLine = 1024;
 // Blanks waiting for text are let go at this many, so that memory stays bounded.
 constexpr std::size_t LongestBlankRun = 4096;
 
@@ -24,12 +23,6 @@ unsigned char At(std::string_view in, std::size_t pos)
 bool On(unsigned char n)
 {
     return (n & 1) != 0;
-}
-
-// Bytes per column of a bit image mode of ESC *: 8-dot modes one, 24-dot three, 48-dot six.
-std::size_t BytesPerColumn(unsigned char mode)
-{
-    return mode < 32 ? 1 : mode < 64 ? 3 : 6;
 }
 
 } // namespace
@@ -83,25 +76,9 @@ void EscpLanguage::raw(std::string_view in, std::string& out, bool final)
             continue;
         }
         if (m_jobLanguage) {
-            // Lines of Epson's job language behind ESC SOH: "@EJL 1284.4", "@EJL SET ...".
-            const std::string_view rest = in.substr(pos, JobLanguagePrefix.size());
-            if (rest.size() < JobLanguagePrefix.size() && JobLanguagePrefix.substr(0, rest.size()) == rest
-                && !final) {
-                m_hold.assign(rest);
+            if (!SkipEscpJobLanguage(in, pos, final, m_jobLanguage, m_hold))
                 break;
-            }
-            if (rest != JobLanguagePrefix) {
-                m_jobLanguage = false;
-                continue;
-            }
-            const std::size_t end = in.find('\n', pos);
-            if (end != std::string_view::npos) {
-                pos = end + 1;
-                continue;
-            }
-            if (!final && in.size() - pos < LongestJobLanguageLine)
-                m_hold.assign(in.substr(pos));
-            break;
+            continue;
         }
         const unsigned char c = At(in, pos);
         if (c == ' ' || c == '\t') {
@@ -170,7 +147,6 @@ void EscpLanguage::plainBlanks(std::string& out)
 
 bool EscpLanguage::skipRead(std::string_view in, std::size_t& pos, bool final)
 {
-    const std::size_t left = in.size() - pos;
     if (m_runLengthLeft > 0) {
         // A counter below 128 is followed by that many bytes plus one; above, by one byte
         // that repeats 257 minus the counter times.
@@ -181,17 +157,15 @@ bool EscpLanguage::skipRead(std::string_view in, std::size_t& pos, bool final)
         ++pos;
         return true;
     }
-    // Remote mode: two letters, a length of two bytes and the data, up to ESC NUL NUL NUL.
-    if (left < 4) {
+    const EscpRemoteCommand remote = EscpRemoteCommandAt(in, pos);
+    if (!remote.known) {
         if (!final)
             m_hold.assign(in.substr(pos));
         return false;
     }
-    if (At(in, pos) == Esc && in.substr(pos + 1, 3) == std::string_view("\0\0\0", 3))
-        m_remote = false;
-    else
-        m_skip = At(in, pos + 2) + 256u * At(in, pos + 3);
-    pos += 4;
+    m_remote = !remote.ends;
+    m_skip = remote.data;
+    pos += remote.header;
     return true;
 }
 
@@ -241,188 +215,125 @@ std::size_t EscpLanguage::command(std::string_view in, std::size_t pos, std::str
 
 std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::string& out)
 {
-    const std::size_t left = in.size() - pos;
-    if (left < 2)
+    const EscpCommandSize size = EscpCommandSizeAt(in, pos, m_bitModes);
+    if (!size.known)
         return 0;
     const unsigned char code = At(in, pos + 1);
-    // Commands with a fixed number of parameter bytes.
-    auto need = [&](std::size_t parameters) { return left >= 2 + parameters; };
     auto n = [&](std::size_t i) { return At(in, pos + 2 + i); };
     switch (code) {
     case '@':
         reset();
         updateFont();
-        return 2;
+        break;
     case 'E':
     case 'F':
         m_emphasized = code == 'E';
         updateFont();
-        return 2;
+        break;
     case 'G':
     case 'H':
         m_doubleStrike = code == 'G';
         updateFont();
-        return 2;
+        break;
     case '4':
     case '5':
         m_state.italic = code == '4';
-        return 2;
+        break;
     case 'P':
     case 'M':
     case 'g':
         m_pitch = code == 'P' ? 10 : code == 'M' ? 12 : 15;
         updateFont();
-        return 2;
+        break;
     case 1: // ESC SOH: job language lines follow
         m_jobLanguage = true;
-        return 2;
+        break;
     case 15: // ESC SI
         m_condensed = true;
         updateFont();
-        return 2;
+        break;
     case 14: // ESC SO
         m_lineDoubleWidth = true;
         updateFont();
-        return 2;
+        break;
     case '0':
         m_state.lineSpacing = TwipsPerInch / 8;
-        return 2;
+        break;
     case '2':
         m_state.lineSpacing = TwipsPerInch / 6;
-        return 2;
+        break;
     case 'T':
         m_state.script = 0;
-        return 2;
-    case '-':
-    case 'W':
-    case '!':
-    case '3':
-    case 'A':
-    case 'C':
-    case 'J':
-    case 'S':
-    case 't':
-    case 'l':
-    case '+':
         break;
-    case '*': { // bit image: m n1 n2 and the columns
-        if (!need(3))
-            return 0;
-        m_skip = (n(1) + 256u * n(2)) * BytesPerColumn(n(0));
-        m_leftOut.images += m_skip > 0 ? 1 : 0;
-        return 5;
-    }
+    case '*':
     case 'K':
     case 'L':
     case 'Y':
     case 'Z':
-        if (!need(2))
-            return 0;
-        // In the mode of ESC * that ESC ? gave the command.
-        m_skip = (n(0) + 256u * n(1))
-            * BytesPerColumn(static_cast<unsigned char>(*m_bitModes.modeOf(static_cast<char>(code))));
+    case '^':
+        // Bit images: their columns are skipped.
+        m_skip = size.data;
         m_leftOut.images += m_skip > 0 ? 1 : 0;
-        return 4;
-    case '^': // 9-pin 9-dot graphics: two bytes a column
-        if (!need(3))
-            return 0;
-        m_skip = 2 * (n(1) + 256u * n(2));
-        m_leftOut.images += m_skip > 0 ? 1 : 0;
-        return 5;
+        break;
     case '(': { // ESC/P2 extended commands: a letter, a length of two bytes and the data
-        if (!need(3))
-            return 0;
-        const std::size_t length = n(1) + 256u * n(2);
-        const bool read
-            = (n(0) == 't' && length == 3) || (n(0) == 'C' && length == 2) || (n(0) == 'R' && length == 8);
+        const unsigned char letter = n(0);
+        const std::size_t length = size.data;
+        const bool read = (letter == 't' && length == 3) || (letter == 'C' && length == 2)
+            || (letter == 'R' && length == 8);
         if (!read) {
             m_skip = length;
-            m_leftOut.barcodes += n(0) == 'B' ? 1 : 0;
-            return 5;
+            m_leftOut.barcodes += letter == 'B' ? 1 : 0;
+            break;
         }
-        if (!need(3 + length))
+        if (in.size() - pos < size.header + length)
             return 0;
-        if (n(0) == 't' && n(5) == 0) {
+        if (letter == 't' && n(5) == 0) {
             // Character table assignment (table, then the set as two bytes): PC437 and PC850
             // as code pages.
             if (n(4) == 1)
                 m_codePage = 437;
             else if (n(4) == 3)
                 m_codePage = 850;
-        } else if (n(0) == 'R') {
+        } else if (letter == 'R') {
             // Remote mode, which printer drivers use for their settings.
             m_remote = in.substr(pos + 5, 8) == std::string_view("\0REMOTE1", 8);
-        } else if (n(0) == 'C' && !m_seenText) {
+        } else if (letter == 'C' && !m_seenText) {
             // Page length in units of 1/360 inch.
             m_job.formLines = (n(3) + 256.0 * n(4)) / 60;
         }
-        return 5 + length;
+        return size.header + length;
     }
-    case '.': { // ESC/P2 raster graphics: c v h m nL nH, then m rows of nL + 256 nH dots
-        if (!need(6))
-            return 0;
-        const std::size_t bytes = n(3) * ((n(4) + 256u * n(5) + 7) / 8);
-        if (n(0) == 1)
-            m_runLengthLeft = bytes;
+    case '.': // ESC/P2 raster graphics: skipped row by row
+        if (size.runLength)
+            m_runLengthLeft = size.data;
         else
-            m_skip = bytes;
-        m_leftOut.images += bytes > 0 ? 1 : 0;
-        return 8;
-    }
-    case 'D': // tab stops, ended by NUL
-    case 'B': {
-        const std::size_t end = in.find('\0', pos + 2);
-        return end == std::string_view::npos ? 0 : end - pos + 1;
-    }
-    case 'b': {
-        const std::size_t end = in.find('\0', pos + 3);
-        return end == std::string_view::npos ? 0 : end - pos + 1;
-    }
+            m_skip = size.data;
+        m_leftOut.images += size.data > 0 ? 1 : 0;
+        break;
     case '?': // ESC ? c m: ESC K, L, Y or Z (c) prints in mode m of ESC *
-        if (!need(2))
-            return 0;
         m_bitModes.assign(static_cast<char>(n(0)), n(1));
-        return 4;
-    case 'X': // ESC X m nL nH: a font by pitch and size
-        return need(3) ? 5 : 0;
-    case '$':
-    case '\\':
-    case 'e':
-    case 'f':
-    case 'c':
-        return need(2) ? 4 : 0;
-    case ':':
-        return need(3) ? 5 : 0;
-    case 'N':
-    case 'Q':
-    case 'R':
-    case 'x':
-    case 'k':
-    case 'w':
-    case 'U':
-    case 'p':
-    case 'r':
-    case ' ':
-    case 'j':
-    case 'a':
-    case '/':
-    case 'I':
-    case 'i':
-    case 's':
-    case 'q':
-    case 'm':
-    case '%':
-    case 'h':
-    case 25: // EM
-        return need(1) ? 3 : 0;
-    default: // ESC and one character: O, 6, 7, 8, 9, <, #, =, > and the unknown
-        return 2;
+        break;
+    case 'C':
+        if (m_seenText)
+            break;
+        if (n(0) == 0) { // ESC C NUL n: the page length in inches
+            if (n(1) > 0)
+                m_job.formLines = n(1) * 6.0;
+        } else {
+            m_job.formLines = n(0) * static_cast<double>(m_state.lineSpacing) / (TwipsPerInch / 6);
+        }
+        break;
+    default:
+        if (size.header == 3)
+            setting(code, n(0), out);
+        break;
     }
+    return size.header;
+}
 
-    // Commands with one parameter byte that change the state.
-    if (!need(1))
-        return 0;
-    const unsigned char v = n(0);
+// The commands of one parameter byte that change the state.
+void EscpLanguage::setting(unsigned char code, unsigned char v, std::string& out)
+{
     switch (code) {
     case '-':
         m_state.underline = On(v);
@@ -462,17 +373,6 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
         out += '\n';
         break;
     }
-    case 'C':
-        if (v == 0) { // ESC C NUL n: the page length in inches
-            if (!need(2))
-                return 0;
-            if (!m_seenText && n(1) > 0)
-                m_job.formLines = n(1) * 6.0;
-            return 4;
-        }
-        if (!m_seenText)
-            m_job.formLines = v * static_cast<double>(m_state.lineSpacing) / (TwipsPerInch / 6);
-        break;
     case 'S':
         m_state.script = On(v) ? -1 : 1;
         break;
@@ -489,5 +389,4 @@ std::size_t EscpLanguage::escape(std::string_view in, std::size_t pos, std::stri
     default:
         break;
     }
-    return 3;
 }

@@ -20,6 +20,7 @@ private:
     // when `in` ends inside it.
     std::size_t command(std::string_view in, std::size_t pos, std::string& out);
     std::size_t escape(std::string_view in, std::size_t pos, std::string& out);
+    void setting(unsigned char code, unsigned char value, std::string& out);
     void reset();
     void updateFont();
     // Blanks wait for what follows them on the line (see raw()).

@@ -3,6 +3,8 @@
 #include "output/Barcodes.h"
 #include "output/CodePages.h"
 #include "output/Escp2Raster.h"
+#include "output/EscpCommands.h"
+#include "output/HeldBytes.h"
 #include "output/MonoBitmap.h"
 
 #include <algorithm>
@@ -14,11 +16,12 @@ namespace {
 constexpr char Esc = 27;
 // A cut command longer than this is no command; its bytes are dropped.
 constexpr std::size_t LongestHeldCommand = 64;
-constexpr std::string_view JobLanguagePrefix = "@EJL";
-constexpr std::size_t LongestJobLanguageLine = 1024;
 constexpr double Inch = 72;
-// The baseline of a character lies this far below the head's line.
+// A character's cell hangs this far below the head's line, its baseline this far down.
+constexpr double Cell = 24 * Inch / 180;
 constexpr double Baseline = 20 * Inch / 180;
+// Super- and subscript characters are this high against the others.
+constexpr double ScriptScale = 2.0 / 3;
 constexpr std::size_t MaxTabs = 32;
 
 unsigned char At(std::string_view in, std::size_t pos)
@@ -80,22 +83,29 @@ bool SquareDots(const MonoBitmap& in, std::size_t budget, PositionedRaster& out)
     return true;
 }
 
+double Limited(double value, double low, double high)
+{
+    return std::isnan(value) ? low : std::clamp(value, low, high);
+}
+
+EscpPageReader::Options Limited(EscpPageReader::Options options)
+{
+    options.width = Limited(options.width, 72, 14400);
+    options.height = Limited(options.height, 72, 14400);
+    options.left = Limited(options.left, 0, options.width / 4);
+    options.top = Limited(options.top, 0, options.height / 4);
+    return options;
+}
+
 } // namespace
 
-EscpPageReader::EscpPageReader(const Options& options, PageSink sink)
-    : m_options(options)
-    , m_sink(std::move(sink))
+EscpPageReader::EscpPageReader(const Options& options, Measure measure, PageSink sink)
+    : m_options(Limited(options))
+    , m_measure(std::move(measure))
+    , m_marks(m_options.width, m_options.height, std::move(sink))
     , m_codePage(options.codePage)
 {
-    const auto limited = [](double value, double low, double high) {
-        return std::isnan(value) ? low : std::clamp(value, low, high);
-    };
-    m_options.width = limited(options.width, 72, 14400);
-    m_options.height = limited(options.height, 72, 14400);
-    m_options.left = limited(options.left, 0, m_options.width / 4);
-    m_options.top = limited(options.top, 0, m_options.height / 4);
     reset();
-    resetPage();
 }
 
 void EscpPageReader::reset()
@@ -103,6 +113,9 @@ void EscpPageReader::reset()
     m_codePage = m_options.codePage;
     m_pitch = 10;
     m_condensed = m_doubleWidth = m_lineDoubleWidth = m_bold = m_italic = m_underline = false;
+    m_doubleHeight = m_proportional = m_sansSerif = false;
+    m_script = 0;
+    m_points = 10.5;
     m_extraSpace = 0;
     m_lineSpacing = Inch / 6;
     m_pageLength = 0;
@@ -113,15 +126,6 @@ void EscpPageReader::reset()
     m_bitModes.reset();
 }
 
-void EscpPageReader::resetPage()
-{
-    m_page = PositionedPage();
-    m_page.width = m_options.width;
-    m_page.height = m_options.height;
-    m_marked = false;
-    m_rasterBytes = 0;
-}
-
 void EscpPageReader::add(std::string_view bytes)
 {
     process(bytes, false);
@@ -130,17 +134,7 @@ void EscpPageReader::add(std::string_view bytes)
 void EscpPageReader::finish()
 {
     process({}, true);
-    if (m_marked || m_pagesDone == 0)
-        ejectPage();
-}
-
-bool EscpPageReader::room()
-{
-    if (m_page.texts.size() + m_page.rasters.size() + m_page.areas.size() < MaxMarksPerPage)
-        return true;
-    note("een pagina met meer dan " + std::to_string(MaxMarksPerPage)
-        + " tekens en afbeeldingen is niet helemaal afgedrukt");
-    return false;
+    m_marks.finish();
 }
 
 double EscpPageReader::advance() const
@@ -162,12 +156,7 @@ double EscpPageReader::pageBottom() const
 void EscpPageReader::process(std::string_view in, bool final)
 {
     std::string joined;
-    if (!m_hold.empty()) {
-        joined = std::move(m_hold);
-        joined.append(in);
-        m_hold.clear();
-        in = joined;
-    }
+    in = JoinHeld(m_hold, in, joined);
     std::size_t pos = 0;
     while (pos < in.size()) {
         if (m_remote) {
@@ -176,24 +165,9 @@ void EscpPageReader::process(std::string_view in, bool final)
             continue;
         }
         if (m_jobLanguage) {
-            const std::string_view rest = in.substr(pos, JobLanguagePrefix.size());
-            if (rest.size() < JobLanguagePrefix.size() && JobLanguagePrefix.substr(0, rest.size()) == rest
-                && !final) {
-                m_hold.assign(rest);
+            if (!SkipEscpJobLanguage(in, pos, final, m_jobLanguage, m_hold))
                 break;
-            }
-            if (rest != JobLanguagePrefix) {
-                m_jobLanguage = false;
-                continue;
-            }
-            const std::size_t end = in.find('\n', pos);
-            if (end != std::string_view::npos) {
-                pos = end + 1;
-                continue;
-            }
-            if (!final && in.size() - pos < LongestJobLanguageLine)
-                m_hold.assign(in.substr(pos));
-            break;
+            continue;
         }
         const unsigned char c = At(in, pos);
         if (c >= 0x20 && c != 0x7F) {
@@ -214,25 +188,16 @@ void EscpPageReader::process(std::string_view in, bool final)
 
 bool EscpPageReader::remote(std::string_view in, std::size_t& pos, bool final)
 {
-    // Two letters, a length of two bytes and the data, up to ESC NUL NUL NUL.
-    if (in.size() - pos < 4) {
-        if (!final)
-            m_hold.assign(in.substr(pos));
-        return false;
-    }
-    if (At(in, pos) == Esc && in.substr(pos + 1, 3) == std::string_view("\0\0\0", 3)) {
-        m_remote = false;
-        pos += 4;
-        return true;
-    }
-    const std::size_t length = 4u + static_cast<std::size_t>(Word(in, pos + 2));
-    if (in.size() - pos < length) {
-        if (!final && length < LongestHeldCommand * 1024)
+    const EscpRemoteCommand command = EscpRemoteCommandAt(in, pos);
+    const std::size_t length = command.header + command.data;
+    if (!command.known || in.size() - pos < length) {
+        if (!final && (!command.known || length < LongestHeldCommand * 1024))
             m_hold.assign(in.substr(pos));
         else
             pos = in.size();
         return false;
     }
+    m_remote = !command.ends;
     pos += length;
     return true;
 }
@@ -281,85 +246,70 @@ std::size_t EscpPageReader::command(std::string_view in, std::size_t pos, bool f
 std::size_t EscpPageReader::escape(std::string_view in, std::size_t pos, bool final)
 {
     const std::size_t left = in.size() - pos;
-    if (left < 2)
-        return final ? left : 0;
+    const EscpCommandSize size = EscpCommandSizeAt(in, pos, m_bitModes);
+    if (!size.known) {
+        // A command cut by the end of the job is dropped with what is left, and so is one
+        // whose closing NUL does not come within a command's length.
+        const bool upToNul = left >= 2
+            && std::string_view("DBb").find(static_cast<char>(At(in, pos + 1))) != std::string_view::npos;
+        return final || (upToNul && left > LongestHeldCommand) ? left : 0;
+    }
     const unsigned char code = At(in, pos + 1);
-    auto need = [&](std::size_t parameters) { return left >= 2 + parameters; };
     auto n = [&](std::size_t i) { return At(in, pos + 2 + i); };
-    // A command cut by the end of the job is dropped with what is left.
-    const auto cut = [&]() { return final ? left : 0; };
     switch (code) {
     case '@':
         reset();
-        return 2;
+        break;
     case 'E':
     case 'F':
     case 'G':
     case 'H':
         m_bold = code == 'E' || code == 'G';
-        return 2;
+        break;
     case '4':
     case '5':
         m_italic = code == '4';
-        return 2;
+        break;
     case 'P':
     case 'M':
     case 'g':
         m_pitch = code == 'P' ? 10 : code == 'M' ? 12 : 15;
-        return 2;
+        break;
     case 1: // ESC SOH: job language lines follow
         m_jobLanguage = true;
-        return 2;
+        break;
     case 15: // ESC SI
         m_condensed = true;
-        return 2;
+        break;
     case 14: // ESC SO
         m_lineDoubleWidth = true;
-        return 2;
+        break;
+    case 'T':
+        m_script = 0;
+        break;
     case '0':
         m_lineSpacing = Inch / 8;
-        return 2;
+        break;
     case '2':
         m_lineSpacing = Inch / 6;
-        return 2;
-    case '*': { // bit image: m nL nH and the columns
-        if (!need(3))
-            return cut();
-        const auto density = EscpBitImageDensity(n(0));
-        if (!density)
-            return 5; // the printer ignores the command, and reads its data as text
-        return bitImage(*density, in, pos, 5, static_cast<std::size_t>(Word(in, pos + 3)), final);
-    }
+        break;
+    case '*':
     case 'K':
     case 'L':
     case 'Y':
-    case 'Z': {
-        if (!need(2))
-            return cut();
-        const auto density = EscpBitImageDensity(*m_bitModes.modeOf(static_cast<char>(code)));
-        return bitImage(*density, in, pos, 4, static_cast<std::size_t>(Word(in, pos + 2)), final);
-    }
-    case '^': {
-        if (!need(3))
-            return cut();
-        const auto density = EscpNineDotDensity(n(0));
-        if (!density)
-            return 5;
-        return bitImage(*density, in, pos, 5, static_cast<std::size_t>(Word(in, pos + 3)), final);
-    }
+    case 'Z':
+    case '^':
+        // A mode the printer does not know: it ignores the command, and reads its data as text.
+        return size.density ? bitImage(size, in, pos, final) : size.header;
     case '?':
-        if (!need(2))
-            return cut();
         m_bitModes.assign(static_cast<char>(n(0)), n(1));
-        return 4;
+        break;
     case '.':
         return raster(in, pos, final);
     case '(':
-        return need(3) ? extended(in, pos) : cut();
+        return extended(in, pos, size);
     case '$':
     case '\\': {
-        if (!need(2))
-            return cut();
         m_placing = true;
         if (code == '$') {
             const double x = m_leftMargin + Word(in, pos + 2) * (m_unit > 0 ? m_unit : Inch / 60);
@@ -370,90 +320,47 @@ std::size_t EscpPageReader::escape(std::string_view in, std::size_t pos, bool fi
             if (x >= m_leftMargin && x <= m_rightMargin)
                 m_x = x;
         }
-        return 4;
+        break;
     }
     case 'c': // ESC c nL nH: the character pitch in 1/360 inch
-        if (!need(2))
-            return cut();
         if (const int hmi = Word(in, pos + 2); hmi > 0 && hmi <= 3 * 360)
             m_pitch = 360.0 / hmi;
-        return 4;
-    case 'e':
-    case 'f':
-        return need(2) ? 4 : cut();
-    case 'X': // ESC X m nL nH: a pitch of 360/m characters to the inch from m 5 up
-        if (!need(3))
-            return cut();
-        if (n(0) >= 5)
+        break;
+    case 'X': // ESC X m nL nH: proportional for m 1, a pitch of 360/m to the inch from m 5 up;
+              // the size in half points
+        if (n(0) == 1)
+            m_proportional = true;
+        else if (n(0) >= 5) {
             m_pitch = 360.0 / n(0);
-        return 5;
-    case ':':
-        return need(3) ? 5 : cut();
-    case 'D': { // tab stops in columns, ended by NUL
-        const std::size_t end = in.find('\0', pos + 2);
-        if (end == std::string_view::npos)
-            return final || left > LongestHeldCommand ? left : 0;
+            m_proportional = false;
+        }
+        if (const int halfPoints = Word(in, pos + 3); halfPoints >= 8 && halfPoints <= 2 * 64)
+            m_points = halfPoints / 2.0;
+        break;
+    case 'D': // tab stops in columns, ended by NUL
         m_tabs.clear();
-        for (std::size_t i = pos + 2; i < end && m_tabs.size() < MaxTabs; ++i)
+        for (std::size_t i = pos + 2; i < pos + size.header - 1 && m_tabs.size() < MaxTabs; ++i)
             m_tabs.push_back(At(in, i) * advance());
-        return end - pos + 1;
-    }
-    case 'B': {
-        const std::size_t end = in.find('\0', pos + 2);
-        if (end == std::string_view::npos)
-            return final || left > LongestHeldCommand ? left : 0;
-        return end - pos + 1;
-    }
-    case 'b': {
-        const std::size_t end = in.find('\0', pos + 3);
-        if (end == std::string_view::npos)
-            return final || left > LongestHeldCommand ? left : 0;
-        return end - pos + 1;
-    }
-    default:
         break;
-    }
-    // Commands with one parameter byte.
-    switch (code) {
-    case '-':
-    case 'W':
-    case '!':
-    case '3':
-    case 'A':
-    case '+':
-    case 'J':
-    case 'j':
     case 'C':
-    case 'l':
-    case 'Q':
-    case 't':
-    case ' ':
-    case 'N':
-    case 'R':
-    case 'x':
-    case 'k':
-    case 'w':
-    case 'U':
-    case 'p':
-    case 'r':
-    case 'a':
-    case '/':
-    case 'I':
-    case 'i':
-    case 's':
-    case 'q':
-    case 'm':
-    case '%':
-    case 'h':
-    case 'S':
-    case 25: // EM
+        if (n(0) == 0) { // ESC C NUL n: the page length in inches
+            if (n(1) > 0)
+                m_pageLength = n(1) * Inch;
+        } else {
+            m_pageLength = n(0) * m_lineSpacing;
+        }
         break;
-    default: // ESC and one character: O, T, 6, 7, 8, 9, <, #, =, > and the unknown
-        return 2;
+    default:
+        if (size.header == 3)
+            setting(code, n(0));
+        break;
     }
-    if (!need(1))
-        return cut();
-    const unsigned char v = n(0);
+    return size.header;
+}
+
+// The commands of one parameter byte that change the state.
+void EscpPageReader::setting(unsigned char code, unsigned char v)
+{
     switch (code) {
     case '-':
         m_underline = On(v);
@@ -463,6 +370,7 @@ std::size_t EscpPageReader::escape(std::string_view in, std::size_t pos, bool fi
         break;
     case '!':
         m_pitch = (v & 1) ? 12 : 10;
+        m_proportional = (v & 2) != 0;
         m_condensed = (v & 4) != 0;
         m_bold = (v & 8) != 0 || (v & 16) != 0;
         m_doubleWidth = (v & 32) != 0;
@@ -484,16 +392,6 @@ std::size_t EscpPageReader::escape(std::string_view in, std::size_t pos, bool fi
     case 'j':
         m_y = std::max(0.0, m_y - v * Inch / 180);
         break;
-    case 'C':
-        if (v == 0) { // ESC C NUL n: the page length in inches
-            if (!need(2))
-                return cut();
-            if (n(1) > 0)
-                m_pageLength = n(1) * Inch;
-            return 4;
-        }
-        m_pageLength = v * m_lineSpacing;
-        break;
     case 'l':
         if (const double margin = v * Inch / m_pitch; margin < m_rightMargin)
             m_leftMargin = margin;
@@ -512,18 +410,29 @@ std::size_t EscpPageReader::escape(std::string_view in, std::size_t pos, bool fi
     case ' ':
         m_extraSpace = v * Inch / 180;
         break;
+    case 'w':
+        m_doubleHeight = On(v);
+        break;
+    case 'S':
+        m_script = On(v) ? -1 : 1;
+        break;
+    case 'p':
+        m_proportional = On(v);
+        break;
+    case 'k':
+        m_sansSerif = v == 1;
+        break;
     default:
         break;
     }
-    return 3;
 }
 
-std::size_t EscpPageReader::extended(std::string_view in, std::size_t pos)
+std::size_t EscpPageReader::extended(std::string_view in, std::size_t pos, const EscpCommandSize& size)
 {
     // ESC ( letter nL nH and the data.
     const char letter = static_cast<char>(At(in, pos + 2));
-    const std::size_t length = static_cast<std::size_t>(Word(in, pos + 3));
-    const std::size_t whole = 5 + length;
+    const std::size_t length = size.data;
+    const std::size_t whole = size.header + length;
     if (in.size() - pos < whole)
         return 0; // a length of two bytes: at most 64 KiB is waited for
     const std::string_view data = in.substr(pos + 5, length);
@@ -565,12 +474,15 @@ std::size_t EscpPageReader::extended(std::string_view in, std::size_t pos)
     return whole;
 }
 
-std::size_t EscpPageReader::bitImage(const EscpBitDensity& density, std::string_view in, std::size_t pos,
-    std::size_t header, std::size_t columns, bool final)
+std::size_t EscpPageReader::bitImage(
+    const EscpCommandSize& size, std::string_view in, std::size_t pos, bool final)
 {
+    const EscpBitDensity& density = *size.density;
+    const std::size_t header = size.header;
+    const std::size_t columns = size.data / density.bytesPerColumn();
     // The columns of a job cut short are white where their bytes are missing.
-    const std::size_t bytes = std::min(columns * density.bytesPerColumn(), in.size() - pos - header);
-    if (bytes < columns * density.bytesPerColumn() && !final)
+    const std::size_t bytes = std::min(size.data, in.size() - pos - header);
+    if (bytes < size.data && !final)
         return 0;
     m_placing = true;
     MonoBitmap picture;
@@ -618,61 +530,72 @@ std::size_t EscpPageReader::raster(std::string_view in, std::size_t pos, bool fi
 
 void EscpPageReader::place(const MonoBitmap& picture)
 {
-    if (!picture.inked() || !room())
+    if (!picture.inked() || !m_marks.room())
         return;
     PositionedRaster raster;
-    if (!SquareDots(picture, MaxRasterBytesPerPage - m_rasterBytes, raster)) {
-        note("afbeeldingen boven " + std::to_string(MaxRasterBytesPerPage >> 20)
+    if (!SquareDots(picture, m_marks.rasterRoom(), raster)) {
+        note("afbeeldingen boven " + std::to_string(PageMarks::MaxRasterBytesPerPage >> 20)
             + " MiB per pagina zijn weggelaten");
         return;
     }
     raster.x = m_options.left + m_x;
     raster.y = m_options.top + m_y;
-    m_rasterBytes += raster.bits.size();
-    m_page.rasters.push_back(std::move(raster));
-    m_marked = true;
+    m_marks.spendRaster(raster.bits.size());
+    m_marks.addRaster(std::move(raster));
+}
+
+PositionedFont EscpPageReader::font() const
+{
+    PositionedFont font;
+    font.proportional = m_proportional;
+    // Roman and sans serif as CG Times and Univers; fixed pitch in the slot's font, scaled
+    // so that 10 characters to the inch are 12 points.
+    font.typeface = !m_proportional ? 3 : m_sansSerif ? 4148 : 4101;
+    font.size = m_proportional ? m_points : 120 / m_pitch;
+    font.bold = m_bold;
+    font.italic = m_italic;
+    if (m_doubleHeight) {
+        font.size *= 2;
+        if (m_proportional)
+            font.narrow = 0.5;
+    } else if (m_script != 0) {
+        font.size *= ScriptScale;
+        if (!m_proportional)
+            font.narrow = ScriptScale;
+    }
+    if (m_proportional && (m_doubleWidth || m_lineDoubleWidth))
+        font.narrow *= 2;
+    return font;
 }
 
 void EscpPageReader::print(char32_t character)
 {
     if (character == 0)
         return;
+    const PositionedFont font = this->font();
     double width = advance();
+    if (m_proportional)
+        width = (m_measure ? Limited(m_measure(font, character), 0, 7200) : Inch / 10) + m_extraSpace;
     // A full line goes on at the start of the next, as the printer does.
     if (m_x + width > m_rightMargin + 0.01) {
         carriageReturn();
         lineFeed(m_lineSpacing);
     }
+    // Double height grows from the baseline; super- and subscript take the upper or the
+    // lower two thirds of the cell.
+    double baseline = Baseline;
+    if (!m_doubleHeight && m_script > 0)
+        baseline = Baseline * ScriptScale;
+    else if (!m_doubleHeight && m_script < 0)
+        baseline = Cell - (Cell - Baseline) * ScriptScale;
     const double x = m_options.left + m_x;
-    const double y = m_options.top + m_y + Baseline;
+    const double y = m_options.top + m_y + baseline;
     m_x += width;
     if (character == U' ' && !m_underline)
         return;
-    PositionedFont font;
-    font.size = 120 / m_pitch;
-    font.bold = m_bold;
-    font.italic = m_italic;
-    if (!m_page.texts.empty()) {
-        PositionedText& last = m_page.texts.back();
-        const double end = last.x + last.advance * static_cast<double>(last.text.size());
-        if (std::fabs(last.y - y) < 1e-6 && last.font == font && last.underline == m_underline
-            && std::fabs(last.advance - width) < 1e-6 && std::fabs(end - x) < 0.01) {
-            last.text += character;
-            m_marked = true;
-            return;
-        }
-    }
-    if (!room())
-        return;
-    PositionedText text;
-    text.x = x;
-    text.y = y;
-    text.font = font;
-    text.advance = width;
-    text.underline = m_underline;
-    text.text = character;
-    m_page.texts.push_back(std::move(text));
-    m_marked = true;
+    // Proportional text follows its face's widths: with extra space between the
+    // characters, each is placed on its own.
+    m_marks.addCharacter(x, y, font, width, m_underline, character, m_proportional && m_extraSpace > 0);
 }
 
 void EscpPageReader::tab()
@@ -704,15 +627,8 @@ void EscpPageReader::lineFeed(double distance)
 void EscpPageReader::formFeed()
 {
     m_lineDoubleWidth = false;
-    ejectPage();
+    m_marks.eject();
     m_y = 0;
-}
-
-void EscpPageReader::ejectPage()
-{
-    m_sink(m_page);
-    ++m_pagesDone;
-    resetPage();
 }
 
 void EscpPageReader::barcode(std::string_view parameters)
@@ -734,10 +650,10 @@ void EscpPageReader::barcode(std::string_view parameters)
     if (!symbol->tall.empty()) {
         // POSTNET: bars of a module with a module between them, the short ones half high.
         for (const bool tall : symbol->tall) {
-            if (!room())
+            if (!m_marks.room())
                 return;
             const double bar = tall ? height : height / 2;
-            m_page.areas.push_back({ x, top + height - bar, module, bar, AreaFill::Black, 100 });
+            m_marks.addArea({ x, top + height - bar, module, bar, AreaFill::Black, 100 });
             x += 2 * module;
         }
         x -= module;
@@ -745,15 +661,14 @@ void EscpPageReader::barcode(std::string_view parameters)
         for (std::size_t i = 0; i < symbol->widths.size(); ++i) {
             const double width = symbol->widths[i] * module + (i % 2 == 1 ? space : 0);
             if (i % 2 == 0) {
-                if (!room())
+                if (!m_marks.room())
                     return;
-                m_page.areas.push_back({ x, top, std::max(0.0, width), height, AreaFill::Black, 100 });
+                m_marks.addArea({ x, top, std::max(0.0, width), height, AreaFill::Black, 100 });
             }
             x += std::max(0.0, width);
         }
     }
-    m_marked = true;
-    if (barcode->humanReadable && !symbol->text.empty() && room()) {
+    if (barcode->humanReadable && !symbol->text.empty() && m_marks.room()) {
         // The line under the bars, as wide as they are at most.
         const double count = static_cast<double>(symbol->text.size());
         PositionedText text;
@@ -763,7 +678,7 @@ void EscpPageReader::barcode(std::string_view parameters)
         text.y = top + height + text.font.size;
         for (const char c : symbol->text)
             text.text += static_cast<char32_t>(static_cast<unsigned char>(c));
-        m_page.texts.push_back(std::move(text));
+        m_marks.addText(std::move(text));
     }
     m_x = std::min(m_x + (x - left), m_rightMargin);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "output/EscpBitImage.h"
-#include "output/PositionedPage.h"
+#include "output/EscpCommands.h"
+#include "output/PageMarks.h"
 
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +17,15 @@ struct MonoBitmap;
 // memory of one page.
 //
 // The head starts at the top left corner of the printable area, `left` and `top` points
-// inside the sheet. A character's cell hangs from the head's line: its baseline lies 20/180
-// inch below it, and a picture's top row lies on it.
+// inside the sheet. A character's cell hangs from the head's line: 24/180 inch high, its
+// baseline 20/180 inch below the line; a picture's top row lies on the line. Double-height
+// characters grow upward from the baseline; super- and subscript ones are two thirds high,
+// in the upper or the lower part of the cell, and keep their column in fixed pitch.
 class EscpPageReader
 {
 public:
-    using PageSink = std::function<void(PositionedPage& page)>;
+    using Measure = PageMarks::Measure;
+    using PageSink = PageMarks::PageSink;
 
     struct Options
     {
@@ -33,7 +36,8 @@ public:
         int codePage = 1252; // of the text until the job selects a character table
     };
 
-    EscpPageReader(const Options& options, PageSink sink);
+    // measure gives the widths of proportional characters (none: a tenth of an inch each).
+    EscpPageReader(const Options& options, Measure measure, PageSink sink);
 
     // Bytes of the job in pieces of any size; a command cut by the end of a piece is read
     // whole with the next one.
@@ -42,16 +46,15 @@ public:
     // one empty page.
     void finish();
 
-    int pagesDone() const { return m_pagesDone; }
+    int pagesDone() const { return m_marks.pagesDone(); }
     // Whether the job moved the head to places of its own or printed graphics: positions,
     // bit images, raster graphics or barcodes.
     bool placesMarks() const { return m_placing; }
     // What was left out, in words, each once.
-    std::vector<std::string> notes() const { return { m_notes.begin(), m_notes.end() }; }
+    std::vector<std::string> notes() const { return m_marks.notes(); }
 
-    // Limits that keep a hostile job from taking unbounded memory or time.
-    static constexpr std::size_t MaxMarksPerPage = 200000; // text runs and pictures
-    static constexpr std::size_t MaxRasterBytesPerPage = 64u << 20;
+    // Limits that keep a hostile job from taking unbounded memory or time (and those of
+    // PageMarks).
     static constexpr std::size_t MaxHeldBytes = 8u << 20; // one picture's data, waited for
 
 private:
@@ -59,9 +62,9 @@ private:
     // Reads the command at in[pos]; answers its length, or 0 when `in` ends inside it.
     std::size_t command(std::string_view in, std::size_t pos, bool final);
     std::size_t escape(std::string_view in, std::size_t pos, bool final);
-    std::size_t extended(std::string_view in, std::size_t pos);
-    std::size_t bitImage(const EscpBitDensity& density, std::string_view in, std::size_t pos,
-        std::size_t header, std::size_t columns, bool final);
+    void setting(unsigned char code, unsigned char value); // of the commands with one parameter
+    std::size_t extended(std::string_view in, std::size_t pos, const EscpCommandSize& size);
+    std::size_t bitImage(const EscpCommandSize& size, std::string_view in, std::size_t pos, bool final);
     std::size_t raster(std::string_view in, std::size_t pos, bool final);
     void barcode(std::string_view parameters); // ESC ( B, its bars as areas
     bool remote(std::string_view in, std::size_t& pos, bool final);
@@ -73,24 +76,18 @@ private:
     void lineFeed(double distance);
     void moveDown(double y); // ESC ( V and ESC ( v, as far as the printer goes
     void formFeed();
-    void ejectPage();
-    void resetPage();
     void tab();
 
-    double advance() const; // of a character in the current pitch and width
+    double advance() const; // of a fixed-pitch character in the current pitch and width
+    PositionedFont font() const; // the characters' font as the modes make it
     double pageBottom() const;
-    void note(std::string text) { m_notes.insert(std::move(text)); }
-    bool room();
+    void note(std::string text) { m_marks.note(std::move(text)); }
 
     Options m_options;
-    PageSink m_sink;
-    PositionedPage m_page;
-    int m_pagesDone = 0;
-    bool m_marked = false;
+    Measure m_measure;
+    PageMarks m_marks;
     bool m_placing = false;
-    std::set<std::string> m_notes;
     std::string m_hold;
-    std::size_t m_rasterBytes = 0;
 
     // Where the head stands, from the printable area's top left corner, in points.
     double m_x = 0;
@@ -103,6 +100,11 @@ private:
     bool m_bold = false;
     bool m_italic = false;
     bool m_underline = false;
+    bool m_doubleHeight = false; // ESC w: twice as high from the baseline, as wide as before
+    int m_script = 0; // ESC S: 1 superscript, -1 subscript; ESC T: 0
+    bool m_proportional = false; // ESC p, ESC ! bit 1, ESC X 1
+    double m_points = 10.5; // of proportional characters (ESC X)
+    bool m_sansSerif = false; // ESC k 1; else Roman
     double m_extraSpace = 0; // ESC SP, after every character
     double m_lineSpacing = 12;
     double m_pageLength = 0; // 0: the sheet's

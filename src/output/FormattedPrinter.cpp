@@ -2,6 +2,7 @@
 
 #include "core/Indicators.h"
 #include "core/JobCheckpoint.h"
+#include "core/JobProgress.h"
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "core/WholeFileWriter.h"
@@ -12,8 +13,10 @@
 #include "output/PageSetup.h"
 #include "output/PclPages.h"
 #include "output/PdfWriter.h"
+#include "output/PositionedPages.h"
 #include "output/SettingsEscapeTable.h"
 #include "output/TextPageStream.h"
+#include "platform/FileNameBytes.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SpoolDirectory.h"
 
@@ -64,13 +67,14 @@ PageProducer TextPages(const PageSetup& setup, TextPageStream& text, const QStri
 PageProducer PlacedPages(const PageSetup& setup, const SpoolFile& file, std::vector<std::string>& notes)
 {
     return [&setup, &file, &notes](FontCollection& fonts, const PageLayout::PageSink& sink) {
-        PclPageOptions options;
+        PositionedPageOptions options;
         options.width = setup.geometry.width;
         options.height = setup.geometry.height;
         options.codePage = setup.text.codePage;
         options.fixedFamily = setup.fontName;
-        notes = setup.text.emulation == Emulation::EscP ? LayOutEscpPages(file, options, fonts, sink)
-                                                        : LayOutPclPages(file, options, fonts, sink);
+        notes = setup.text.emulation == Emulation::EscP
+            ? LayOutPositionedPages<EscpPageReader>(file, options, fonts, sink)
+            : LayOutPositionedPages<PclPageReader>(file, options, fonts, sink);
     };
 }
 
@@ -139,6 +143,7 @@ QString WriteNewPdfFile(const QString& fileName, const std::function<void(const 
     JobCheckpoint::beforeClose();
     if (!file.commitAsNew())
         throw PdfFileError(fileName, file.errorString());
+    JobProgress::wrote(file.fileName());
     return file.fileName();
 }
 
@@ -150,7 +155,7 @@ void RequirePdfPrinter(PrintSpooler& spooler, const QString& printer)
     throw PrintError(words, words);
 }
 
-QString PdfFileName(Services& services, const QString& path, int slot)
+QString PdfFileName(Services& services, const QString& path, int slot, const QByteArray& nameBytes)
 {
 #ifdef Q_OS_WIN
     QString folder = QStringLiteral("C:\\Temp");
@@ -159,7 +164,7 @@ QString PdfFileName(Services& services, const QString& path, int slot)
 #endif
     if (const SpoolerSlot* s = services.settings.slot(slot))
         folder = s->pdfFolder();
-    QString name = QFileInfo(path).fileName();
+    QString name = nameBytes.isEmpty() ? QFileInfo(path).fileName() : FileNameText(nameBytes);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
@@ -185,7 +190,7 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
     // Shows the activity indicator again however the job ends, after the last message.
     ActivityHiddenWhilePrinting activity(services.indicators);
     // A PDF written over its own spool file would be removed with it once the job is done.
-    const QString pdfFile = pdf ? PdfFileName(services, path, slot) : QString();
+    const QString pdfFile = pdf ? PdfFileName(services, path, slot, file.nameBytes()) : QString();
     if (pdf && SameFile(path, pdfFile))
         throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"),
             "PDF-bestand zou het spoolbestand zelf vervangen");

@@ -32,8 +32,9 @@ class PrintSpooler;
 void RequirePdfPrinter(PrintSpooler& spooler, const QString& printer);
 
 // The PDF file for a spool file: the slot's PDF folder, a separator, and the spool file's
-// name with the extension ".PDF".
-QString PdfFileName(Services& services, const QString& path, int slot);
+// name with the extension ".PDF". Given the name's bytes (SpoolFile::nameBytes), the PDF's
+// name keeps every one of them (see FileNameText), so SP\xE9.TXT and SP\xE8.TXT give two names.
+QString PdfFileName(Services& services, const QString& path, int slot, const QByteArray& nameBytes = {});
 
 // Writes a PDF document (produce hands its bytes to the sink) into a new file: under
 // fileName when no file of that name is there, else under the first free "name (2).PDF",

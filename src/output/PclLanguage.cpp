@@ -5,6 +5,7 @@
 #include "output/PclSequence.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr char Esc = 27;
 constexpr std::string_view Marker = "<$RTF>";
+constexpr std::string_view UniversalExit = "\x1b%-12345X";
 // A cut sequence longer than this is no sequence; its bytes pass as they are.
 constexpr std::size_t LongestHeldSequence = 256;
 constexpr int TwipsPerInch = 1440;
@@ -87,6 +89,18 @@ bool GivesPitch(const PclSequence& sequence)
         return false;
     return std::any_of(sequence.parts.begin(), sequence.parts.end(),
         [letter](const PclSequence::Part& part) { return part.letter == letter; });
+}
+
+// The value of "@PJL SET <name> = <value>" in capitals, with its blanks left out; empty
+// for another line.
+std::string PjlSetting(std::string_view line, std::string_view name)
+{
+    std::string words;
+    for (const char c : line)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            words += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string prefix = "@PJLSET" + std::string(name) + "=";
+    return words.compare(0, prefix.size(), prefix) == 0 ? words.substr(prefix.size()) : std::string();
 }
 
 } // namespace
@@ -243,12 +257,39 @@ void PclLanguage::act(const PclSequence& sequence)
     }
 }
 
+void PclLanguage::actPjl(std::string_view line)
+{
+    if (m_seenText)
+        return;
+    for (const std::string_view name : { "COPIES", "QTY" }) {
+        const std::string value = PjlSetting(line, name);
+        if (!value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos
+            && std::stoi(value) >= 1)
+            m_job.copies = std::min(std::stoi(value), 999);
+    }
+    // Two-sided printing bound on the long edge unless BINDING says the short one.
+    if (const std::string binding = PjlSetting(line, "BINDING");
+        binding == "LONGEDGE" || binding == "SHORTEDGE") {
+        m_binding = binding == "LONGEDGE" ? 1 : 2;
+        if (m_job.duplex.value_or(0) != 0)
+            m_job.duplex = m_binding;
+    }
+    if (const std::string duplex = PjlSetting(line, "DUPLEX"); duplex == "ON" || duplex == "OFF")
+        m_job.duplex = duplex == "ON" ? m_binding : 0;
+}
+
 std::string PclLanguage::line(std::string_view text)
 {
     std::string out;
-    // PJL job control between jobs is no text of the job.
-    if (text.substr(0, 4) == "@PJL")
+    // PJL job control between jobs is no text of the job, also behind a universal exit;
+    // its copies and duplex count like the job's own commands.
+    std::string_view pjl = text;
+    while (pjl.substr(0, UniversalExit.size()) == UniversalExit)
+        pjl.remove_prefix(UniversalExit.size());
+    if (pjl.substr(0, 4) == "@PJL") {
+        actPjl(pjl);
         return out;
+    }
     out.reserve(text.size() + 16);
     std::size_t pos = 0;
     while (pos < text.size()) {

@@ -7,7 +7,8 @@ struct PclSequence;
 // HP PCL: the escape-code table first, then every other escape sequence read by its syntax.
 // The common job language (reset, page format, line spacing, margins, font selection,
 // underline, symbol sets, copies, paper source) is acted upon; the rest is dropped, and so
-// are lines of PJL job control. Binary data behind "W" commands is skipped by its length.
+// are lines of PJL job control, whose copies and duplex are acted upon too. Binary data behind "W" commands
+// is skipped by its length.
 class PclLanguage : public PrinterLanguage
 {
 public:
@@ -23,6 +24,7 @@ private:
     void act(const PclSequence& sequence);
     void setFormLength(double lines);
     void countGraphics(const PclSequence& sequence);
+    void actPjl(std::string_view line); // "@PJL SET COPIES/QTY/DUPLEX/BINDING"
 
     DosTextOptions m_options;
     PrintState m_initial;
@@ -32,6 +34,7 @@ private:
     double m_pitch = 10; // characters per inch, for margins given in columns
     bool m_seenText = false;
     bool m_inRaster = false; // between the start and the end of raster graphics
+    int m_binding = 1; // PJL's BINDING for a duplex job: 1 long edge, 2 short edge
 };
 
 // Control codes dropped, text only: escape sequences (read by the PCL syntax) and control

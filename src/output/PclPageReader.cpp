@@ -1,6 +1,7 @@
 #include "output/PclPageReader.h"
 
 #include "output/CodePages.h"
+#include "output/HeldBytes.h"
 #include "output/PclRasterRows.h"
 #include "output/PclSequence.h"
 
@@ -64,18 +65,22 @@ bool IsResolution(int dpi)
     return dpi == 75 || dpi == 100 || dpi == 150 || dpi == 200 || dpi == 300 || dpi == 600;
 }
 
+PclPageReader::Options Limited(PclPageReader::Options options)
+{
+    options.width = Limited(options.width, 72, 14400);
+    options.height = Limited(options.height, 72, 14400);
+    return options;
+}
+
 } // namespace
 
 PclPageReader::PclPageReader(const Options& options, Measure measure, PageSink sink)
-    : m_options(options)
+    : m_options(Limited(options))
     , m_measure(std::move(measure))
-    , m_sink(std::move(sink))
+    , m_marks(m_options.width, m_options.height, std::move(sink))
     , m_codePage(options.codePage)
 {
-    m_options.width = Limited(options.width, 72, 14400);
-    m_options.height = Limited(options.height, 72, 14400);
     reset();
-    resetPage();
 }
 
 PclPageReader::~PclPageReader() = default;
@@ -110,6 +115,8 @@ void PclPageReader::reset()
     m_areaWidth = m_areaHeight = 0;
     m_patternId = 0;
     m_patternType = 0;
+    m_patterns.control(1, 0);
+    m_patternOrigin = { logicalLeft(), 0 };
     m_resolution = 75;
     m_compression = 0;
     m_rasterWidth = m_rasterHeight = 0;
@@ -126,15 +133,6 @@ void PclPageReader::resetMargins()
     m_rightMargin = logicalWidth();
 }
 
-void PclPageReader::resetPage()
-{
-    m_page = PositionedPage();
-    m_page.width = m_options.width;
-    m_page.height = m_options.height;
-    m_marked = false;
-    m_rasterBytes = 0;
-}
-
 void PclPageReader::add(std::string_view bytes)
 {
     process(bytes, false);
@@ -145,48 +143,40 @@ void PclPageReader::finish()
     process({}, true);
     if (m_rasterActive)
         endRaster();
-    if (m_marked || m_pagesDone == 0)
+    if (m_marks.marked() || m_marks.pagesDone() == 0)
         ejectPage();
-}
-
-bool PclPageReader::room()
-{
-    if (m_page.texts.size() + m_page.areas.size() + m_page.rasters.size() < MaxMarksPerPage)
-        return true;
-    note("een pagina met meer dan " + std::to_string(MaxMarksPerPage)
-        + " tekens en vlakken is niet helemaal afgedrukt");
-    return false;
 }
 
 void PclPageReader::process(std::string_view in, bool final)
 {
     std::string joined;
-    if (!m_hold.empty()) {
-        joined = std::move(m_hold);
-        joined.append(in);
-        m_hold.clear();
-        in = joined;
-    }
+    in = JoinHeld(m_hold, in, joined);
     std::size_t pos = 0;
     while (pos < in.size()) {
         if (m_data != Data::None) {
             const std::size_t n = std::min(m_owed, in.size() - pos);
-            if (m_data != Data::Skip && m_received.size() + n <= MaxRowBytes)
+            if (m_data != Data::Skip && m_received.size() + n <= MaxRowBytes) {
                 m_received.append(in.substr(pos, n));
-            else if (m_data != Data::Skip)
+            } else if (m_data != Data::Skip) {
+                note("gegevens van meer dan " + std::to_string(MaxRowBytes >> 20)
+                    + " MiB in één opdracht (rasterrijen, lettertypen, vulpatronen) zijn weggelaten");
                 m_data = Data::Skip;
+            }
             m_owed -= n;
             pos += n;
             if (m_owed == 0) {
                 const Data data = m_data;
                 m_data = Data::None;
                 if (data == Data::RasterRow)
-                    rasterRow(m_received);
+                    rasterData(m_received);
                 else if (data == Data::Text)
                     for (const char c : m_received)
                         printByte(static_cast<unsigned char>(c));
                 else if (data == Data::FontHeader)
                     if (std::string problem = m_softFonts.header(m_fontId, m_received); !problem.empty())
+                        note(std::move(problem));
+                if (data == Data::Pattern)
+                    if (std::string problem = m_patterns.define(m_patternId, m_received); !problem.empty())
                         note(std::move(problem));
                 if (data == Data::Glyph)
                     if (std::string problem = m_softFonts.glyph(m_fontId, m_charCode, m_received);
@@ -364,7 +354,7 @@ void PclPageReader::printSoft(const PclSoftFont& font, unsigned char byte)
     const PclSoftGlyph& glyph = found->second;
     const std::size_t size
         = static_cast<std::size_t>(glyph.width + 7) / 8 * static_cast<std::size_t>(glyph.height);
-    if (m_rasterBytes + size > MaxRasterBytesPerPage || !room() || (m_depth > 0 && !spend(size)))
+    if (size > m_marks.rasterRoom() || !m_marks.room() || (m_depth > 0 && !spend(size)))
         return;
     PositionedRaster raster;
     raster.dot = dot;
@@ -374,9 +364,8 @@ void PclPageReader::printSoft(const PclSoftFont& font, unsigned char byte)
     raster.rows = glyph.height;
     raster.bits = glyph.bits;
     raster.bits.resize(size, '\0'); // a character whose continuation never came
-    m_rasterBytes += size;
-    m_page.rasters.push_back(std::move(raster));
-    m_marked = true;
+    m_marks.spendRaster(size);
+    m_marks.addRaster(std::move(raster));
 }
 
 void PclPageReader::print(char32_t character)
@@ -394,33 +383,7 @@ void PclPageReader::print(char32_t character)
     m_cursor.x += advance;
     if (character == U' ' && !m_underline)
         return;
-    const double x = logicalLeft() + start;
-    const double y = m_cursor.y;
-    if (!m_page.texts.empty()) {
-        PositionedText& last = m_page.texts.back();
-        const double end = last.x
-            + (font.proportional ? last.advance : last.advance * static_cast<double>(last.text.size()));
-        if (std::fabs(last.y - y) < Epsilon && last.font == font && last.underline == m_underline
-            && std::fabs(end - x) < 0.01
-            && (font.proportional || std::fabs(last.advance - advance) < Epsilon)) {
-            last.text += character;
-            if (font.proportional)
-                last.advance += advance; // a proportional run keeps its whole width
-            m_marked = true;
-            return;
-        }
-    }
-    if (!room())
-        return;
-    PositionedText text;
-    text.x = x;
-    text.y = y;
-    text.font = font;
-    text.advance = advance;
-    text.underline = m_underline;
-    text.text = character;
-    m_page.texts.push_back(std::move(text));
-    m_marked = true;
+    m_marks.addCharacter(logicalLeft() + start, m_cursor.y, font, advance, m_underline, character);
 }
 
 void PclPageReader::carriageReturn()
@@ -449,9 +412,7 @@ void PclPageReader::ejectPage()
 {
     if (m_overlay >= 0)
         drawOverlay();
-    m_sink(m_page);
-    ++m_pagesDone;
-    resetPage();
+    m_marks.eject();
 }
 
 void PclPageReader::drawOverlay()
@@ -502,7 +463,7 @@ void PclPageReader::act(const PclSequence& sequence)
             m_hpgl = false;
             if (m_rasterActive)
                 endRaster();
-            if (m_marked)
+            if (m_marks.marked())
                 ejectPage();
             reset();
         } else if (sequence.command == '9') {
@@ -555,10 +516,12 @@ void PclPageReader::act(const PclSequence& sequence)
             if (g == 'v' && l == 'T')
                 m_patternType = Whole(v);
             else if (g == 'c' && l == 'W') {
-                note("eigen vulpatronen zijn als effen grijs afgedrukt");
-                m_data = Data::Skip;
                 m_owed = static_cast<std::size_t>(std::max(0, Whole(v)));
+                m_received.clear();
+                m_data = m_owed == 0 ? Data::None : Data::Pattern;
                 return;
+            } else if (g == 'c' && l == 'Q') {
+                m_patterns.control(Whole(v), m_patternId);
             } else if (g == 'c' && l == 'D') {
                 m_fontId = std::clamp(Whole(v), 0, 32767);
             } else if (g == 'c' && l == 'E') {
@@ -583,7 +546,7 @@ void PclPageReader::act(const PclSequence& sequence)
                 m_received.clear();
                 m_data = m_owed == 0 ? Data::None : Data::RasterRow;
                 if (m_owed == 0)
-                    rasterRow({});
+                    rasterData({});
                 return;
             }
             actRaster(g, l, v);
@@ -665,7 +628,7 @@ void PclPageReader::actPage(char letter, double v)
         // sheet's size and orientation are the job's first ones.
         if (m_rasterActive)
             endRaster();
-        if (m_marked)
+        if (m_marks.marked())
             ejectPage();
         m_topMargin = 36;
         m_textBottom = m_options.height - 36;
@@ -704,6 +667,8 @@ void PclPageReader::actPosition(char group, char letter, std::string_view text, 
             x = relative ? x + v * m_unit : v * m_unit;
         else if (letter == 'Y')
             y = relative ? y + v * m_unit : m_topMargin + v * m_unit;
+        else if (letter == 'R') // the pattern reference point: the cursor
+            m_patternOrigin = { logicalLeft() + c.x, c.y };
         break;
     case 'k':
         if (letter == 'H' && v >= 0)
@@ -789,21 +754,37 @@ void PclPageReader::actArea(char letter, double v)
             area.fill = AreaFill::Hatch;
             area.level = m_patternId;
         } else if (type == 4) {
-            note("eigen vulpatronen zijn als effen grijs afgedrukt");
-            area.fill = AreaFill::Shade;
-            area.level = 30;
+            fillWithPattern(area);
+            return;
         } else {
             return;
         }
-        if (!room())
+        if (!m_marks.room())
             return;
-        m_page.areas.push_back(area);
-        m_marked = true;
+        m_marks.addArea(area);
         break;
     }
     default:
         break;
     }
+}
+
+void PclPageReader::fillWithPattern(const PositionedArea& area)
+{
+    // A pattern the job never defined fills nothing, as on the printer.
+    const PclPattern* pattern = m_patterns.pattern(m_patternId);
+    if (!pattern || !m_marks.room())
+        return;
+    PositionedRaster tiles;
+    if (!TilePclPattern(*pattern, area, m_patternOrigin.x, m_patternOrigin.y, m_marks.rasterRoom(), tiles)) {
+        note("vlakken met een eigen vulpatroon van meer dan "
+            + std::to_string(PageMarks::MaxRasterBytesPerPage >> 20) + " MiB op een pagina zijn weggelaten");
+        return;
+    }
+    if (tiles.rows == 0 || (m_depth > 0 && !spend(tiles.bits.size())))
+        return;
+    m_marks.spendRaster(tiles.bits.size());
+    m_marks.addRaster(std::move(tiles));
 }
 
 void PclPageReader::actRaster(char group, char letter, double v)
@@ -860,7 +841,39 @@ void PclPageReader::startRaster(bool atCursor)
     m_rasterActive = true;
 }
 
-void PclPageReader::rasterRow(std::string_view data)
+void PclPageReader::rasterData(std::string_view data)
+{
+    if (m_compression != 5) {
+        rasterRow(m_compression, data);
+        return;
+    }
+    // Adaptive compression: a block of rows, each a method, a length of two bytes and the
+    // row's data by that method; method 4 gives that many white rows, 5 that many copies
+    // of the last one. Rows that can no longer land end the block.
+    std::size_t pos = 0;
+    while (data.size() - pos >= 3) {
+        const int method = static_cast<unsigned char>(data[pos]);
+        const std::size_t count
+            = static_cast<unsigned char>(data[pos + 1]) * 256u + static_cast<unsigned char>(data[pos + 2]);
+        pos += 3;
+        if (method <= 3) {
+            const std::size_t given = std::min(count, data.size() - pos);
+            if (!rasterRow(method, data.substr(pos, given)))
+                return;
+            pos += given;
+        } else if (method == 4 || method == 5) {
+            for (std::size_t row = 0; row < count; ++row)
+                if (!rasterRow(method == 4 ? 0 : 3, {}))
+                    return;
+        } else {
+            note("rasterafbeeldingen met compressiemethode 5 en daarin methode " + std::to_string(method)
+                + " zijn afgekapt");
+            return;
+        }
+    }
+}
+
+bool PclPageReader::rasterRow(int method, std::string_view data)
 {
     if (!m_rasterActive)
         startRaster(false);
@@ -868,9 +881,8 @@ void PclPageReader::rasterRow(std::string_view data)
     const double bottom = m_options.height;
     const bool fits = (m_rasterHeight == 0 || m_rasterRowsDone < m_rasterHeight)
         && m_raster.y + (m_raster.rows + 1) * m_raster.dot <= bottom + Epsilon;
-    if (!m_rows->decode(m_compression, data)) {
-        note(
-            "rasterafbeeldingen met compressiemethode " + std::to_string(m_compression) + " zijn weggelaten");
+    if (!m_rows->decode(method, data)) {
+        note("rasterafbeeldingen met compressiemethode " + std::to_string(method) + " zijn weggelaten");
         m_rows->clearSeed();
     }
     m_cursor.y = std::min(m_cursor.y + m_raster.dot, bottom);
@@ -878,18 +890,19 @@ void PclPageReader::rasterRow(std::string_view data)
     // Rows that macros draw count against their budget: a short macro repeated on every
     // page could otherwise draw without end.
     if (!fits || rowBytes == 0 || (m_depth > 0 && !spend(rowBytes)))
-        return;
-    if (m_rasterBytes + rowBytes > MaxRasterBytesPerPage) {
-        note("rasterafbeeldingen van meer dan " + std::to_string(MaxRasterBytesPerPage >> 20)
+        return false;
+    if (rowBytes > m_marks.rasterRoom()) {
+        note("rasterafbeeldingen van meer dan " + std::to_string(PageMarks::MaxRasterBytesPerPage >> 20)
             + " MiB op een pagina zijn afgekapt");
-        return;
+        return false;
     }
-    m_rasterBytes += rowBytes;
+    m_marks.spendRaster(rowBytes);
     m_raster.bits.append(reinterpret_cast<const char*>(m_rows->row().data()), rowBytes);
     // The last byte keeps only the columns of the picture.
     if (const int spare = static_cast<int>(rowBytes * 8) - m_raster.columns; spare > 0)
         m_raster.bits.back() = static_cast<char>(m_raster.bits.back() & (0xFF << spare));
     ++m_raster.rows;
+    return true;
 }
 
 void PclPageReader::skipRasterRows(double rows)
@@ -920,10 +933,8 @@ void PclPageReader::keepRaster()
     next.y = m_raster.y;
     next.dot = m_raster.dot;
     next.columns = m_raster.columns;
-    if (m_raster.rows > 0) {
-        m_page.rasters.push_back(std::move(m_raster));
-        m_marked = true;
-    }
+    if (m_raster.rows > 0)
+        m_marks.addRaster(std::move(m_raster));
     m_raster = std::move(next);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "output/PageMarks.h"
+#include "output/PclPatterns.h"
 #include "output/PclSoftFonts.h"
-#include "output/PositionedPage.h"
 
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +26,8 @@ struct PclSequence;
 class PclPageReader
 {
 public:
-    // The advance of a character of a proportional font, in points.
-    using Measure = std::function<double(const PositionedFont& font, char32_t character)>;
-    using PageSink = std::function<void(PositionedPage& page)>;
+    using Measure = PageMarks::Measure;
+    using PageSink = PageMarks::PageSink;
 
     struct Options
     {
@@ -49,13 +48,12 @@ public:
     // one empty page.
     void finish();
 
-    int pagesDone() const { return m_pagesDone; }
+    int pagesDone() const { return m_marks.pagesDone(); }
     // What was left out, in words, each once.
-    std::vector<std::string> notes() const { return { m_notes.begin(), m_notes.end() }; }
+    std::vector<std::string> notes() const { return m_marks.notes(); }
 
-    // Limits that keep a hostile job from taking unbounded memory or time.
-    static constexpr std::size_t MaxMarksPerPage = 200000; // text runs and areas
-    static constexpr std::size_t MaxRasterBytesPerPage = 64u << 20;
+    // Limits that keep a hostile job from taking unbounded memory or time (and those of
+    // PageMarks).
     static constexpr std::size_t MaxRowBytes = 1u << 20; // one compressed raster row
     static constexpr int MaxMacroDepth = 2; // macros calling macros, as HP's printers allow
     static constexpr std::size_t MaxMacroBytes = 1u << 20; // all macros of a job together
@@ -76,7 +74,7 @@ private:
         double x = 0;
         double y = 0;
     };
-    enum class Data { None, Skip, RasterRow, Text, FontHeader, Glyph };
+    enum class Data { None, Skip, RasterRow, Text, FontHeader, Glyph, Pattern };
 
     void process(std::string_view in, bool final);
     std::size_t processText(std::string_view in, std::size_t pos);
@@ -85,11 +83,11 @@ private:
     void actPosition(char group, char letter, std::string_view text, double value);
     void actPage(char letter, double value);
     void actArea(char letter, double value);
+    void fillWithPattern(const PositionedArea& area); // of the ID ESC*c#G gave
     void actRaster(char group, char letter, double value);
     void actMacro(char letter, double value);
     void receive(std::string_view data); // the bytes a "W" command announced
     void reset();
-    void resetPage();
     void resetMargins();
 
     void print(char32_t character);
@@ -105,13 +103,14 @@ private:
     bool spend(std::size_t macroBytes);
 
     void startRaster(bool atCursor);
-    void rasterRow(std::string_view data);
+    void rasterData(std::string_view data); // of one "*b#W": a row, or rows by method 5
+    // One row by the method; false when no further row of the picture can land.
+    bool rasterRow(int method, std::string_view data);
     void skipRasterRows(double rows);
     void keepRaster(); // puts the picture read so far on the page
     void endRaster();
 
-    void note(std::string text) { m_notes.insert(std::move(text)); }
-    bool room();
+    void note(std::string text) { m_marks.note(std::move(text)); }
     const Font& activeFont() const { return m_fonts[m_secondary ? 1 : 0]; }
     PositionedFont positionedFont() const;
     double logicalLeft() const;
@@ -120,11 +119,7 @@ private:
 
     Options m_options;
     Measure m_measure;
-    PageSink m_sink;
-    PositionedPage m_page;
-    int m_pagesDone = 0;
-    bool m_marked = false;
-    std::set<std::string> m_notes;
+    PageMarks m_marks;
 
     // Input not yet read: a sequence cut by the end of a piece, and data still owed.
     std::string m_hold;
@@ -158,7 +153,9 @@ private:
     double m_areaWidth = 0;
     double m_areaHeight = 0;
     int m_patternId = 0;
-    int m_patternType = 0; // ESC*v#T: 0 black, 1 white, 2 shade, 3 hatch
+    int m_patternType = 0; // ESC*v#T: 0 black, 1 white, 2 shade, 3 hatch, 4 the job's own
+    PclPatterns m_patterns;
+    Cursor m_patternOrigin; // where tiles of the job's own patterns are laid from, on the sheet
 
     // Raster graphics.
     int m_resolution = 75;
@@ -169,7 +166,6 @@ private:
     int m_rasterRowsDone = 0; // of the raster graphics begun last, for its height
     PositionedRaster m_raster;
     std::unique_ptr<PclRasterRows> m_rows; // of the picture being read
-    std::size_t m_rasterBytes = 0; // of this page
 
     // Downloaded fonts.
     PclSoftFonts m_softFonts;

@@ -1,9 +1,8 @@
 #include "output/PclPages.h"
 
-#include "output/PclPageReader.h"
+#include "output/HeldBytes.h"
 #include "output/PclSequence.h"
-#include "output/PositionedLayout.h"
-#include "output/TextPages.h"
+#include "output/PositionedPages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,27 +39,6 @@ std::size_t DataLength(const PclSequence& sequence)
     return std::isnan(value) ? 0 : static_cast<std::size_t>(std::clamp(value, 0.0, most));
 }
 
-template <typename Read>
-std::vector<std::string> LayOut(
-    Read read, const PclPageOptions& options, FontCollection& fonts, const PageLayout::PageSink& sink)
-{
-    PositionedLayout layout(fonts, options.fixedFamily);
-    LaidOutPage laidOut;
-    PclPageReader::Options readerOptions;
-    readerOptions.width = options.width;
-    readerOptions.height = options.height;
-    readerOptions.codePage = options.codePage;
-    PclPageReader reader(
-        readerOptions, [&layout](const PositionedFont& font, char32_t c) { return layout.advance(font, c); },
-        [&](PositionedPage& page) {
-            layout.layOut(page, laidOut);
-            sink(laidOut);
-        });
-    read(reader);
-    reader.finish();
-    return reader.notes();
-}
-
 } // namespace
 
 void PclPlacementScan::add(std::string_view in)
@@ -68,12 +46,7 @@ void PclPlacementScan::add(std::string_view in)
     if (m_found)
         return;
     std::string joined;
-    if (!m_hold.empty()) {
-        joined = std::move(m_hold);
-        joined.append(in);
-        m_hold.clear();
-        in = joined;
-    }
+    in = JoinHeld(m_hold, in, joined);
     std::size_t pos = 0;
     while (pos < in.size()) {
         if (m_skip > 0) {
@@ -101,27 +74,8 @@ void PclPlacementScan::add(std::string_view in)
 
 bool PclPlacesMarks(const SpoolFile& file)
 {
-    SpoolTextFile text(file);
     PclPlacementScan scan;
-    for (std::string_view block = text.read(); !block.empty() && !scan.found(); block = text.read())
-        scan.add(block);
+    ReadSpoolBlocks(
+        file, [&scan](std::string_view block) { scan.add(block); }, [&scan] { return scan.found(); });
     return scan.found();
-}
-
-std::vector<std::string> LayOutPclPages(const SpoolFile& file, const PclPageOptions& options,
-    FontCollection& fonts, const PageLayout::PageSink& sink)
-{
-    SpoolTextFile text(file);
-    return LayOut(
-        [&text](PclPageReader& reader) {
-            for (std::string_view block = text.read(); !block.empty(); block = text.read())
-                reader.add(block);
-        },
-        options, fonts, sink);
-}
-
-std::vector<std::string> LayOutPclPages(std::string_view bytes, const PclPageOptions& options,
-    FontCollection& fonts, const PageLayout::PageSink& sink)
-{
-    return LayOut([bytes](PclPageReader& reader) { reader.add(bytes); }, options, fonts, sink);
 }

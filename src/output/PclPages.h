@@ -1,12 +1,7 @@
 #pragma once
 
-#include "output/PageLayout.h"
-
-#include <QString>
-
 #include <string>
 #include <string_view>
-#include <vector>
 
 class SpoolFile;
 
@@ -26,20 +21,5 @@ private:
 };
 
 // Whether the spool file's PCL places its marks (read from the start through its handle).
+// Such a job is drawn with LayOutPositionedPages and PclPageReader.
 bool PclPlacesMarks(const SpoolFile& file);
-
-struct PclPageOptions
-{
-    double width = 595.276; // the sheet as it lies, in points
-    double height = 841.89;
-    int codePage = 1252;
-    QString fixedFamily; // the slot's font, for fixed-pitch text
-};
-
-// Reads the spool file's PCL page by page and hands every laid-out page to the sink.
-// Answers what could not be drawn as the printer would have, in words.
-std::vector<std::string> LayOutPclPages(const SpoolFile& file, const PclPageOptions& options,
-    FontCollection& fonts, const PageLayout::PageSink& sink);
-// The same for PCL bytes in memory.
-std::vector<std::string> LayOutPclPages(std::string_view bytes, const PclPageOptions& options,
-    FontCollection& fonts, const PageLayout::PageSink& sink);

@@ -8,7 +8,8 @@
 // The rows of PCL raster graphics ("ESC*b#W" with the data) decompressed by the method
 // "ESC*b#M" chose: 0 unencoded, 1 run-length, 2 TIFF PackBits, 3 delta row, 9 replacement
 // delta row. Rows are as wide as set at the start (bytes beyond are dropped, missing ones
-// white); the last row is the seed row that methods 3 and 9 change.
+// white); the last row is the seed row that methods 3 and 9 change. Method 5 (adaptive) is
+// a block of rows by these methods, which the reader splits into rows.
 class PclRasterRows
 {
 public:

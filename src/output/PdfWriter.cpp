@@ -1,6 +1,7 @@
 #include "output/PdfWriter.h"
 
 #include "core/JobCancel.h"
+#include "core/JobProgress.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -246,11 +247,13 @@ PdfWriter::FontUse& PdfWriter::fontUse(const FontFace* face)
 const std::string& PdfWriter::imageResource(const std::shared_ptr<const QImage>& image)
 {
     ImageUse& use = m_images[image.get()];
-    if (use.id != 0)
+    if (use.id != 0 && !use.image.expired())
         return use.resource;
+    use = ImageUse();
     use.image = image;
     use.id = newObject();
-    use.resource = "Im" + std::to_string(m_images.size());
+    use.resource = "Im" + std::to_string(m_imageObjects.size() + 1);
+    m_imageObjects.emplace_back(use.resource, use.id);
     if (IsMask(*image)) {
         // Printer raster graphics: set bits mark the page, the rest lets it show through.
         use.mask = true;
@@ -333,6 +336,7 @@ void PdfWriter::appendFills(
 void PdfWriter::addPage(const LaidOutPage& page)
 {
     JobCancel::check();
+    JobProgress::page();
     std::string content;
     content.reserve(8192);
     std::uint32_t color = 0;
@@ -522,8 +526,8 @@ void PdfWriter::writeFont(const FontFace& face, const FontUse& use)
 void PdfWriter::finish()
 {
     JobCancel::check();
-    std::string resources = m_images.empty() ? "<< /ProcSet [/PDF /Text] /Font <<"
-                                             : "<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font <<";
+    std::string resources = m_imageObjects.empty() ? "<< /ProcSet [/PDF /Text] /Font <<"
+                                                   : "<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font <<";
     for (const auto& [face, use] : m_fonts) {
         writeFont(*face, use);
         resources += " /" + use.resource + " ";
@@ -531,11 +535,11 @@ void PdfWriter::finish()
         resources += " 0 R";
     }
     resources += " >>";
-    if (!m_images.empty()) {
+    if (!m_imageObjects.empty()) {
         resources += " /XObject <<";
-        for (const auto& [image, use] : m_images) {
-            resources += " /" + use.resource + " ";
-            AppendInt(resources, use.id);
+        for (const auto& [resource, id] : m_imageObjects) {
+            resources += " /" + resource + " ";
+            AppendInt(resources, id);
             resources += " 0 R";
         }
         resources += " >>";

@@ -61,12 +61,16 @@ private:
     std::map<const FontFace*, FontUse> m_fonts;
     struct ImageUse
     {
-        std::shared_ptr<const QImage> image; // kept, so that its address names it alone
+        // The image written for this address while it lives: once it is gone, the address
+        // may name another one. The writer keeps no pixels, so that a job of many pictures
+        // takes the memory of the pictures of one page.
+        std::weak_ptr<const QImage> image;
         int id = 0;
         std::string resource;
         bool mask = false; // draws only its set pixels, in black
     };
     std::map<const QImage*, ImageUse> m_images; // each written once, however often drawn
+    std::vector<std::pair<std::string, int>> m_imageObjects; // every image written: resource, object
     std::map<int, std::pair<int, std::string>> m_hatches; // pattern objects by hatch
     std::u16string m_title;
 };

@@ -8,8 +8,10 @@
 
 namespace {
 
-// Pictures kept for reuse; the oldest go first.
-constexpr std::size_t KeptImages = 16;
+// Pictures kept for reuse (a logo on every page, the bands of a raster page), up to a count
+// and a size; beyond them, one goes for each new one.
+constexpr std::size_t KeptImages = 64;
+constexpr std::size_t KeptBytes = 16u << 20;
 
 // PCL typefaces with serifs (Times, CG Times, Times New Roman, Garamond); other
 // proportional typefaces print in a sans-serif family.
@@ -44,13 +46,15 @@ const FontFace& PositionedLayout::faceOf(const PositionedFont& font)
 
 double PositionedLayout::advance(const PositionedFont& font, char32_t character)
 {
-    const FontFace& face = faceOf(font);
-    std::uint16_t glyph = face.glyph(character);
+    const FontFace* face = &faceOf(font);
+    std::uint16_t glyph = face->glyph(character);
     if (glyph == 0) {
-        if (const FontFace* fallback = m_fonts.fallbackFace(font.bold, font.italic, character))
-            return fallback->advance(fallback->glyph(character)) * font.size;
+        if (const FontFace* fallback = m_fonts.fallbackFace(font.bold, font.italic, character)) {
+            face = fallback;
+            glyph = fallback->glyph(character);
+        }
     }
-    return face.advance(glyph) * font.size;
+    return face->advance(glyph) * font.size * (font.narrow > 0 ? font.narrow : 1);
 }
 
 void PositionedLayout::addText(const PositionedText& text, LaidOutPage& out)
@@ -82,17 +86,20 @@ void PositionedLayout::addText(const PositionedText& text, LaidOutPage& out)
             }
         }
         const double natural = f->advance(glyph) * size;
-        double scaleX = 1;
-        double step = natural;
+        const double narrow = text.font.narrow > 0 ? text.font.narrow : 1;
+        double scaleX = narrow;
+        double step = natural * narrow;
         if (!text.font.proportional) {
-            // Every character takes its column, whatever the face's own width.
+            // Every character takes its column (or its share of it), whatever the face's
+            // own width.
             step = text.advance;
-            scaleX = natural > 0 ? step / natural : 1;
+            scaleX = natural > 0 ? step * narrow / natural : 1;
         }
-        // A run goes on while face and width stay; a face of varying widths puts every
-        // character of fixed-pitch text at its own column.
+        // A run goes on while face and width stay; a face of varying widths, or glyphs
+        // narrower than their columns, put every character of fixed-pitch text at its own
+        // column.
         const bool fits = run && run->face == f && std::fabs(run->scaleX - scaleX) < 1e-9
-            && (text.font.proportional || f->metrics().fixedPitch);
+            && (text.font.proportional || (f->metrics().fixedPitch && narrow == 1));
         if (!fits)
             run = &start(*f, scaleX);
         out.glyphs.push_back(glyph);
@@ -124,8 +131,16 @@ std::shared_ptr<const QImage> PositionedLayout::imageOf(const PositionedRaster& 
     for (int y = 0; y < raster.rows; ++y)
         std::copy_n(
             raster.bits.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes, image->scanLine(y));
-    if (m_images.size() >= KeptImages)
-        m_images.erase(m_images.begin());
+    const auto forget = [this](std::map<Key, KnownImage>::iterator kept) {
+        m_keptBytes -= kept->second.bits.size();
+        m_images.erase(kept);
+    };
+    if (known != m_images.end())
+        forget(known); // another picture of the same key
+    while (
+        !m_images.empty() && (m_images.size() >= KeptImages || m_keptBytes + raster.bits.size() > KeptBytes))
+        forget(m_images.begin());
+    m_keptBytes += raster.bits.size();
     m_images[key] = { raster.bits, image };
     return image;
 }

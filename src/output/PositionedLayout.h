@@ -41,5 +41,7 @@ private:
         std::string bits;
         std::shared_ptr<const QImage> image;
     };
-    std::map<std::tuple<int, int, std::size_t>, KnownImage> m_images;
+    using Key = std::tuple<int, int, std::size_t>; // columns, rows and the hash of the bits
+    std::map<Key, KnownImage> m_images;
+    std::size_t m_keptBytes = 0; // of the pictures' bits in m_images
 };

@@ -17,6 +17,10 @@ struct PositionedFont
     double size = 12; // points
     bool bold = false;
     bool italic = false;
+    // How wide the glyphs are drawn: a fixed-pitch character this share of its column, a
+    // proportional one this many times its own width (2/3 for super- and subscript in
+    // fixed pitch, 1/2 for double height in proportional spacing).
+    double narrow = 1;
 
     bool operator==(const PositionedFont&) const = default;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/HeldBytes.h"
 #include "output/PrintState.h"
 
 #include <algorithm>
@@ -79,12 +80,7 @@ protected:
     // them while they are read.
     std::string_view withHeld(std::string_view in, std::string& storage)
     {
-        if (m_hold.empty())
-            return in;
-        storage = std::move(m_hold);
-        storage.append(in);
-        m_hold.clear();
-        return storage;
+        return JoinHeld(m_hold, in, storage);
     }
     // Steps over binary bytes that a command read before still owes; false when none are owed.
     bool skipOwed(std::string_view in, std::size_t& pos)

@@ -2,6 +2,7 @@
 
 #include "core/Indicators.h"
 #include "core/JobCancel.h"
+#include "core/JobProgress.h"
 #include "output/DocumentPrinter.h"
 #include "output/LineEndRepair.h"
 #include "platform/PrintSpooler.h"
@@ -107,6 +108,7 @@ bool PrintRaw(Services& services, const QString& printer, const SpoolFile& spool
             if (count == 0)
                 break;
             rawPrinter.WriteRawBlocks(run.constData(), count);
+            JobProgress::bytes(file.pos(), file.size());
         }
         debug.show(QStringLiteral("BlockRead: 0"));
     } catch (...) {

@@ -13,7 +13,7 @@ const std::string Key = "Escapecodes";
 void writeTable(Settings& settings, const std::string& value)
 {
     try {
-        settings.writeValue(Section, Key, value);
+        settings.writeBytes(Section, Key, value);
     } catch (const SettingsWriteError&) { }
 }
 
@@ -24,14 +24,14 @@ EscapeTableStore EscapeTableInSettings(Settings& settings)
     if (const std::optional<std::string>& table = settings.escapeTable())
         return { [value = *table] { return value; }, [](const std::string&) {} };
     return {
-        [&settings] { return settings.readValue(Section, Key, ""); },
+        [&settings] { return settings.readBytes(Section, Key, ""); },
         [&settings](const std::string& value) { writeTable(settings, value); },
     };
 }
 
 std::string EnsureEscapeTable(Settings& settings)
 {
-    std::string value = settings.readValue(Section, Key, "");
+    std::string value = settings.readBytes(Section, Key, "");
     if (!SplitCommaText(value).empty())
         return value;
     bool formatted = false;

@@ -1,5 +1,6 @@
 #include "output/TextPages.h"
 
+#include "core/JobProgress.h"
 #include "output/ByteText.h"
 #include "output/CommaText.h"
 #include "platform/SpoolDirectory.h"
@@ -195,6 +196,7 @@ std::string_view SpoolTextFile::read()
     const qint64 count = m_handle->file.read(m_block.data(), static_cast<qint64>(m_block.size()));
     if (count < 0)
         throw SpoolReadError("Fout bij lezen van " + m_path);
+    JobProgress::bytes(m_handle->file.pos(), m_handle->file.size());
     return std::string_view(m_block.data(), static_cast<std::size_t>(count));
 }
 

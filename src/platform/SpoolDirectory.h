@@ -56,6 +56,9 @@ public:
     // The full path, for messages and for names derived from it (a PDF's name).
     QString path() const { return m_path; }
     QString fileName() const;
+    // The name's bytes in its folder as the file system has them, where they may say more
+    // than the path (POSIX names need not be UTF-8); empty where the path holds the name whole.
+    const QByteArray& nameBytes() const { return m_name; }
     // The file as it was when it was opened.
     const FileStamp& stamp() const { return m_stamp; }
     // The file as it is now.
@@ -70,8 +73,11 @@ public:
     static SpoolFile openPath(const QString& path, QString* error = nullptr);
 
 private:
+    friend class SpoolDirectory;
+
     int m_fd = -1;
     QString m_path;
+    QByteArray m_name;
     FileStamp m_stamp;
 };
 

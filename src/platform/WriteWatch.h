@@ -26,6 +26,9 @@ public:
     void watch(const QString& folder);
     // Whether the kernel reports on folder (watch() took).
     bool watching(const QString& folder) const { return m_seen.contains(folder); }
+    // Forgets the folder and what was seen in it (a folder made anew under its path is
+    // another folder: watch() it again).
+    void forget(const QString& folder);
     // Forgets every folder and everything seen.
     void clear();
     // Takes in what the kernel reported so far.

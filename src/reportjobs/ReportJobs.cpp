@@ -221,6 +221,7 @@ bool ReportJobs::runReportJob(
         return count > 0;
     });
     m_jobPath = file.path();
+    m_jobName = file.nameBytes();
     // Layouts and images are read only as far as the job's owner could read them himself.
     const ReadOnBehalfOf onBehalf(
         design ? std::nullopt : ReadOnBehalfOf::ownerToCheckFor(file.stamp().owner));
@@ -280,9 +281,10 @@ bool ReportJobs::reportStep(
         const TableReportValues values(m_master, m_detail);
         const SpoolerSlot* s = services.settings.slot(slot);
         if (s && s->outputMode() == OutputMode::Pdf) {
-            WriteNewPdfFile(PdfFileName(services, m_jobPath, slot), [&](const PdfWriter::Sink& sink) {
-                WriteReportPdf(m_layout, values, QFileInfo(m_jobPath).fileName(), sink);
-            });
+            WriteNewPdfFile(
+                PdfFileName(services, m_jobPath, slot, m_jobName), [&](const PdfWriter::Sink& sink) {
+                    WriteReportPdf(m_layout, values, QFileInfo(m_jobPath).fileName(), sink);
+                });
         } else {
             PrintReport(
                 services.spooler, m_layout, values, m_printer.toStdString(), m_documentName.toStdString());

@@ -105,6 +105,7 @@ private:
     ReportLayout m_layout;
     QString m_layoutFile;
     QString m_jobPath;
+    QByteArray m_jobName; // the job file's name as bytes (SpoolFile::nameBytes)
     int m_reports = 0; // report blocks of the job in hand that reached their report step
     QString m_printer;
     QString m_documentName = QStringLiteral("Quillmar manager spooler 0");

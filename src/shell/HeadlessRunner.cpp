@@ -53,6 +53,7 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     SpoolManager& manager = program.manager;
     log.follow(program.settings);
     QObject::connect(&manager, &SpoolManager::printFailed, &log, &HeadlessLog::printFailed);
+    QObject::connect(&manager, &SpoolManager::folderNotice, &log, &HeadlessLog::printFailed);
     QObject::connect(&program.history, &JobHistory::appended, &log, &HeadlessLog::historyLine);
     QObject::connect(&program.history, &JobHistory::writeFailed, &log, &HeadlessLog::showMessage);
     // There is no tab to show, so name the slot that was refused.

@@ -87,8 +87,12 @@ LeftStrip::LeftStrip(Indicators& indicators, QWidget* parent)
     m_refreshButton->setIcon(Pictures::refreshGlyph());
     m_refreshButton->setAutoRaise(true);
     m_refreshButton->setFocusPolicy(Qt::NoFocus);
+    // The first line is the one users of the program have always seen; the second says plainly
+    // what the button does.
     m_refreshButton->setToolTip(
-        QStringLiteral("Refresh: \u00c9\u00e9nmalig ophalen status. Indien nodig wordt afgedrukt"));
+        QStringLiteral("Refresh: \u00c9\u00e9nmalig ophalen status. Indien nodig wordt afgedrukt\n"
+                       "Bekijkt de mappen nu \u00e9\u00e9n keer, ook als de manager gestopt is: "
+                       "klaarstaande bestanden worden afgedrukt, mislukte meteen opnieuw geprobeerd."));
     connect(m_refreshButton, &QToolButton::clicked, this, [this] {
         if (m_refresh)
             m_refresh();

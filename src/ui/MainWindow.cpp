@@ -101,6 +101,8 @@ MainWindow::MainWindow(
         auto* page = new SlotPage(slot, m_folders);
         m_slotPages[n - 1] = page;
         m_pages->addTab(page, QStringLiteral("Spooler %1").arg(n));
+        connect(page->testPageButton(), &QPushButton::clicked,
+            actions.testPage[static_cast<std::size_t>(n - 1)], &QAction::trigger);
         connect(slot, &SpoolerSlot::outputModeChanged, this, [this] { OutputChanged(); });
     }
 

@@ -27,6 +27,11 @@ ShellActions::ShellActions(QObject* owner)
           action(owner, "Definirenrapport1", QStringLiteral("Defini\u00ebren van rapportdefinitie"), true))
 {
     useReport->setCheckable(true);
+    for (int n = 1; n <= static_cast<int>(testPage.size()); ++n) {
+        testPage[static_cast<std::size_t>(n - 1)]
+            = action(owner, QStringLiteral("acTestPage%1").arg(n).toLatin1().constData(),
+                QStringLiteral("Spooler %1").arg(n), true);
+    }
 }
 
 void ShellActions::showRunning(bool running)

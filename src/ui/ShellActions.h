@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <array>
+
 class QAction;
 
 // The commands of the program, shared by the tray menu and the window's buttons. A menu item
@@ -20,6 +22,9 @@ struct ShellActions
     // The two report-definition items of the tray menu.
     QAction* useReport; // "Gebruik van rapportdefinitie", a check item
     QAction* defineReport; // "Definiëren van rapportdefinitie"
+
+    // "Spooler 1" to "Spooler 5" of the tray menu's "Testpagina": prints that slot's test page.
+    std::array<QAction*, 5> testPage;
 
     // Follows the manager's running state.
     void showRunning(bool running);

@@ -3,14 +3,18 @@
 #include "ui/CodePageNames.h"
 #include "ui/FixedListComboBox.h"
 #include "ui/FolderPicker.h"
+#include "ui/FontFallback.h"
 #include "ui/StatusList.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -123,6 +127,21 @@ void SlotPage::clearMarks()
     m_marked = nullptr;
 }
 
+void SlotPage::warnIfMissing(FolderPicker* field, const QString& path)
+{
+    if (m_marked == field)
+        return;
+    const bool missing = !path.isEmpty() && !QFileInfo(path).isDir();
+    field->setProperty("folderMissing", missing);
+    field->setStyleSheet(missing ? QStringLiteral("background-color: #fff1c2;") : QString());
+    field->setToolTip(missing
+            ? QStringLiteral("De map %1 bestaat niet. Maak haar aan; tot dan kan spooler %2 "
+                             "hier niet mee werken.")
+                  .arg(QDir::toNativeSeparators(path))
+                  .arg(m_slot->number())
+            : QString());
+}
+
 void SlotPage::buildSlotPanel(QFileSystemModel* folders)
 {
     const int n = m_slot->number();
@@ -131,11 +150,20 @@ void SlotPage::buildSlotPanel(QFileSystemModel* folders)
     label(QStringLiteral("Map voor spooler"), m_slotPanel, 9, 0, 140);
     m_folder
         = placed(new FolderPicker(folders, m_slotPanel), QStringLiteral("LMDBrowseEdit"), n, 150, 0, 260);
-    m_folder->onCommitted([this](const QString& path) { m_slot->setFolder(path); });
+    m_folder->onCommitted([this](const QString& path) {
+        m_slot->setFolder(path);
+        warnIfMissing(m_folder, path);
+    });
 
     label(QStringLiteral("Printer"), m_slotPanel, 9, 22, 140);
     m_printer = placed(new FixedListComboBox(m_slotPanel), QStringLiteral("ComboBox"), n, 150, 22, 260);
     m_printer->onCommitted([this](const QString& printer) { m_slot->setPrinter(printer); });
+    m_testPage = placed(new QPushButton(QStringLiteral("Testpagina"), m_slotPanel),
+        QStringLiteral("Testpagina"), n, 300, 60, 110, RowHeight + 2);
+    m_testPage->setToolTip(
+        QStringLiteral("Drukt een pagina af met de instellingen van deze spooler: afdrukwijze, "
+                       "papier, lettertype, codetabel en emulatie, kaderlijnen, letters met "
+                       "accenten en een liniaal van kolommen"));
 
     const int first = 3 * n - 2;
     m_raw = placed(new QRadioButton(QStringLiteral("Direct afdrukken"), m_slotPanel),
@@ -162,7 +190,10 @@ void SlotPage::buildPdfFolderPanel(QFileSystemModel* folders)
     label(QStringLiteral("Map voor PDF-bestanden"), m_pdfPanel, 9, 1, 140);
     m_pdfFolder
         = placed(new FolderPicker(folders, m_pdfPanel), QStringLiteral("LMDBrowseEdit"), n + 5, 150, 1, 260);
-    m_pdfFolder->onCommitted([this](const QString& path) { m_slot->setPdfFolder(path); });
+    m_pdfFolder->onCommitted([this](const QString& path) {
+        m_slot->setPdfFolder(path);
+        warnIfMissing(m_pdfFolder, path);
+    });
 }
 
 void SlotPage::buildPageSettings()
@@ -186,7 +217,7 @@ void SlotPage::buildPageSettings()
     m_orientation->setEntries({ QStringLiteral("Liggend"), QStringLiteral("Staand") });
     m_orientation->onCommitted([this](const QString& orientation) { m_slot->setOrientation(orientation); });
 
-    label(QStringLiteral("Lettertype"), m_pagePanel, 299, 20, 121);
+    m_fontLabel = label(QStringLiteral("Lettertype"), m_pagePanel, 299, 20, 121);
     m_font = placed(new QFontComboBox(m_pagePanel), QStringLiteral("Font"), n, 299, 42, 121);
     m_font->setEditable(true);
     m_font->setInsertPolicy(QComboBox::NoInsert);
@@ -269,6 +300,7 @@ void SlotPage::showSlot()
     m_orientation->setValue(m_slot->orientation());
     if (m_font->currentText() != m_slot->fontName())
         m_font->setEditText(m_slot->fontName());
+    showFontFallback();
     m_fontSize->setValue(m_slot->fontSize());
     m_codePage->setValue(QString::number(m_slot->codePage()));
     m_emulation->setValue(m_slot->emulation());
@@ -287,6 +319,17 @@ void SlotPage::showSlot()
     m_pdf->setChecked(mode == OutputMode::Pdf);
     for (QRadioButton* b : { m_raw, m_rtf, m_pdf })
         b->setAutoExclusive(true);
+}
+
+void SlotPage::showFontFallback()
+{
+    // A font that is not installed prints in another: the user is told which.
+    const QString fallback = FontFallbackText(m_slot->fontName());
+    m_fontLabel->setText(
+        fallback.isEmpty() ? QStringLiteral("Lettertype") : QStringLiteral("Lettertype (!)"));
+    m_fontLabel->setStyleSheet(fallback.isEmpty() ? QString() : QStringLiteral("color: #a04000;"));
+    m_fontLabel->setToolTip(fallback);
+    m_font->setToolTip(fallback.isEmpty() ? QString() : fallback);
 }
 
 void SlotPage::onRefreshRequested(std::function<void()> refresh)

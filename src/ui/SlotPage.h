@@ -16,6 +16,7 @@ class QFileSystemModel;
 class QFontComboBox;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class StatusList;
 
@@ -39,6 +40,8 @@ public:
     void markField(StartField field, const QString& reason);
     QWidget* fieldWidget(StartField field) const;
     bool fieldMarked(StartField field) const;
+    // Takes the start problem's mark away (a start went through: the field is fine now).
+    void clearMarks();
 
     // A double click on the status list.
     void onRefreshRequested(std::function<void()> refresh);
@@ -49,6 +52,8 @@ public:
     QGroupBox* pageSettings() const { return m_pagePanel; }
     QWidget* statusHeader() const { return m_statusHeader; }
     StatusList* statusList() const { return m_statusList; }
+    // "Testpagina": prints the slot's test page.
+    QPushButton* testPageButton() const { return m_testPage; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,8 +65,11 @@ private:
     void buildStatusHeader();
     void showSlot();
     void showChoices();
+    void showFontFallback();
     void placeStatus();
-    void clearMarks();
+    // A folder field whose folder does not exist says so (also in a slot that is not active,
+    // which no start would check).
+    void warnIfMissing(FolderPicker* field, const QString& path);
 
     SpoolerSlot* m_slot;
     QWidget* m_slotPanel = nullptr;
@@ -73,6 +81,7 @@ private:
     FolderPicker* m_folder = nullptr;
     FolderPicker* m_pdfFolder = nullptr;
     FixedListComboBox* m_printer = nullptr;
+    QPushButton* m_testPage = nullptr;
     QRadioButton* m_raw = nullptr;
     QRadioButton* m_rtf = nullptr;
     QRadioButton* m_pdf = nullptr;
@@ -80,6 +89,7 @@ private:
     FixedListComboBox* m_bin = nullptr;
     FixedListComboBox* m_orientation = nullptr;
     QFontComboBox* m_font = nullptr;
+    QLabel* m_fontLabel = nullptr;
     QDoubleSpinBox* m_fontSize = nullptr;
     FixedListComboBox* m_codePage = nullptr;
     FixedListComboBox* m_emulation = nullptr;

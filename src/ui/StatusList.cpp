@@ -105,11 +105,29 @@ void StatusList::showRow(QTreeWidgetItem* item, const StatusRow& row)
     item->setText(0, row.file);
     item->setText(1, StateWords(row.state));
     item->setData(0, StateRole, static_cast<int>(row.state));
-    item->setText(2, row.note);
+    const bool progress
+        = row.state == FileState::Printing && row.note.isEmpty() && row.file == m_progressFile;
+    item->setText(2, progress ? m_progressText : row.note);
     item->setData(0, PastRole, row.past);
     const QString tip = row.note.isEmpty() ? QString() : row.file + QStringLiteral(": ") + row.note;
     for (int column = 0; column < columnCount(); ++column)
         item->setToolTip(column, tip);
+}
+
+bool StatusList::showProgress(const QString& file, const QString& text)
+{
+    m_progressFile = file;
+    m_progressText = text;
+    bool shown = false;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = topLevelItem(i);
+        if (item->text(0) == file
+            && static_cast<FileState>(item->data(0, StateRole).toInt()) == FileState::Printing) {
+            item->setText(2, text);
+            shown = true;
+        }
+    }
+    return shown;
 }
 
 QString StatusList::selectedFile() const

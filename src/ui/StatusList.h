@@ -22,6 +22,9 @@ public:
     void showRows(const QList<StatusRow>& rows);
     // Shows the new status of one row of the slot's list (wherever a sort put it).
     void showRowStatus(int row, const StatusRow& status);
+    // How far the printing row of file has come, in "Melding" while it prints. False when no
+    // row of file prints (a late report of a job that has ended).
+    bool showProgress(const QString& file, const QString& text);
     // A double click anywhere on the list.
     void onDoubleClicked(std::function<void()> handler) { m_doubleClicked = std::move(handler); }
     // The file of the selected row; empty without one.
@@ -45,6 +48,9 @@ private:
     void sortByColumn(int column);
     void showRow(QTreeWidgetItem* item, const StatusRow& row);
 
+    // The latest progress, by file, shown while that file's row says it prints.
+    QString m_progressFile;
+    QString m_progressText;
     std::function<void()> m_doubleClicked;
     std::function<void(RowAction, const QString&)> m_rowAction;
 };

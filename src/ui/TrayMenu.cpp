@@ -19,5 +19,10 @@ TrayMenu::TrayMenu(const ShellActions& actions, QWidget* parent)
     addAction(actions.useReport);
     addAction(actions.defineReport);
     addSeparator();
+    QMenu* testPage = addMenu(QStringLiteral("Testpagina"));
+    testPage->setObjectName(QStringLiteral("TestPageMenu"));
+    for (QAction* slot : actions.testPage)
+        testPage->addAction(slot);
+    addSeparator();
     addAction(actions.acAbout);
 }

@@ -9,17 +9,20 @@
 #include "ui/LeftStrip.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PdfViewer.h"
 #include "ui/Pictures.h"
 #include "ui/ShellActions.h"
+#include "ui/SizeText.h"
 #include "ui/SlotPage.h"
+#include "ui/StatusList.h"
+#include "ui/TestPage.h"
 #include "ui/TrayMenu.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDesktopServices>
+#include <QDir>
 #include <QSignalBlocker>
-#include <QUrl>
 
 #include <utility>
 
@@ -38,7 +41,11 @@ TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& m
     m_askClose
         = [this] { return MessageBoxes::confirmCloseWhileRunning(m_window.get(), m_manager.cycleRunning()); };
     m_quit = [] { QCoreApplication::exit(0); };
-    m_openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    m_openFile = [this](const QString& path) {
+        QString error;
+        if (!OpenPdfFile(path, &error))
+            m_messages.showMessage(error);
+    };
 
     connect(m_actions->acShow, &QAction::triggered, this, [this] { acShowExecute(); });
     connect(m_actions->acHide, &QAction::triggered, this, [this] { acHideExecute(); });
@@ -97,9 +104,18 @@ void TrayShell::connectManager()
     m_window->onRowAction(
         [this](int slot, bool retry, const QString& file) { rowAction(slot, retry, file); });
     m_window->onHistoryButton([this] { showHistory(); });
+    for (int n = 1; n <= static_cast<int>(m_actions->testPage.size()); ++n)
+        connect(m_actions->testPage[static_cast<std::size_t>(n - 1)], &QAction::triggered, this,
+            [this, n] { printTestPage(n); });
     connect(&m_manager, &SpoolManager::runningChanged, this, [this](bool running) {
-        if (running)
+        if (running) {
             m_window->showNotice(QString());
+            // The start checked every field: none is wrong any more.
+            for (int n = 1; n <= Settings::SlotCount; ++n) {
+                if (SlotPage* page = m_window->page(n))
+                    page->clearMarks();
+            }
+        }
         showTrayState();
     });
     connect(&m_manager, &SpoolManager::stoppedByChange, this, [this] {
@@ -109,7 +125,19 @@ void TrayShell::connectManager()
                               "zijn gewijzigd. Klik hier of kies Start om weer af te drukken."),
             QSystemTrayIcon::Information, true);
     });
+    connect(&m_manager, &SpoolManager::folderNotice, this,
+        [this](int slot, const QString& folder, const QString& message) {
+            const QString text = QStringLiteral("Spooler %1: %2: %3")
+                                     .arg(slot)
+                                     .arg(QDir::toNativeSeparators(folder), message);
+            m_window->showNotice(text);
+            notify(text, QSystemTrayIcon::Warning);
+        });
     connect(&m_manager, &SpoolManager::jobFinished, this, [this](const JobOutcome& o) { jobFinished(o); });
+    connect(&m_manager, &SpoolManager::jobProgress, this,
+        [this](int slot, const QString& file, const JobProgressState& state) {
+            showProgress(slot, file, state);
+        });
     connect(&m_manager, &SpoolManager::failuresChanged, this, [this] {
         m_failureNotices.keepOnly(m_manager.failingFiles());
         showTrayState();
@@ -131,18 +159,40 @@ void TrayShell::showTrayState()
 
 void TrayShell::jobFinished(const JobOutcome& outcome)
 {
+    if (!m_progress.isEmpty()) {
+        m_progress.clear();
+        showTooltip(m_tooltip);
+    }
     const QString text = m_failureNotices.noticeFor(outcome);
     if (!text.isEmpty())
-        notify(text, QSystemTrayIcon::Warning);
+        notify(text,
+            outcome.result == JobOutcome::Result::Failed ? QSystemTrayIcon::Warning
+                                                         : QSystemTrayIcon::Information);
 }
 
 void TrayShell::notify(const QString& text, QSystemTrayIcon::MessageIcon icon, bool startsOnClick)
 {
+    // A balloon replaces the one before: notices that come close together (two files failing
+    // at once) are shown together, the latest last, with a warning's icon if one warns.
+    // The balloon that offers the start stays a balloon of its own.
+    const bool together = !startsOnClick && !m_balloonStarts && m_sinceNotice.isValid()
+        && m_sinceNotice.elapsed() < NoticesTogetherMs;
+    if (!together) {
+        m_shownNotices.clear();
+        m_shownIcon = QSystemTrayIcon::Information;
+    }
+    m_sinceNotice.start();
+    m_shownNotices.append(text);
+    while (m_shownNotices.size() > MaxNoticesTogether)
+        m_shownNotices.removeFirst();
+    if (icon == QSystemTrayIcon::Warning || icon == QSystemTrayIcon::Critical)
+        m_shownIcon = icon;
     m_balloonStarts = startsOnClick;
+    const QString shown = m_shownNotices.join(QLatin1Char('\n'));
     if (m_notice)
-        m_notice(text);
+        m_notice(shown);
     else
-        m_tray->showMessage(QStringLiteral("Quillmar"), text, icon);
+        m_tray->showMessage(QStringLiteral("Quillmar"), shown, m_shownIcon);
 }
 
 void TrayShell::balloonClicked()
@@ -160,6 +210,19 @@ void TrayShell::rowAction(int slot, bool retry, const QString& file)
     }
     QString error;
     if (!m_manager.skipFile(slot, file, &error))
+        m_messages.showMessage(error);
+}
+
+void TrayShell::printTestPage(int slot)
+{
+    const SpoolerSlot* s = m_settings.slot(slot);
+    if (!s)
+        return;
+    QString done;
+    QString error;
+    if (PrintTestPage(m_manager, *s, &done, &error))
+        notify(done, QSystemTrayIcon::Information);
+    else
         m_messages.showMessage(error);
 }
 
@@ -201,10 +264,23 @@ void TrayShell::showUseReport()
 
 void TrayShell::showTooltip(const QString& text)
 {
+    m_tooltip = text;
     // The texts carry Windows line ends; a tooltip here breaks lines at "\n" alone.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (!m_progress.isEmpty())
+        shown += QLatin1Char('\n') + m_progress;
     m_tray->setToolTip(shown);
+}
+
+void TrayShell::showProgress(int slot, const QString& file, const JobProgressState& state)
+{
+    const QString text = ProgressText(state);
+    SlotPage* page = m_window->page(slot);
+    if (!page || !page->statusList()->showProgress(file, text))
+        return;
+    m_progress = QStringLiteral("%1 (spooler %2): %3").arg(file).arg(slot).arg(text);
+    showTooltip(m_tooltip);
 }
 
 void TrayShell::FormCreate(bool autoStartSwitch)

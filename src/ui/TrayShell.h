@@ -2,7 +2,9 @@
 
 #include "ui/FailureNotices.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -12,6 +14,7 @@ class HistoryDialog;
 class Indicators;
 class JobHistory;
 struct JobOutcome;
+struct JobProgressState;
 class MainWindow;
 class Settings;
 class SpoolManager;
@@ -70,12 +73,14 @@ private:
     void connectManager();
     void closeProgram();
     void showTooltip(const QString& text);
+    void showProgress(int slot, const QString& file, const JobProgressState& state);
     void showUseReport();
     void showTrayState();
     void jobFinished(const JobOutcome& outcome);
     // Shows a notice; startsOnClick: a click on its balloon starts the manager.
     void notify(const QString& text, QSystemTrayIcon::MessageIcon icon, bool startsOnClick = false);
     void rowAction(int slot, bool retry, const QString& file);
+    void printTestPage(int slot);
 
     Settings& m_settings;
     SpoolManager& m_manager;
@@ -90,8 +95,16 @@ private:
     std::function<void()> m_quit;
     std::function<void(const QString&)> m_notice;
     bool m_balloonStarts = false;
+    // Notices within this time of the one before share its balloon.
+    static constexpr int NoticesTogetherMs = 3000;
+    static constexpr int MaxNoticesTogether = 4;
+    QElapsedTimer m_sinceNotice;
+    QStringList m_shownNotices;
+    QSystemTrayIcon::MessageIcon m_shownIcon = QSystemTrayIcon::Information;
     std::function<void(const QString&)> m_openFile;
     JobHistory* m_history = nullptr;
     HistoryDialog* m_historyDialog = nullptr;
     FailureNotices m_failureNotices;
+    QString m_tooltip; // the manager's
+    QString m_progress; // of the job that prints now, a line below it
 };

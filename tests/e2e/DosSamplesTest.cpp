@@ -2,8 +2,11 @@
 #include "core/Settings.h"
 #include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
+#include "support/BarcodeScan.h"
+#include "support/EscpBarcodeSheet.h"
 #include "support/EscpInvoice.h"
 #include "support/JobValues.h"
+#include "support/PclFormOverlay.h"
 #include "support/PclInvoice.h"
 #include "support/PdfTools.h"
 #include "support/TestServices.h"
@@ -185,19 +188,24 @@ double DarkShare(const std::vector<int>& greys)
 
 constexpr double HalfMillimetre = 72 / 25.4 / 2;
 
+// Whether the sample of examples/dos is the job that its generator writes;
+// QUILLMAR_WRITE_SAMPLES=1 writes the sample anew first.
+bool IsGeneratedSample(const QString& name, const QByteArray& generated)
+{
+    if (qEnvironmentVariableIsSet("QUILLMAR_WRITE_SAMPLES")) {
+        QFile sample(qEnvironmentVariable("QUILLMAR_SOURCE_DIR") + QStringLiteral("/examples/dos/") + name);
+        if (!sample.open(QIODevice::WriteOnly) || sample.write(generated) != generated.size())
+            return false;
+    }
+    return ExampleFile(QStringLiteral("dos/") + name) == generated;
+}
+
 } // namespace
 
 TEST(DosSamples, PclInvoicePlacedByCursorCommandsComesOutWhereTheJobPutIt)
 {
     const PclInvoice::Invoice invoice = PclInvoice::Make();
-    // The sample is the generated invoice; QUILLMAR_WRITE_SAMPLES=1 writes it anew.
-    if (qEnvironmentVariableIsSet("QUILLMAR_WRITE_SAMPLES")) {
-        QFile sample(
-            qEnvironmentVariable("QUILLMAR_SOURCE_DIR") + QStringLiteral("/examples/dos/SPPCL02.TXT"));
-        ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
-        sample.write(invoice.bytes);
-    }
-    ASSERT_EQ(ExampleFile(QStringLiteral("dos/SPPCL02.TXT")), invoice.bytes);
+    ASSERT_TRUE(IsGeneratedSample(QStringLiteral("SPPCL02.TXT"), invoice.bytes));
 
     TestServices t;
     const QString pdf
@@ -256,6 +264,41 @@ TEST(DosSamples, PclInvoicePlacedByCursorCommandsComesOutWhereTheJobPutIt)
     EXPECT_GT(qGray(page.pixel(ringMiddle.toPoint())), 200);
 }
 
+TEST(DosSamples, PclFormOverlayDrawsItsFormOnEveryPageUnderTheData)
+{
+    const PclFormOverlay::Form form = PclFormOverlay::Make();
+    ASSERT_TRUE(IsGeneratedSample(QStringLiteral("SPFORM01.TXT"), form.bytes));
+
+    TestServices t;
+    const QString pdf
+        = SamplePdf(t, QStringLiteral("SPFORM01.TXT"), { QStringLiteral("A4"), QStringLiteral("Staand") });
+    ASSERT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("3"));
+    for (int page = 1; page <= 3; ++page) {
+        std::vector<PclInvoice::Placed> words = form.formWords;
+        words.insert(words.end(), form.pageWords[page - 1].begin(), form.pageWords[page - 1].end());
+        for (const PclInvoice::Placed& placed : words) {
+            const QRectF box = PdfTools::word(pdf, page, placed.word);
+            ASSERT_FALSE(box.isNull()) << page << " " << placed.word.toStdString();
+            EXPECT_NEAR(box.left(), placed.x, HalfMillimetre) << page << " " << placed.word.toStdString();
+            EXPECT_LT(box.top(), placed.y) << page << " " << placed.word.toStdString();
+            EXPECT_GE(box.bottom(), placed.y) << page << " " << placed.word.toStdString();
+        }
+        const QImage image = PdfTools::render(pdf, page, 144);
+        ASSERT_FALSE(image.isNull());
+        for (const PclInvoice::Area& rule : form.rules)
+            EXPECT_GT(DarkShare(GreysIn(image, rule)), 0.9) << page;
+        // The band's own pattern: a diagonal dot in every eight, neither solid nor blank
+        // (its dots are finer than the pixels: their ink is measured as grey).
+        const PclInvoice::Area band = form.band;
+        const std::vector<int> greys = GreysIn(image, { band.x + 200, band.y + 2, 150, band.height - 4 });
+        const double ink = std::accumulate(greys.begin(), greys.end(), 0.0, [](double sum, int g) {
+            return sum + (255 - g) / 255.0;
+        }) / static_cast<double>(greys.size());
+        EXPECT_LT(ink, form.bandInk * 1.6) << page;
+        EXPECT_GT(ink, form.bandInk * 0.6) << page;
+    }
+}
+
 TEST(DosSamples, PclJobThatCannotBeDrawnWhollySaysWhatWasLeftOut)
 {
     TestServices t;
@@ -290,14 +333,7 @@ TEST(DosSamples, PclJobThatCannotBeDrawnWhollySaysWhatWasLeftOut)
 TEST(DosSamples, EscpInvoicePlacedByPositionsComesOutWhereTheJobPutItWithItsLogo)
 {
     const PclInvoice::Invoice invoice = EscpInvoice::Make();
-    // The sample is the generated invoice; QUILLMAR_WRITE_SAMPLES=1 writes it anew.
-    if (qEnvironmentVariableIsSet("QUILLMAR_WRITE_SAMPLES")) {
-        QFile sample(
-            qEnvironmentVariable("QUILLMAR_SOURCE_DIR") + QStringLiteral("/examples/dos/SPESCP02.TXT"));
-        ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
-        sample.write(invoice.bytes);
-    }
-    ASSERT_EQ(ExampleFile(QStringLiteral("dos/SPESCP02.TXT")), invoice.bytes);
+    ASSERT_TRUE(IsGeneratedSample(QStringLiteral("SPESCP02.TXT"), invoice.bytes));
 
     TestServices t;
     SlotSettings settings { QStringLiteral("A4"), QStringLiteral("Staand") };
@@ -326,6 +362,92 @@ TEST(DosSamples, EscpInvoicePlacedByPositionsComesOutWhereTheJobPutItWithItsLogo
     EXPECT_GT(qGray(page.pixel(ringMiddle.toPoint())), 200);
     const QPointF onRing = 2 * (QPointF(invoice.logo.x, invoice.logo.y) + QPointF(24, 5.5) * 72 / 180);
     EXPECT_LT(qGray(page.pixel(onRing.toPoint())), 100);
+}
+
+TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPutsThem)
+{
+    // Words an inch apart on the first line (baseline 32 points from the top): normal,
+    // double height, superscript, subscript; then proportional text and a fixed-pitch
+    // word placed behind it.
+    const auto bytes = [](const auto& literal) { return QByteArray(literal, sizeof literal - 1); };
+    const QByteArray job = bytes("\x1b@Normaal\x1b$\x3c\x00\x1bw\x01Hoog\x1bw\x00"
+                                 "\x1b$\x78\x00\x1bS\x00"
+                                 "Boven\x1bT\x1b$\xb4\x00\x1bS\x01Onder\x1bT\r\n\r\n"
+                                 "\x1bp\x01iiiiiiii MMMMMMMM\x1bp\x00\x1b$\xf0\x00Vast\f");
+    TestServices t;
+    SpoolerSlot& slot = *t.settings.slot(2);
+    slot.setOutputMode(OutputMode::Pdf);
+    slot.setPdfFolder(t.dir.path());
+    slot.setFontName(QStringLiteral("Courier New"));
+    slot.setEmulation(QStringLiteral("ESCP"));
+    Services services = t.services();
+    const QString spool = t.dir.write(QStringLiteral("SPHOOG.PRN"), job);
+    ASSERT_TRUE(PrintFormatted(services, QString(), spool, 2, true));
+    const QString pdf = PdfFileName(services, spool, 2);
+    const QRectF normal = PdfTools::word(pdf, 1, QStringLiteral("Normaal"));
+    ASSERT_FALSE(normal.isNull()) << PdfTools::text(pdf).toStdString();
+    constexpr double Baseline = 32;
+    // Each word's reach above and below its baseline against the normal word's: the
+    // boxes come from one face, so they scale with the size.
+    const auto expectSized = [&](const QString& word, double x, double baseline, double scale) {
+        const QRectF box = PdfTools::word(pdf, 1, word);
+        ASSERT_FALSE(box.isNull()) << word.toStdString();
+        EXPECT_NEAR(box.left(), x, HalfMillimetre) << word.toStdString();
+        EXPECT_NEAR((baseline - box.top()) / (Baseline - normal.top()), scale, 0.05) << word.toStdString();
+        EXPECT_NEAR((box.bottom() - baseline) / (normal.bottom() - Baseline), scale, 0.05)
+            << word.toStdString();
+    };
+    expectSized(QStringLiteral("Normaal"), 9, Baseline, 1);
+    // Double height grows upward from the baseline; every character keeps its column.
+    expectSized(QStringLiteral("Hoog"), 9 + 72, Baseline, 2);
+    EXPECT_NEAR(PdfTools::word(pdf, 1, QStringLiteral("Hoog")).width(), 4 * 7.2, HalfMillimetre);
+    // Super- and subscript: two thirds of the cell of 24/180 inch, at its top or bottom,
+    // each character two thirds as wide at the start of its column.
+    expectSized(QStringLiteral("Boven"), 9 + 144, 24 + 8 * 2.0 / 3, 2.0 / 3);
+    expectSized(QStringLiteral("Onder"), 9 + 216, 24 + 9.6 - 1.6 * 2.0 / 3, 2.0 / 3);
+    EXPECT_NEAR(PdfTools::word(pdf, 1, QStringLiteral("Onder")).width(), 4 * 7.2 + 4.8, HalfMillimetre);
+    // Proportional characters take their own widths; the head goes on from there.
+    const QRectF thin = PdfTools::word(pdf, 1, QStringLiteral("iiiiiiii"));
+    const QRectF wide = PdfTools::word(pdf, 1, QStringLiteral("MMMMMMMM"));
+    ASSERT_FALSE(thin.isNull() || wide.isNull()) << PdfTools::text(pdf).toStdString();
+    EXPECT_NEAR(thin.left(), 9, HalfMillimetre);
+    EXPECT_LT(thin.width() * 2.5, wide.width());
+    EXPECT_NEAR(PdfTools::word(pdf, 1, QStringLiteral("Vast")).left(), 9 + 288, HalfMillimetre);
+}
+
+TEST(DosSamples, EscpBarcodeSheetScansAsItsDataWithSearchableLines)
+{
+    const EscpBarcodeSheet::Sheet sheet = EscpBarcodeSheet::Make();
+    ASSERT_TRUE(IsGeneratedSample(QStringLiteral("SPBARC01.TXT"), sheet.bytes));
+
+    TestServices t;
+    SlotSettings settings { QStringLiteral("A4"), QStringLiteral("Staand") };
+    settings.emulation = QStringLiteral("ESCP");
+    const QString pdf = SamplePdf(t, QStringLiteral("SPBARC01.TXT"), settings);
+    EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    for (const PclInvoice::Placed& label : sheet.labels) {
+        const QRectF box = PdfTools::word(pdf, 1, label.word);
+        ASSERT_FALSE(box.isNull()) << label.word.toStdString() << "\n" << PdfTools::text(pdf).toStdString();
+        EXPECT_NEAR(box.left(), label.x, HalfMillimetre) << label.word.toStdString();
+        EXPECT_LT(box.top(), label.y) << label.word.toStdString();
+        EXPECT_GE(box.bottom(), label.y) << label.word.toStdString();
+    }
+    // The human-readable lines are text; the bars are vector fills a scanner reads.
+    const QString text = Words(PdfTools::text(pdf));
+    for (const QString& line : sheet.readable)
+        EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+    const QImage page = PdfTools::render(pdf, 1, 144);
+    ASSERT_FALSE(page.isNull());
+    const double postnet = DarkShare(GreysIn(page, sheet.postnet));
+    EXPECT_GT(postnet, 0.2);
+    EXPECT_LT(postnet, 0.6);
+    if (!CanScanBarcodes())
+        GTEST_SKIP() << "zbarimg (zbar-tools) is missing: scripts/install-deps installs it";
+    QStringList scanned = ScannedBarcodes(PdfTools::render(pdf, 1, 300));
+    QStringList expected = sheet.scanned;
+    scanned.sort();
+    expected.sort();
+    EXPECT_EQ(scanned, expected);
 }
 
 TEST(DosSamples, Escp2RasterPagePrintsItsPictureAndItsTextOnOneSheet)

@@ -1,5 +1,6 @@
 #include "core/FileState.h"
 #include "core/OutputNotes.h"
+#include "engine/SpoolManager.h"
 #include "output/FormattedPrinter.h"
 #include "output/PageSetup.h"
 #include "platform/SystemPrintSpooler.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -181,6 +183,42 @@ TEST_F(FormattedCycle, APdfNeverReplacesNorFollowsWhatIsInTheFolder)
     EXPECT_TRUE(QFileInfo(pdfFolder.file(QStringLiteral("SP7.PDF"))).isSymLink());
     for (const char* name : { "SP7 (2).PDF", "SP8 (2).PDF" })
         EXPECT_EQ(PdfTools::infoValue(pdfFolder.file(QLatin1String(name)), "Pages"), "2") << name;
+}
+
+// Names are bytes: SP\xE9.TXT and SP\xE8.TXT (windows-1252 names a DOS program wrote, no
+// UTF-8) become SP\xE9.PDF and SP\xE8.PDF, each with its own text; the history spells them
+// readably.
+TEST_F(FormattedCycle, APdfKeepsTheBytesOfItsSpoolFilesName)
+{
+    useSlot(OutputMode::Pdf, QStringLiteral("A4"), QString(), QStringLiteral("Staand"));
+    const auto writeRaw = [](const QString& folderPath, const QByteArray& name, const QByteArray& data) {
+        const QByteArray path = QFile::encodeName(folderPath) + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << path.toStdString();
+        EXPECT_EQ(::write(fd, data.constData(), static_cast<std::size_t>(data.size())), data.size());
+        ::close(fd);
+    };
+    writeRaw(folder.path(), "SP\xE9.TXT", "Letter e acute\r\n");
+    writeRaw(folder.path(), "SP\xE8.TXT", "Letter e grave\r\n");
+    QStringList targets;
+    QObject::connect(&harness.manager, &SpoolManager::jobFinished,
+        [&](const JobOutcome& outcome) { targets.append(QFileInfo(outcome.target).fileName()); });
+    harness.manager.ProcessSpoolers();
+
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    targets.sort();
+    EXPECT_EQ(targets, (QStringList { QStringLiteral("SP\\xe8.PDF"), QStringLiteral("SP\\xe9.PDF") }));
+    const QByteArray pdfs = QFile::encodeName(pdfFolder.path()) + '/';
+    const std::pair<const char*, const char*> written[]
+        = { { "SP\xE9.PDF", "e acute" }, { "SP\xE8.PDF", "e grave" } };
+    for (const auto& [name, text] : written) {
+        // Under a plain name for the PDF tools, which take names as text.
+        const QString plain = pdfFolder.file(QStringLiteral("plain.pdf"));
+        ASSERT_EQ(::rename((pdfs + name).constData(), QFile::encodeName(plain).constData()), 0) << name;
+        EXPECT_TRUE(PdfTools::text(plain).contains(QLatin1String(text))) << name;
+        QFile::remove(plain);
+    }
+    EXPECT_TRUE(QDir(pdfFolder.path()).isEmpty());
 }
 
 // A raw queue passes a PDF document to the printer as it is, which would print its source

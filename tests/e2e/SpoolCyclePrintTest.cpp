@@ -186,7 +186,7 @@ TEST_F(CyclePrints, AFolderSwappedForALinkIsNotFollowed)
     ASSERT_TRUE(QDir().mkdir(spool));
     harness.useSlot(1, spool, QString::fromLatin1(PrintServer::RawPrinter));
     QStringList failures;
-    QObject::connect(&manager, &SpoolManager::printFailed,
+    QObject::connect(&manager, &SpoolManager::folderNotice,
         [&](int, const QString&, const QString& message) { failures.append(message); });
     manager.ProcessSpoolers();
 
@@ -200,6 +200,86 @@ TEST_F(CyclePrints, AFolderSwappedForALinkIsNotFollowed)
     EXPECT_EQ(failures.size(), 1);
     server.waitUntilIdle(mark);
     EXPECT_TRUE(server.jobStatesSince(mark, PrintServer::RawPrinter).empty());
+}
+
+// A spool folder deleted (or moved away) and made anew while the manager runs, and one that
+// is not there yet when polling starts, is watched and emptied once it is there: a file
+// dropped into it prints once, and the log tells that the folder went and is back.
+TEST_F(CyclePrints, AFolderThatComesBackIsWatchedAndPrintsAgain)
+{
+    enum class Gone { NotThereAtStart, Deleted, MovedAway };
+    const QStringList goneAndBack
+        = { QStringLiteral("de map is verdwenen; zodra ze er weer is, wordt ze weer bewaakt en afgedrukt"),
+              QStringLiteral("de map is er weer en wordt weer bewaakt") };
+    const struct
+    {
+        const char* what;
+        Gone gone;
+        bool polling;
+        QStringList notices;
+    } cases[] = {
+        // A new folder may get the inode of the one deleted just before.
+        { "deleted and made anew", Gone::Deleted, false, goneAndBack },
+        // The old folder lives on elsewhere: the new one is another folder.
+        { "moved away and made anew", Gone::MovedAway, false, goneAndBack },
+        { "missing when polling starts", Gone::NotThereAtStart, true, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir parent;
+        const QString spool = parent.file(QStringLiteral("spool"));
+        ManagerHarness h;
+        h.useSlot(1, spool, QString::fromLatin1(PrintServer::RawPrinter));
+        h.settings.SetPolling(c.polling);
+        h.settings.SetInterval(50);
+        h.manager.setSettleDelay(50);
+        QStringList notices;
+        QObject::connect(&h.manager, &SpoolManager::folderNotice,
+            [&](int slot, const QString& where, const QString& message) {
+                EXPECT_EQ(slot, 1);
+                EXPECT_EQ(where, spool);
+                notices.append(message);
+            });
+        if (c.gone != Gone::NotThereAtStart) {
+            ASSERT_TRUE(QDir().mkdir(spool));
+        }
+        h.manager.SetRunning(true);
+        ASSERT_TRUE(h.manager.IsRunning());
+        if (c.gone != Gone::NotThereAtStart) {
+            if (c.gone == Gone::Deleted) {
+                ASSERT_TRUE(QDir(spool).removeRecursively());
+            } else {
+                ASSERT_TRUE(QDir().rename(spool, parent.file(QStringLiteral("old spool"))));
+            }
+            // Its watch tells that it went; the timer then looks for it.
+            EXPECT_TRUE(waitUntil([&] { return notices.size() == 1; })) << notices.join(u'|').toStdString();
+        }
+        runEventLoopFor(200);
+        ASSERT_TRUE(QDir().mkdir(spool));
+        EXPECT_TRUE(waitUntil(
+            [&] { return notices.size() == c.notices.size() && h.manager.followsWritesIn(spool); }));
+        EXPECT_EQ(notices, c.notices);
+        if (!c.polling) {
+            EXPECT_EQ(h.manager.watchedFolders(), QStringList { spool });
+            // Nothing left to look for: only the new folder's watch can start the next cycle.
+            EXPECT_TRUE(
+                waitUntil([&] { return !h.manager.timerTickScheduled() && !h.manager.cycleRunning(); }));
+        }
+
+        const PrintServer::Mark since = server.mark();
+        QFile file(spool + QStringLiteral("/SP0001.TXT"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("in the folder that came back");
+        file.close();
+        EXPECT_TRUE(waitUntil([&] { return !file.exists(); }));
+        runEventLoopFor(300);
+        h.manager.SetRunning(false);
+        const auto jobs = server.waitForJobs(since, PrintServer::RawPrinter, 1);
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs[0].data, "in the folder that came back");
+        server.waitUntilIdle(since);
+        EXPECT_EQ(server.jobStatesSince(since, PrintServer::RawPrinter).size(), 1u);
+    }
 }
 
 TEST_F(CyclePrints, AnEmptyFileStaysBeingAddedAndKeepsTheCyclesGoing)

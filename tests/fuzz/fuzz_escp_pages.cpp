@@ -16,12 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.codePage = input.ConsumeBool() ? 437 : 1252;
     const std::size_t piece = input.ConsumeIntegralInRange<std::size_t>(1, 4096);
     const std::string job = input.ConsumeRemainingBytesAsString();
-    EscpPageReader reader(options, [](PositionedPage& page) {
-        for (const PositionedRaster& raster : page.rasters)
-            if (raster.bits.size() != static_cast<std::size_t>(raster.rows) * ((raster.columns + 7) / 8)
-                || !(raster.dot > 0))
-                __builtin_trap();
-    });
+    EscpPageReader reader(
+        options, [](const PositionedFont& font, char32_t) { return font.size / 2; },
+        [](PositionedPage& page) {
+            for (const PositionedRaster& raster : page.rasters)
+                if (raster.bits.size() != static_cast<std::size_t>(raster.rows) * ((raster.columns + 7) / 8)
+                    || !(raster.dot > 0))
+                    __builtin_trap();
+        });
     for (std::size_t pos = 0; pos < job.size(); pos += piece)
         reader.add(std::string_view(job).substr(pos, piece));
     reader.finish();

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "ui/HistoryDialog.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -7,16 +8,31 @@
 
 namespace {
 
-// Not a check: draws the window with a configured slot for the README when
-// QUILLMAR_SCREENSHOT names the picture to write (scripts/screenshot runs it under Xvfb).
+// Not a check: draws the window with a configured slot, and the history, for the README
+// when QUILLMAR_SCREENSHOT names the folder for the pictures (scripts/screenshot runs it
+// under Xvfb).
 class Screenshot : public ShellFixture
 {
+protected:
+    static QString target(const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("QUILLMAR_SCREENSHOT");
+        return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
+    }
+    static void save(QWidget& shown, const QString& file)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        QTest::qWait(300);
+        const bool onScreen = QGuiApplication::platformName() == QLatin1String("xcb");
+        const QPixmap picture = onScreen ? shown.screen()->grabWindow(shown.winId()) : shown.grab();
+        ASSERT_TRUE(picture.save(file, "PNG")) << file.toStdString();
+    }
 };
 
 TEST_F(Screenshot, OfTheWindow)
 {
-    const QString target = qEnvironmentVariable("QUILLMAR_SCREENSHOT");
-    if (target.isEmpty())
+    const QString file = target(QStringLiteral("screenshot.png"));
+    if (file.isEmpty())
         GTEST_SKIP() << "QUILLMAR_SCREENSHOT is not set";
 
     writeSettings("[Spooler1]\nDirectory=/home/kantoor/spool\nPrinter=Laser-Kantoor\nRTF=1\nRAW=0\n"
@@ -33,12 +49,58 @@ TEST_F(Screenshot, OfTheWindow)
         { QStringLiteral("SP0003.TXT"), FileState::Printing },
         { QStringLiteral("SP0004.TXT"), FileState::BeingAdded } });
     window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-    QTest::qWait(300);
+    save(window(), file);
+}
 
-    const bool onScreen = QGuiApplication::platformName() == QLatin1String("xcb");
-    const QPixmap picture = onScreen ? window().screen()->grabWindow(window().winId()) : window().grab();
-    ASSERT_TRUE(picture.save(target, "PNG")) << target.toStdString();
+TEST_F(Screenshot, OfTheHistory)
+{
+    const QString file = target(QStringLiteral("history.png"));
+    if (file.isEmpty())
+        GTEST_SKIP() << "QUILLMAR_SCREENSHOT is not set";
+    const QDateTime morning(QDate::currentDate(), QTime(8, 30));
+    struct Entry
+    {
+        int minutes;
+        int slot;
+        const char* file;
+        JobOutcome::Result result;
+        int pages;
+        qint64 bytes;
+        const char* target;
+        const char* reason;
+        int attempts;
+    };
+    using R = JobOutcome::Result;
+    const Entry entries[] = {
+        { 0, 1, "SP0001.TXT", R::Printed, 2, 3412, "Laser-Kantoor", "", 0 },
+        { 4, 2, "SP0017.TXT", R::Printed, 0, 1804, "Etiketten", "", 0 },
+        { 9, 3, "FACT0412.TXT", R::Printed, 1, 2260, "/home/kantoor/pdf/FACT0412.PDF", "", 0 },
+        { 15, 1, "SP0002.TXT", R::Failed, 0, 96544, "Laser-Kantoor",
+            "printer weigert opdrachten (Laser-Kantoor)", 3 },
+        { 16, 1, "SP0002.TXT", R::Skipped, 0, 96544, "Laser-Kantoor", "", 0 },
+        { 22, 1, "SP0003.TXT", R::Printed, 37, 96544, "Laser-Kantoor", "", 0 },
+        { 31, 3, "FACT0413.TXT", R::Cancelled, 0, 2318, "/home/kantoor/pdf",
+            "afgebroken: de printmanager is gestopt; het bestand blijft staan en wordt na Start afgedrukt",
+            0 },
+    };
+    for (const Entry& e : entries) {
+        JobOutcome o;
+        o.time = morning.addSecs(60 * e.minutes);
+        o.slot = e.slot;
+        o.file = QString::fromLatin1(e.file);
+        o.result = e.result;
+        o.pages = e.pages;
+        o.bytes = e.bytes;
+        o.target = QString::fromLatin1(e.target);
+        o.reason = QString::fromLatin1(e.reason);
+        o.attempts = e.attempts;
+        ASSERT_TRUE(history.append(o));
+    }
+    formCreate();
+    HistoryDialog* dialog = shell->showHistory();
+    ASSERT_NE(dialog, nullptr);
+    dialog->resize(980, 300);
+    save(*dialog, file);
 }
 
 } // namespace

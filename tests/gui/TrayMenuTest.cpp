@@ -35,12 +35,13 @@ protected:
     }
 };
 
-TEST_F(TrayMenuFixture, HoldsTheTwelveItemsInOrder)
+TEST_F(TrayMenuFixture, HoldsItsItemsInOrder)
 {
     formCreate();
     EXPECT_EQ(items(),
         QStringList({ "Afsluiten", "-", "Start", "Stop", "-", "Tonen", "Verbergen", "-",
-            "Gebruik van rapportdefinitie", "Defini\u00ebren van rapportdefinitie", "-", "Info" }));
+            "Gebruik van rapportdefinitie", "Defini\u00ebren van rapportdefinitie", "-", "Testpagina", "-",
+            "Info" }));
     EXPECT_TRUE(shell->actions().useReport->isCheckable());
     EXPECT_EQ(shell->menu()->objectName(), QStringLiteral("PopupMenu1"));
 }
@@ -50,30 +51,30 @@ TEST_F(TrayMenuFixture, EnabledStatesFollowTheManagerAndTheWindow)
     formCreate();
     EXPECT_EQ(shell->trayIcon()->toolTip(), QStringLiteral("Quillmar Printmanager\nInactief"));
     // Order of the enabled flags: Afsluiten, Start, Stop, Tonen, Verbergen, the two report
-    // items, Info.
-    EXPECT_EQ(enabled(), QStringLiteral("++..++++"));
+    // items, Testpagina, Info.
+    EXPECT_EQ(enabled(), QStringLiteral("++..+++++"));
     expectShowAndHideExclusive();
 
     shell->actions().acStart->trigger(); // "Continu" is off and slot 1 invalid: refused
     EXPECT_FALSE(manager.IsRunning());
     startPolling();
-    EXPECT_EQ(enabled(), QStringLiteral("+.+.++++"));
+    EXPECT_EQ(enabled(), QStringLiteral("+.+.+++++"));
     EXPECT_FALSE(widget<QWidget>(QStringLiteral("Button1"))->isEnabled());
     EXPECT_TRUE(widget<QWidget>(QStringLiteral("Button2"))->isEnabled());
 
     shell->actions().acHide->trigger();
     EXPECT_TRUE(window().isHidden());
-    EXPECT_EQ(enabled(), QStringLiteral("+.++.+++"));
+    EXPECT_EQ(enabled(), QStringLiteral("+.++.++++"));
     expectShowAndHideExclusive();
 
     shell->actions().acStop->trigger();
     EXPECT_FALSE(manager.IsRunning());
     EXPECT_EQ(shell->trayIcon()->toolTip(), QStringLiteral("Quillmar Printmanager - Inactief "));
-    EXPECT_EQ(enabled(), QStringLiteral("++.+.+++"));
+    EXPECT_EQ(enabled(), QStringLiteral("++.+.++++"));
 
     shell->actions().acShow->trigger();
     EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(enabled(), QStringLiteral("++..++++"));
+    EXPECT_EQ(enabled(), QStringLiteral("++..+++++"));
     expectShowAndHideExclusive();
 
     // The hide button works whatever the actions say.

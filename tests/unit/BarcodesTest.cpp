@@ -1,11 +1,9 @@
 #include "output/Barcodes.h"
 
-#include "support/TempDir.h"
+#include "support/BarcodeScan.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -33,17 +31,6 @@ QImage Drawn(const BarcodeSymbol& symbol)
         x += width;
     }
     return image;
-}
-
-// What zbarimg reads from the picture: "EAN-13:4006381333931".
-QString Scanned(const TempDir& dir, const QImage& image)
-{
-    const QString file = dir.file(QStringLiteral("symbol.png"));
-    image.save(file);
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), { QStringLiteral("-q"), file });
-    zbar.waitForFinished(30000);
-    return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
 }
 
 } // namespace
@@ -126,9 +113,8 @@ TEST(Barcodes, SymbolsHaveTheirStandardWidths)
 
 TEST(Barcodes, AScannerReadsWhatIsDrawn)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+    if (!CanScanBarcodes())
         GTEST_SKIP() << "zbarimg (zbar-tools) is missing: scripts/install-deps installs it";
-    TempDir dir;
     struct Case
     {
         BarcodeType type;
@@ -151,7 +137,7 @@ TEST(Barcodes, AScannerReadsWhatIsDrawn)
          }) {
         const auto symbol = EncodeBarcode(c.type, c.data, c.addCheckDigit);
         ASSERT_TRUE(symbol) << c.data;
-        EXPECT_EQ(Scanned(dir, Drawn(*symbol)), QString::fromLatin1(c.scanned)) << c.data;
+        EXPECT_EQ(ScannedBarcodes(Drawn(*symbol)), QStringList { QString::fromLatin1(c.scanned) }) << c.data;
     }
 }
 

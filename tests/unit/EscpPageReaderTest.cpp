@@ -19,11 +19,17 @@ struct Read
     bool placed = false;
 };
 
+// A face of two widths: "i" and blanks three tenths of the size, the rest six tenths.
+double Measure(const PositionedFont& font, char32_t c)
+{
+    return font.size * (c == U'i' || c == U' ' ? 0.3 : 0.6) * font.narrow;
+}
+
 // The job read in pieces of `piece` bytes.
 Read ReadEscp(const std::string& bytes, std::size_t piece = 0)
 {
     Read read;
-    EscpPageReader reader({}, [&read](PositionedPage& page) { read.pages.push_back(page); });
+    EscpPageReader reader({}, Measure, [&read](PositionedPage& page) { read.pages.push_back(page); });
     if (piece == 0)
         piece = bytes.size() + 1;
     for (std::size_t pos = 0; pos < bytes.size(); pos += piece)
@@ -307,4 +313,97 @@ TEST(EscpPageReader, BarcodesAreBarsAtTheHeadWithTheirHumanReadableLine)
                                 "12AB"s);
     EXPECT_TRUE(wrong.pages[0].areas.empty());
     EXPECT_EQ(wrong.notes.size(), 1u);
+}
+
+TEST(EscpPageReader, DoubleHeightAndScriptsSitInTheCharacterCellAsThePrinterPrintsThem)
+{
+    // The cell is 24/180 inch high from the head's line, its baseline 20/180 below it.
+    constexpr double Cell = 9.6;
+    struct Case
+    {
+        std::string bytes;
+        double y; // of the baseline of the second character
+        double size;
+        double narrow;
+        double column = 7.2; // where the second character starts, from the left margin
+    };
+    const Case cases[] = {
+        // Double height grows upward from the baseline; the column stays.
+        { "x\x1bw\x01"
+          "A"s,
+            FirstBaseline, 24, 1 },
+        { "x\x1bw1A"s, FirstBaseline, 24, 1 },
+        // Superscript: two thirds high at the top of the cell; subscript at its bottom.
+        { "x\x1bS\x00"
+          "A"s,
+            Top + 8 * 2.0 / 3, 8, 2.0 / 3 },
+        { "x\x1bS1A"s, Top + Cell - (Cell - 8) * 2.0 / 3, 8, 2.0 / 3 },
+        { "x\x1bS\x00\x1bTA"s, FirstBaseline, 12, 1 },
+        // Double height wins over super- and subscript while it lasts.
+        { "x\x1bS\x00\x1bw\x01"
+          "A"s,
+            FirstBaseline, 24, 1 },
+        { "x\x1bS\x00\x1bw\x01\x1bw\x00"
+          "A"s,
+            Top + 8 * 2.0 / 3, 8, 2.0 / 3 },
+        { "x\x1bw\x01\x1b@A"s, FirstBaseline, 12, 1 },
+        // At 12 characters to the inch the sizes scale with the pitch.
+        { "\x1bMx\x1bw\x01"
+          "A"s,
+            FirstBaseline, 20, 1, 6 },
+    };
+    for (const Case& c : cases) {
+        const Read read = ReadEscp(c.bytes);
+        ASSERT_EQ(read.pages.size(), 1u);
+        // The second character, in a run of its own or in the first one's.
+        const PositionedText& second = read.pages[0].texts.back();
+        // Every character keeps its column.
+        EXPECT_NEAR(
+            second.x + second.advance * static_cast<double>(second.text.size() - 1), Left + c.column, 1e-6)
+            << c.bytes;
+        EXPECT_NEAR(second.y, c.y, 1e-6) << c.bytes;
+        EXPECT_NEAR(second.font.size, c.size, 1e-6) << c.bytes;
+        EXPECT_NEAR(second.font.narrow, c.narrow, 1e-6) << c.bytes;
+    }
+}
+
+TEST(EscpPageReader, ProportionalCharactersTakeTheirOwnWidths)
+{
+    // Roman at 10.5 points: "i" 3.15 points, "W" 6.3; fixed pitch again after ESC p 0.
+    const Read read = ReadEscp("\x1bp\x01iiW\x1bp\x00X\r\n"
+                               // ESC X 1 at 24 half points in sans serif, double width
+                               "\x1bX\x01\x18\x00\x1bk\x01iW\x1bW\x01iW\x1bW\x00\r\n"
+                               // ESC ! 2, and a superscript in proportional spacing
+                               "\x1b!\x02W\x1bS\x00W"s);
+    ASSERT_EQ(read.pages.size(), 1u);
+    const auto& texts = read.pages[0].texts;
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_EQ(Text(texts[0]), "iiW");
+    EXPECT_TRUE(texts[0].font.proportional);
+    EXPECT_EQ(texts[0].font.typeface, 4101);
+    EXPECT_NEAR(texts[0].font.size, 10.5, 1e-6);
+    EXPECT_NEAR(texts[0].advance, 3.15 + 3.15 + 6.3, 1e-6);
+    EXPECT_EQ(Text(texts[1]), "X");
+    EXPECT_FALSE(texts[1].font.proportional);
+    EXPECT_NEAR(texts[1].x, Left + 12.6, 1e-6);
+    EXPECT_EQ(Text(texts[2]), "iW");
+    EXPECT_EQ(texts[2].font.typeface, 4148);
+    EXPECT_NEAR(texts[2].font.size, 12, 1e-6);
+    EXPECT_NEAR(texts[2].advance, 3.6 + 7.2, 1e-6);
+    // Double width: the glyphs twice as wide, and so is their step.
+    EXPECT_EQ(Text(texts[3]), "iW");
+    EXPECT_NEAR(texts[3].font.narrow, 2, 1e-6);
+    EXPECT_NEAR(texts[3].x, Left + 10.8, 1e-6);
+    EXPECT_NEAR(texts[3].advance, 2 * (3.6 + 7.2), 1e-6);
+    // ESC ! keeps the size ESC X gave; a superscript is two thirds of it, and as narrow.
+    EXPECT_NEAR(texts[4].font.size, 12, 1e-6);
+    EXPECT_NEAR(texts[5].font.size, 8, 1e-6);
+    EXPECT_NEAR(texts[5].x, Left + 7.2, 1e-6);
+    EXPECT_NEAR(texts[5].advance, 4.8, 1e-6);
+    // Extra space (ESC SP, here 18/180 inch) spreads proportional characters, each at its
+    // own place.
+    const Read spread = ReadEscp("\x1bp\x01\x1b \x12iW"s);
+    const auto& spaced = spread.pages[0].texts;
+    ASSERT_EQ(spaced.size(), 2u);
+    EXPECT_NEAR(spaced[1].x, Left + 3.15 + 7.2, 1e-6);
 }

@@ -33,7 +33,9 @@ TEST(JobHistory, KeepsEveryOutcomeNewestFirstAcrossARestart)
     EXPECT_EQ(path, dir.file(JobHistory::FileName));
     {
         JobHistory history(path);
-        ASSERT_TRUE(history.append(outcome(QStringLiteral("SP0001.TXT"), JobOutcome::Result::Printed)));
+        JobOutcome printed = outcome(QStringLiteral("SP0001.TXT"), JobOutcome::Result::Printed);
+        printed.pages = 7;
+        ASSERT_TRUE(history.append(printed));
         JobOutcome kept = outcome(QStringLiteral("SP0002.TXT"), JobOutcome::Result::Failed,
             QStringLiteral("map /srv/pdf is niet schrijfbaar: toegang geweigerd"));
         kept.keptCopy = QStringLiteral("/spool/niet afgedrukt/SP0002.TXT");
@@ -50,6 +52,8 @@ TEST(JobHistory, KeepsEveryOutcomeNewestFirstAcrossARestart)
     EXPECT_EQ(shown[1].time, outcome({}, JobOutcome::Result::Printed).time);
     EXPECT_EQ(shown[1].slot, 2);
     EXPECT_EQ(shown[1].bytes, 1234);
+    EXPECT_EQ(shown[1].pages, 7);
+    EXPECT_EQ(shown[0].pages, 0);
     EXPECT_EQ(shown[1].target, QStringLiteral("/srv/pdf/SP0001.TXT.PDF"));
     // One line per outcome, readable by other tools.
     EXPECT_EQ(dir.read(JobHistory::FileName).count('\n'), 2);

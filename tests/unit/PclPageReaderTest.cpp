@@ -164,6 +164,60 @@ TEST(PclPageReader, RectangularAreasFillFromTheCursor)
     EXPECT_NEAR(edge.pages[0].areas[0].x + edge.pages[0].areas[0].width, 595.276 - Left, 1e-6);
 }
 
+TEST(PclPageReader, UserDefinedPatternsFillAreasWithTheirTiles)
+{
+    // Pattern 7: 8 dots wide, 2 high, a dot at the left of the first row and at the right
+    // of the second; tiles laid from the logical page's corner at 300 dots to the inch.
+    const std::string define = "\x1b*c7G\x1b*c10W\x00\x00\x01\x00\x00\x02\x00\x08\x80\x01"s;
+    const std::string area = "\x1b*p300x300Y\x1b*c16a4b";
+    // The area starts 300 dots right of the corner (4 into a tile) and 450 down (an even row).
+    const std::string tiles = "\x08\x08\x10\x10\x08\x08\x10\x10"s;
+    struct Case
+    {
+        std::string job;
+        std::string bits; // empty: nothing drawn
+    };
+    const Case cases[] = {
+        { define + area + "4P", tiles },
+        { define + "\x1b*v4T" + area + "5P", tiles },
+        { define + "\x1b*c8G" + area + "4P", "" }, // a pattern never defined fills nothing
+        { define + "\x1b*c2Q" + area + "4P", "" },
+        { define
+                + "\x1b"
+                  "E"
+                + area + "7g4P",
+            "" }, // a reset takes temporary patterns
+        { define
+                + "\x1b*c5Q\x1b"
+                  "E"
+                + area + "7g4P",
+            tiles },
+        // The reference point moved to the area's corner: tiles start there.
+        { define + "\x1b*p300x300Y\x1b*p0R" + area + "4P", "\x80\x80\x01\x01\x80\x80\x01\x01"s },
+    };
+    for (const Case& c : cases) {
+        const Read read = ReadPcl(c.job, 3);
+        ASSERT_EQ(read.pages.size(), 1u);
+        EXPECT_TRUE(read.pages[0].areas.empty());
+        if (c.bits.empty()) {
+            EXPECT_TRUE(read.pages[0].rasters.empty()) << c.job;
+            continue;
+        }
+        ASSERT_EQ(read.pages[0].rasters.size(), 1u) << c.job;
+        const PositionedRaster& raster = read.pages[0].rasters[0];
+        EXPECT_NEAR(raster.x, Left + 72, 1e-6);
+        EXPECT_NEAR(raster.y, Top + 72, 1e-6);
+        EXPECT_EQ(raster.columns, 16);
+        EXPECT_EQ(raster.rows, 4);
+        EXPECT_EQ(raster.bits, c.bits) << c.job;
+        EXPECT_TRUE(read.notes.empty());
+    }
+    // Colour patterns are left out, and said so.
+    const Read colour = ReadPcl("\x1b*c7G\x1b*c10W\x01\x00\x08\x00\x00\x01\x00\x01\x80\x01\x1b*c9a9b4P"s);
+    EXPECT_TRUE(colour.pages[0].rasters.empty());
+    EXPECT_EQ(colour.notes.size(), 1u);
+}
+
 TEST(PclPageReader, RasterGraphicsBecomePicturesAndMoveTheCursorDown)
 {
     // 300 dots to the inch at the cursor: two rows (the second by delta row) and a blank
@@ -199,6 +253,39 @@ TEST(PclPageReader, RasterGraphicsBecomePicturesAndMoveTheCursorDown)
     EXPECT_TRUE(unknown.pages[0].rasters.empty());
     ASSERT_EQ(unknown.notes.size(), 1u);
     EXPECT_NE(unknown.notes[0].find("compressiemethode 7"), std::string::npos);
+}
+
+TEST(PclPageReader, AdaptiveCompressionCarriesABlockOfRowsByEveryMethod)
+{
+    // One block: a row as it is, two copies of it (5), a white row (4), a PackBits row
+    // (2), a delta row (3) that changes the second byte of the one before.
+    const std::string block = "\x00\x00\x02\xF0\x0F"
+                              "\x05\x00\x02"
+                              "\x04\x00\x01"
+                              "\x02\x00\x03\x01\xAA\x55"
+                              "\x03\x00\x02\x01\xFF"s;
+    const std::string job
+        = "\x1b*t300R\x1b*r16s1A\x1b*b5M\x1b*b" + std::to_string(block.size()) + "W" + block + "\x1b*rBX";
+    for (const std::size_t piece : { std::size_t(0), std::size_t(1), std::size_t(4) }) {
+        const Read read = ReadPcl(job, piece);
+        ASSERT_EQ(read.pages[0].rasters.size(), 1u);
+        const PositionedRaster& raster = read.pages[0].rasters[0];
+        EXPECT_EQ(raster.rows, 6);
+        EXPECT_EQ(raster.bits, "\xF0\x0F\xF0\x0F\xF0\x0F\x00\x00\xAA\x55\xAA\xFF"s);
+        EXPECT_NEAR(read.pages[0].texts[0].y, FirstBaseline + 6 * 72.0 / 300, 1e-6);
+        EXPECT_TRUE(read.notes.empty());
+    }
+    // A method the block cannot hold ends it, and says so; so many copies that they pass
+    // the page's bottom stop there.
+    const Read unknown
+        = ReadPcl("\x1b*r8s0A\x1b*b5M\x1b*b10W\x00\x00\x01\x81\x07\x00\x01\xFF\x00\x00\x1b*rB"s);
+    ASSERT_EQ(unknown.pages[0].rasters.size(), 1u);
+    EXPECT_EQ(unknown.pages[0].rasters[0].bits, "\x81"s);
+    EXPECT_EQ(unknown.notes.size(), 1u);
+    const Read many = ReadPcl("\x1b*t75R\x1b*r8s0A\x1b*b5M\x1b*b7W\x00\x00\x01\xFF\x05\xFF\xFF\x1b*rB"s);
+    ASSERT_EQ(many.pages[0].rasters.size(), 1u);
+    EXPECT_LE(many.pages[0].rasters[0].rows * 72.0 / 75, 841.89 - Top);
+    EXPECT_GT(many.pages[0].rasters[0].rows, 700);
 }
 
 TEST(PclPageReader, MacrosRunOnceOrAsAnOverlayOnEveryPage)

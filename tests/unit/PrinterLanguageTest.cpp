@@ -97,6 +97,33 @@ TEST(PclLanguage, JobSettingsComeFromBeforeTheFirstText)
     job.leftMargin = 36;
     EXPECT_EQ(lines.job, job);
     EXPECT_EQ(lines.Items(0).Text, "<$RTF>sl-240 Text");
+    // PJL's copies and duplex count too, also behind a universal exit; the job's own
+    // commands after them win.
+    struct Pjl
+    {
+        std::string bytes;
+        std::optional<int> copies;
+        std::optional<int> duplex;
+    };
+    const Pjl pjl[] = {
+        { "\x1b%-12345X@PJL JOB NAME=\"factuur\"\r\n@PJL SET COPIES = 3\r\n@PJL SET DUPLEX=ON\r\n"
+          "@PJL ENTER LANGUAGE=PCL\r\n\x1b"
+          "EText",
+            3, 1 },
+        { "@PJL set qty=2\r\n@PJL SET BINDING=SHORTEDGE\r\n@PJL SET DUPLEX=ON\r\nText", 2, 2 },
+        { "@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\nText", {}, 2 },
+        { "@PJL SET DUPLEX=OFF\r\n@PJL SET COPIES=0\r\nText", {}, 0 },
+        { "@PJL SET COPIES=2\r\n@PJL SET DUPLEX=ON\r\n\x1b&l4x0SText", 4, 0 },
+        // After the first text it is too late.
+        { "Text\r\n@PJL SET COPIES=2\r\n", {}, {} },
+    };
+    for (const Pjl& c : pjl) {
+        const TTextLines read = Read(c.bytes, Options(Emulation::Pcl));
+        EXPECT_EQ(read.job.copies, c.copies) << c.bytes;
+        EXPECT_EQ(read.job.duplex, c.duplex) << c.bytes;
+        ASSERT_GT(read.Count(), 0) << c.bytes;
+        EXPECT_EQ(read.Items(0).Text.find("PJL"), std::string::npos) << c.bytes;
+    }
     // A page length counts where no text length is given.
     EXPECT_EQ(Read("\x1b&l66PText", Options(Emulation::Pcl)).job.formLines, 66);
     EXPECT_EQ(Read("\x1b&l8d60p88FText", Options(Emulation::Pcl)).job.formLines, 66);

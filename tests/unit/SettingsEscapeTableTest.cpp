@@ -82,3 +82,38 @@ TEST(SettingsEscapeTable, RawSlotsLeaveTheFileAlone)
     EXPECT_EQ(EnsureEscapeTable(live), "");
     EXPECT_EQ(dir.read("Quillmar.ini"), "[Spooler1]\r\nActief=1\r\nRAW=1\r\n");
 }
+
+// The table is bytes. An old windows-1252 file whose table puts "café" (byte E9) for "A" goes
+// on putting in those bytes after a save of a value that windows-1252 cannot hold has turned
+// the file into UTF-8; the file read anew (UTF-8 now, as an editor here would write it) gives
+// the same bytes again.
+TEST(SettingsEscapeTable, TheTableKeepsItsBytesWhenTheFileTurnsIntoUtf8)
+{
+    TempDir dir;
+    const QString path = dir.write("Quillmar.ini",
+        "[Spooler1]\r\nActief=1\r\nRAW=0\r\nRTF=1\r\nDirectory=/srv/caf\xE9\r\n"
+        "[HP]\r\nEscapecodes='\"cafe|65|caf\xE9\"'\r\n");
+    Settings live(path);
+    live.LoadSettings();
+    const auto translated = [](Settings& settings) {
+        const auto job = settings.snapshot();
+        job->setEscapeTable(EnsureEscapeTable(settings));
+        return TranslateEscapeCodes("A", EscapeTableInSettings(*job));
+    };
+    EXPECT_EQ(translated(live), "caf\xE9");
+
+    live.slot(2)->setFolder(QStringLiteral("/srv/\u0141\u00F3d\u017A"));
+    live.SaveSettings();
+    const QByteArray utf8 = dir.read("Quillmar.ini");
+    ASSERT_TRUE(utf8.contains("Directory=/srv/\xC5\x81\xC3\xB3"
+                              "d\xC5\xBA\r\n"))
+        << utf8.toStdString();
+    ASSERT_TRUE(utf8.contains("Escapecodes='\"cafe|65|caf\xC3\xA9\"'\r\n")) << utf8.toStdString();
+    EXPECT_EQ(translated(live), "caf\xE9");
+
+    Settings again(path);
+    again.LoadSettings();
+    EXPECT_EQ(again.slot(1)->folder(), QStringLiteral("/srv/caf\u00E9"));
+    EXPECT_EQ(translated(again), "caf\xE9");
+    EXPECT_EQ(TranslateEscapeCodes("A", EscapeTableInSettings(again)), "caf\xE9");
+}

@@ -2,6 +2,7 @@
 
 #include "core/NumberedName.h"
 #include "core/UserAccess.h"
+#include "platform/FileNameBytes.h"
 #include "platform/SideFolder.h"
 
 #include <QDir>
@@ -84,7 +85,8 @@ bool WholeFileWriter::open()
 {
     const QFileInfo info(m_path);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
-    m_name = QFile::encodeName(info.fileName());
+    // A name made from a spool file's name keeps the bytes that are no UTF-8.
+    m_name = FileNameBytes(info.fileName());
     if (m_name.isEmpty()) {
         fail(QStringLiteral("geen bestandsnaam"));
         return false;
@@ -231,7 +233,7 @@ bool WholeFileWriter::commitAsNew()
         result = RenameWithoutReplacing(m_dir, m_tempName.constData(), m_dir, name.constData());
         if (result == 0) {
             m_tempName.clear();
-            m_finalPath = QFileInfo(m_finalPath).dir().filePath(QFile::decodeName(name));
+            m_finalPath = QFileInfo(m_finalPath).dir().filePath(FileNameText(name));
             return true;
         }
     }

@@ -85,6 +85,7 @@ SpoolFile::~SpoolFile()
 SpoolFile::SpoolFile(SpoolFile&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
     , m_path(std::move(other.m_path))
+    , m_name(std::move(other.m_name))
     , m_stamp(other.m_stamp)
 { }
 
@@ -95,6 +96,7 @@ SpoolFile& SpoolFile::operator=(SpoolFile&& other) noexcept
             ::close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
         m_path = std::move(other.m_path);
+        m_name = std::move(other.m_name);
         m_stamp = other.m_stamp;
     }
     return *this;
@@ -238,7 +240,9 @@ SpoolFile SpoolDirectory::openFile(const QByteArray& name, QString* error) const
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0)
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return SpoolFile(fd, pathOf(name), stampOf(st));
+    SpoolFile file(fd, pathOf(name), stampOf(st));
+    file.m_name = name;
+    return file;
 }
 
 SpoolDirectory::Removal SpoolDirectory::removeIfSame(const QByteArray& name, const FileStamp& file) const

@@ -35,6 +35,20 @@ void WriteWatch::watch(const QString& folder)
     m_seen.insert(folder, {});
 }
 
+void WriteWatch::forget(const QString& folder)
+{
+    for (auto it = m_folders.begin(); it != m_folders.end();) {
+        if (it.value() == folder) {
+            // The kernel may have dropped the watch with its folder already.
+            inotify_rm_watch(m_fd, it.key());
+            it = m_folders.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_seen.remove(folder);
+}
+
 void WriteWatch::clear()
 {
     for (auto it = m_folders.cbegin(); it != m_folders.cend(); ++it)
@@ -64,7 +78,15 @@ void WriteWatch::readEvents()
                 continue;
             }
             const auto folder = m_folders.constFind(event.wd);
-            if (folder == m_folders.constEnd() || event.len == 0)
+            if (folder == m_folders.constEnd())
+                continue;
+            if (event.mask & IN_IGNORED) {
+                // The folder went (deleted, or its file system unmounted) and its watch with it.
+                m_seen.remove(*folder);
+                m_folders.erase(folder);
+                continue;
+            }
+            if (event.len == 0)
                 continue;
             QHash<QByteArray, Seen>& files = m_seen[*folder];
             const QByteArray file(name);
@@ -91,6 +113,7 @@ WriteWatch::Seen WriteWatch::lastSeen(const QString& folder, const QByteArray& n
 WriteWatch::WriteWatch() = default;
 WriteWatch::~WriteWatch() = default;
 void WriteWatch::watch(const QString&) { }
+void WriteWatch::forget(const QString&) { }
 void WriteWatch::clear() { }
 void WriteWatch::readEvents() { }
 WriteWatch::Seen WriteWatch::lastSeen(const QString&, const QByteArray&) const

@@ -115,6 +115,7 @@ SpoolFile::~SpoolFile()
 SpoolFile::SpoolFile(SpoolFile&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
     , m_path(std::move(other.m_path))
+    , m_name(std::move(other.m_name))
     , m_stamp(other.m_stamp)
 { }
 
@@ -125,6 +126,7 @@ SpoolFile& SpoolFile::operator=(SpoolFile&& other) noexcept
             ::_close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
         m_path = std::move(other.m_path);
+        m_name = std::move(other.m_name);
         m_stamp = other.m_stamp;
     }
     return *this;

@@ -8,6 +8,8 @@ WriteWatch::~WriteWatch() = default;
 
 void WriteWatch::watch(const QString&) { }
 
+void WriteWatch::forget(const QString&) { }
+
 void WriteWatch::clear() { }
 
 void WriteWatch::readEvents() { }
