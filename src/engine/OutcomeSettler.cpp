@@ -53,7 +53,7 @@ void OutcomeSettler::settle(SpoolerSlot& slot, int row, JobOutcome outcome, cons
     // A PDF slot's outcome names the file as it was written (a free name beside an existing
     // one), and one that was not written names only the folder it was meant for.
     if (!result.written.isEmpty())
-        outcome.target = result.written;
+        outcome.target = FileNameShown(result.written);
     else if (slot.outputMode() == OutputMode::Pdf)
         outcome.target = slot.pdfFolder();
     // A job that did not go out was withdrawn from the server: the journal lets go of it.
