@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <windows.h>
 
@@ -22,5 +23,13 @@ bool deleteThrough(HANDLE handle);
 
 // The handle that a descriptor of the C runtime wraps (INVALID_HANDLE_VALUE for -1).
 HANDLE handleOf(int fd);
+
+// The owner of an open file or folder, as a security identifier in text ("S-1-5-..."); empty
+// where the file system keeps no owners (FAT, some network shares).
+QString ownerOf(HANDLE handle);
+
+// The owners that files this program makes get: its user, and the token's default owner
+// (for an administrator, the Administrators group).
+QStringList ownSids();
 
 } // namespace FileHandles

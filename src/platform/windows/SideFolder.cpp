@@ -8,10 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <aclapi.h>
 #include <fcntl.h>
 #include <io.h>
-#include <sddl.h>
 #include <utility>
 #include <vector>
 
@@ -59,53 +57,6 @@ bool isPlainFolder(DWORD attributes)
 {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
         && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// The owner of a file or folder, as a security identifier in text; empty where the file
-// system keeps no owners (FAT, some network shares).
-QString ownerOf(HANDLE handle)
-{
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-            &descriptor)
-        != ERROR_SUCCESS)
-        return {};
-    QString text;
-    LPWSTR sid = nullptr;
-    if (owner && ConvertSidToStringSidW(owner, &sid)) {
-        text = QString::fromWCharArray(sid);
-        LocalFree(sid);
-    }
-    LocalFree(descriptor);
-    return text;
-}
-
-// The owners that files this program makes get: its user, or the group an administrator's
-// files belong to.
-QStringList ownSids()
-{
-    QStringList sids;
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return sids;
-    for (const TOKEN_INFORMATION_CLASS kind : { TokenUser, TokenOwner }) {
-        DWORD size = 0;
-        GetTokenInformation(token, kind, nullptr, 0, &size);
-        std::vector<char> buffer(size);
-        if (size == 0 || !GetTokenInformation(token, kind, buffer.data(), size, &size))
-            continue;
-        // TOKEN_USER and TOKEN_OWNER both begin with the identifier.
-        PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
-                                     : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
-        LPWSTR text = nullptr;
-        if (ConvertSidToStringSidW(sid, &text)) {
-            sids.append(QString::fromWCharArray(text));
-            LocalFree(text);
-        }
-    }
-    CloseHandle(token);
-    return sids;
 }
 
 // Renames the file open as handle to name in the folder open as folder, never replacing
