@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <utility>
-#include <vector>
 
 // The Windows side. Both folders are held open without FILE_SHARE_DELETE, so while this object
 // lives neither can be renamed, removed or replaced by a link: the names below them keep meaning
@@ -63,14 +62,18 @@ bool isPlainFolder(DWORD attributes)
 // anything: ERROR_SUCCESS, ERROR_ALREADY_EXISTS, or another error code.
 DWORD renameInto(HANDLE handle, HANDLE folder, const QByteArray& name)
 {
+    // A name within a folder has at most 255 characters (NTFS).
+    constexpr std::size_t MaxName = 256;
     const std::wstring wide = QFile::decodeName(name).toStdWString();
-    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + wide.size() * sizeof(wchar_t));
-    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    if (wide.size() >= MaxName)
+        return ERROR_FILENAME_EXCED_RANGE;
+    alignas(FILE_RENAME_INFO) char buffer[sizeof(FILE_RENAME_INFO) + MaxName * sizeof(wchar_t)] {};
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer);
     rename->ReplaceIfExists = FALSE;
     rename->RootDirectory = folder;
     rename->FileNameLength = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
     wide.copy(rename->FileName, wide.size());
-    if (SetFileInformationByHandle(handle, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
+    if (SetFileInformationByHandle(handle, FileRenameInfo, rename, sizeof buffer))
         return ERROR_SUCCESS;
     const DWORD code = GetLastError();
     return code == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : code;
