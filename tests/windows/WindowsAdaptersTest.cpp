@@ -58,6 +58,12 @@ FileStamp entryStamp(const SpoolDirectory& dir, const QByteArray& name)
     return {};
 }
 
+// Wine, which has no reparse points: a symbolic link made there is no link to its programs.
+bool underWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 } // namespace
 
 // A file is taken only once no other program has it open for writing; what it is (identity,
@@ -193,6 +199,9 @@ TEST(WindowsSideFolder, MovesListsReadsAndPurgesThroughTheFolder)
     archive.reset();
 
     // A link planted at the name of the "niet afgedrukt" folder.
+    if (underWine())
+        GTEST_SKIP() << "Wine shows no symbolic link as a reparse point: a link planted at the "
+                        "folder's name is refused on Windows only";
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("elders")));
     const std::wstring link
         = QDir::toNativeSeparators(folder.file(QStringLiteral("niet afgedrukt"))).toStdWString();

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <utility>
+#include <winternl.h>
 
 // The Windows side. Both folders are held open without FILE_SHARE_DELETE, so while this object
 // lives neither can be renamed, removed or replaced by a link: the names below them keep meaning
@@ -73,9 +74,25 @@ DWORD renameInto(HANDLE handle, HANDLE folder, const QByteArray& name)
     rename->RootDirectory = folder;
     rename->FileNameLength = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
     wide.copy(rename->FileName, wide.size());
-    if (SetFileInformationByHandle(handle, FileRenameInfo, rename, sizeof buffer))
+    // Straight to the system call: it takes the name as it stands, relative to the folder's
+    // handle. (Wine's SetFileInformationByHandle first turns the name into a full path from
+    // the current folder, and the call then fails with ERROR_INVALID_PARAMETER.)
+    // FILE_RENAME_INFO is laid out as the call's FILE_RENAME_INFORMATION.
+    using SetInformation = LONG(WINAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
+    using StatusToError = ULONG(WINAPI*)(LONG);
+    static const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    static const auto setInformation = reinterpret_cast<SetInformation>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "NtSetInformationFile")));
+    static const auto statusToError = reinterpret_cast<StatusToError>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
+    if (!setInformation || !statusToError)
+        return ERROR_PROC_NOT_FOUND;
+    constexpr int FileRenameInformation = 10;
+    IO_STATUS_BLOCK status {};
+    const LONG result = setInformation(handle, &status, rename, sizeof buffer, FileRenameInformation);
+    if (result >= 0)
         return ERROR_SUCCESS;
-    const DWORD code = GetLastError();
+    const DWORD code = statusToError(result);
     return code == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : code;
 }
 
