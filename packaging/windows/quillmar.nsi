@@ -1,7 +1,7 @@
 ; The Windows installer: makensis -DVERSION=x.y.z -DSOURCE=<folder with the program> -DOUTFILE=<setup.exe>
 ; Installs into Program Files, with a Start-menu entry and, when chosen, a start at login.
 ; The uninstaller removes the program's own files only: settings, journal, history, layouts and
-; the spool folders stay (settings live in %APPDATA%\Quillmar when Program Files is not writable).
+; the spool folders stay (settings installed in Program Files live in %LOCALAPPDATA%\quillmar).
 Unicode true
 !include "MUI2.nsh"
 

@@ -1,16 +1,13 @@
 #include "core/IniFileStorage.h"
 
+#include "core/SettingsFileRead.h"
 #include "core/SettingsWriteError.h"
 #include "core/WholeFileWriter.h"
+#include "platform/SpoolDirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,36 +28,14 @@ std::string platformNewLine()
 }
 
 // A settings file far larger than any real one is not one.
-constexpr off_t SizeLimit = off_t(16) * 1024 * 1024;
+constexpr qint64 SizeLimit = qint64(16) * 1024 * 1024;
 
-// Opened without waiting, so that a FIFO or a device at the name never blocks the program,
-// and read only when it is a regular file.
 std::optional<IniFile> tryRead(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const std::optional<std::string> bytes = ReadSettingsBytes(path, SizeLimit);
+    if (!bytes)
         return std::nullopt;
-    std::string bytes;
-    struct stat st
-    {
-    };
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= SizeLimit;
-    char buffer[16384];
-    while (ok) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        ok = bytes.size() <= std::size_t(SizeLimit);
-    }
-    ::close(fd);
-    if (!ok)
-        return std::nullopt;
-    return IniFile(bytes, platformNewLine());
+    return IniFile(*bytes, platformNewLine());
 }
 
 } // namespace
@@ -72,10 +47,8 @@ IniFile readIniFile(const QString& path)
 
 QString settingsFileProblem(const QString& path)
 {
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+    const std::optional<FileStamp> file = StampOfPath(path);
+    if (!file || file->kind == FileStamp::Kind::Regular)
         return {};
     return QStringLiteral(
         "Het instellingenbestand %1 is geen gewoon bestand (maar een map, FIFO of apparaat); "
@@ -85,10 +58,7 @@ QString settingsFileProblem(const QString& path)
 
 IniFile readIniFileForUpdate(const QString& path)
 {
-    struct stat st
-    {
-    };
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
+    if (NothingAtPath(path))
         return IniFile({}, platformNewLine());
     auto ini = tryRead(path);
     if (!ini)
@@ -105,31 +75,10 @@ void writeIniFile(const QString& path, const IniFile& ini)
 
 namespace {
 
-// What tells that the file changed: identity, size and times.
-struct Stamp
+// Whether the file is as it was: the same file, size and times, or still none.
+bool sameAsBefore(const std::optional<FileStamp>& before, const std::optional<FileStamp>& now)
 {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified {}, changed {};
-
-    bool operator==(const Stamp& o) const
-    {
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
-            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
-            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-Stamp stampOf(const QString& path)
-{
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return { true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim };
+    return before.has_value() == now.has_value() && (!before || before->unchanged(*now));
 }
 
 } // namespace
@@ -137,10 +86,10 @@ Stamp stampOf(const QString& path)
 void updateIniFile(const QString& path, const std::function<void(IniFile&)>& change)
 {
     for (int attempt = 0;; ++attempt) {
-        const Stamp before = stampOf(path);
+        const std::optional<FileStamp> before = StampOfPath(path);
         IniFile ini = readIniFileForUpdate(path);
         change(ini);
-        if (attempt < 5 && !(stampOf(path) == before))
+        if (attempt < 5 && !sameAsBefore(before, StampOfPath(path)))
             continue;
         writeIniFile(path, ini);
         return;

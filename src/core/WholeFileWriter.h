@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/NumberedName.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -41,6 +43,9 @@ public:
 private:
     bool nameTemporary();
     bool finishWriting();
+    // Gives the finished file the name within its folder: replacing what has it, or only
+    // when nothing has it. Records the reason of a failure.
+    NameTry giveName(const QByteArray& name, bool replace);
     void fail(int errorNumber);
     void fail(const QString& reason);
     void discard();

@@ -4,10 +4,16 @@
 #include <QtGlobal>
 
 #include <csignal>
+#include <cstdlib>
 
 void CrashPoint(const char* step)
 {
     static const QByteArray chosen = qgetenv("QUILLMAR_TEST_KILL_AT");
-    if (!chosen.isEmpty() && chosen == step)
-        std::raise(SIGKILL);
+    if (chosen.isEmpty() || chosen != step)
+        return;
+        // As a kill from outside: no handler, no clean-up. Windows has no SIGKILL.
+#ifdef SIGKILL
+    std::raise(SIGKILL);
+#endif
+    std::_Exit(137);
 }

@@ -11,6 +11,7 @@
 #include "output/EscpPages.h"
 #include "output/FormattedPages.h"
 #include "output/PageSetup.h"
+#include "output/PaperJob.h"
 #include "output/PclPages.h"
 #include "output/PdfWriter.h"
 #include "output/PositionedPages.h"
@@ -47,9 +48,6 @@ void NoteLeftOut(const QString& title, const LeftOut& leftOut)
                    .arg(title, parts.join(QStringLiteral(" en "))));
 }
 
-// Hands the printed pages of a job to the sink, one by one as they are read.
-using PageProducer = std::function<void(FontCollection& fonts, const PageLayout::PageSink& sink)>;
-
 // The pages of a text laid out line by line in the slot's font; what they leave out of the
 // job is noted.
 PageProducer TextPages(const PageSetup& setup, TextPageStream& text, const QString& title)
@@ -78,16 +76,6 @@ PageProducer PlacedPages(const PageSetup& setup, const SpoolFile& file, std::vec
     };
 }
 
-// Lays the pages out straight into a PDF document that goes to the sink, each page as it
-// is read: neither the text nor its printed pages pile up.
-void WritePdfDocument(const PageProducer& pages, const QString& title, const PdfWriter::Sink& sink)
-{
-    FontCollection fonts;
-    PdfWriter writer(sink, title.toStdU16String());
-    pages(fonts, [&writer](const LaidOutPage& page) { writer.addPage(page); });
-    writer.finish();
-}
-
 // The text names the file; the words say why, in the user's terms: given, or what the PDF
 // folder or the system's last error says. The system's own text (reason) is used only when
 // there is nothing better.
@@ -112,25 +100,15 @@ bool SameFile(const QString& a, const QString& b)
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
-// One job with the pages as a PDF document; the server applies paper, paper source and
-// orientation. A failure on the way cancels the job.
-void PrintPdfJob(
-    PrintSpooler& spooler, const PageSetup& setup, const PageProducer& pages, const QString& title)
-{
-    JobOptions options;
-    options.documentFormat = "application/pdf";
-    options.paperId = setup.paperId;
-    options.paperSourceId = setup.binId;
-    options.landscape = setup.landscape;
-    options.copies = setup.copies;
-    options.sides = setup.sides;
-    const std::unique_ptr<PrintJob> job
-        = spooler.startJob(setup.printer.toStdString(), setup.documentName.toStdString(), options);
-    WritePdfDocument(pages, title, [&job](const char* data, std::size_t size) { job->write(data, size); });
-    job->finish();
-}
-
 } // namespace
+
+void WritePdfDocument(const PageProducer& pages, const QString& title, const PdfWriter::Sink& sink)
+{
+    FontCollection fonts;
+    PdfWriter writer(sink, title.toStdU16String());
+    pages(fonts, [&writer](const LaidOutPage& page) { writer.addPage(page); });
+    writer.finish();
+}
 
 QString WriteNewPdfFile(const QString& fileName, const std::function<void(const PdfWriter::Sink&)>& produce)
 {
@@ -199,7 +177,7 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
         return true;
     }
     if (!pdf)
-        RequirePdfPrinter(services.spooler, printer);
+        RequirePaperPrinter(services.spooler, printer);
     PageSetup setup = SetupPage(services, printer, slot);
     {
         // A PCL or ESC/P job that places its own marks is drawn as the printer would; any
@@ -215,7 +193,7 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
             WriteNewPdfFile(
                 pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(pages, title, sink); });
         } else {
-            PrintPdfJob(services.spooler, setup, pages, title);
+            PrintPagesOnPaper(services.spooler, setup, pages, title);
             for (const QString& note : setup.notes)
                 NoteOutput(title + QStringLiteral(": ") + note);
         }

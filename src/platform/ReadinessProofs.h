@@ -9,6 +9,9 @@ struct ReadinessProofs
 {
     bool leaseOnEveryFile = false; // a lease also on other owners' files
     bool seesEveryProcess = false; // the open files of every process under /proc
+    // The system itself refuses an open that shares nothing while any process has the
+    // file open (Windows): proof enough for every file, whoever wrote it.
+    bool openSharingNothing = false;
 };
 
 ReadinessProofs readinessProofs();

@@ -13,9 +13,14 @@
 
 int runHeadless(const CommandLine& commandLine, int argc, char** argv)
 {
-    // No display: formatted output still needs fonts and paint devices, which the offscreen
-    // platform provides.
+    // No display: formatted output still needs fonts and paint devices. The offscreen platform
+    // provides them on Linux; on Windows it would look for fonts only in Qt's own (empty) font
+    // folder, whereas the Windows platform uses the system's fonts and opens no window unasked.
+#ifdef Q_OS_WIN
+    qputenv("QT_QPA_PLATFORM", "windows");
+#else
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QGuiApplication app(argc, argv);
     QuitOnSignal quitOnSignal;
 

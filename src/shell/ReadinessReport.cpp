@@ -15,6 +15,11 @@ QList<QPair<int, QString>> readinessReport(
         if (!settings.SlotActive(n))
             continue;
         const QString folder = settings.SlotFolder(n);
+        if (proofs.openSharingNothing) {
+            lines.append(
+                { n, QStringLiteral("klaar-bewijs voor %1: openen zonder delen (elk bestand)").arg(folder) });
+            continue;
+        }
         const bool closeEvents = manager.followsWritesIn(folder);
         QStringList ways;
         ways << (proofs.leaseOnEveryFile ? QStringLiteral("lease (elk bestand)")

@@ -2,213 +2,16 @@
 
 #include "core/Settings.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-
-namespace {
-
-// Whether another manager holds the file: managers take write locks, which only users who may
-// write the file can take. A read lock (anyone who may read the file can take one) is no
-// manager's and stops none.
-bool heldByOthers(int fd)
-{
-    struct flock lock
-    {
-    };
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_WRLCK;
-}
-
-// A write lock of the open file (not of the process, so closing another handle of the same
-// file elsewhere in the program keeps it): 0; EAGAIN when another manager holds it; EPERM
-// when someone merely reading holds a lock on it.
-int lockOpenFile(int fd)
-{
-    struct flock lock
-    {
-    };
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
-        return 0;
-    if (errno != EACCES && errno != EAGAIN)
-        return errno;
-    return heldByOthers(fd) ? EAGAIN : EPERM;
-}
-
-QString userName(uid_t uid)
-{
-    const passwd* account = ::getpwuid(uid);
-    return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(uid);
-}
-
-// Which process holds a lock of the open file on that file: the kernel lists the locks of each
-// open file in /proc/<pid>/fdinfo (readable for our own processes, for root all of them).
-QString holderOf(const struct stat& file)
-{
-    const QByteArray needle = QByteArray(" ")
-        + QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':'
-        + QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':'
-        + QByteArray::number(qulonglong(file.st_ino)) + ' ';
-    const QString self = QString::number(::getpid());
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (pid == self || pid.front() < QLatin1Char('0') || pid.front() > QLatin1Char('9'))
-            continue;
-        const QString fdinfo = QStringLiteral("/proc/%1/fdinfo").arg(pid);
-        for (const QString& fd : QDir(fdinfo).entryList(QDir::Files)) {
-            QFile info(fdinfo + QLatin1Char('/') + fd);
-            if (!info.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray text = info.readAll();
-            if (!text.contains("OFDLCK") || !text.contains(needle))
-                continue;
-            struct stat process
-            {
-            };
-            const QString user
-                = ::stat(QFile::encodeName(QStringLiteral("/proc/") + pid).constData(), &process) == 0
-                ? userName(process.st_uid)
-                : QStringLiteral("?");
-            return QStringLiteral("proces %1 van gebruiker %2").arg(pid, user);
-        }
-    }
-    return {};
-}
-
-} // namespace
-
-SettingsLock::SettingsLock(Settings& settings)
-    : m_settings(settings)
-    , m_settingsFile(settings.iniPath())
-{
-#ifdef Q_OS_LINUX
-    m_server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
-#endif
-}
-
-SettingsLock::~SettingsLock()
-{
-    QObject::disconnect(m_written);
-    for (const int fd : m_settingsFiles)
-        ::close(fd);
-    if (m_lockFile >= 0)
-        ::close(m_lockFile);
-}
+// The order of the locks, alike on every system; the files of posix/ and windows/ take them.
 
 void SettingsLock::refuse(const QString& holder)
 {
     m_refusal = QStringLiteral("Er draait al een printmanager met de instellingen %1%2; deze start stopt")
                     .arg(QDir::toNativeSeparators(m_settingsFile),
                         holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder));
-}
-
-SettingsLock::Claim SettingsLock::lockSettingsFile()
-{
-    const int fd = ::open(QFile::encodeName(m_settingsFile).constData(),
-        O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    struct stat file
-    {
-    };
-    if (fd < 0 || ::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        return Claim::Impossible;
-    }
-    const bool ours = std::any_of(m_settingsFiles.begin(), m_settingsFiles.end(), [&](int held) {
-        struct stat heldFile
-        {
-        };
-        return ::fstat(held, &heldFile) == 0 && heldFile.st_dev == file.st_dev
-            && heldFile.st_ino == file.st_ino;
-    });
-    if (ours) {
-        ::close(fd);
-        return Claim::Taken;
-    }
-    const int result = lockOpenFile(fd);
-    if (result == 0) {
-        m_settingsFiles.push_back(fd);
-        return Claim::Taken;
-    }
-    ::close(fd);
-    if (result != EAGAIN)
-        return Claim::Impossible;
-    refuse(holderOf(file));
-    return Claim::Held;
-}
-
-SettingsLock::Claim SettingsLock::lockBeside(const QString& folderPath)
-{
-    const QFileInfo settings(m_settingsFile);
-    const QByteArray name
-        = QFile::encodeName(QLatin1Char('.') + settings.fileName() + QStringLiteral(".lock"));
-    const int dir = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return Claim::Impossible;
-    struct stat folder
-    {
-    }, owner {}, file {};
-    // Readable for nobody else, so that nobody else can even hold a read lock on it.
-    const int fd = ::openat(
-        dir, name.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    const bool known
-        = ::fstat(dir, &folder) == 0 && ::stat(QFile::encodeName(m_settingsFile).constData(), &owner) == 0;
-    ::close(dir);
-    if (fd < 0)
-        return Claim::Impossible;
-    // A lock file that someone else made (who may write the folder, a shared one with the
-    // sticky bit say) is not ours, and would let him stop this manager: it is passed over.
-    const bool ours = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode)
-        && (file.st_uid == ::geteuid() || file.st_uid == folder.st_uid
-            || (known && file.st_uid == owner.st_uid));
-    const int result = ours ? lockOpenFile(fd) : EPERM;
-    if (result == 0) {
-        if (file.st_uid == ::geteuid())
-            ::fchmod(fd, 0600);
-        m_lockFile = fd;
-        return Claim::Taken;
-    }
-    ::close(fd);
-    if (result != EAGAIN)
-        return Claim::Impossible;
-    refuse(holderOf(file));
-    return Claim::Held;
-}
-
-bool SettingsLock::claimSocket()
-{
-    // Nobody who may write the settings file holds it either.
-    const int fd = ::open(
-        QFile::encodeName(m_settingsFile).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    struct stat file
-    {
-    };
-    const bool held = fd >= 0 && ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && heldByOthers(fd);
-    if (fd >= 0)
-        ::close(fd);
-    if (held) {
-        refuse(holderOf(file));
-        return false;
-    }
-    const QString name = QStringLiteral("quillmar-settings-")
-        + QString::fromLatin1(
-            QCryptographicHash::hash(m_settingsFile.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
-    if (m_server.listen(name))
-        return true;
-    refuse({});
-    // Any failure other than "in use" says nothing about other managers.
-    return m_server.serverError() != QAbstractSocket::AddressInUseError;
 }
 
 bool SettingsLock::claim()
@@ -225,20 +28,7 @@ bool SettingsLock::claim()
     if (beside == Claim::Held)
         return false;
     if (ownFile == Claim::Impossible && beside == Claim::Impossible)
-        return claimSocket();
-    // A save replaces the settings file by a new one: that one is locked too. The one
-    // replaced is let go unless it still has a name (a hard link), where it is still ours.
-    m_written = QObject::connect(&m_settings, &Settings::written, &m_settings, [this] {
-        std::erase_if(m_settingsFiles, [](int fd) {
-            struct stat file
-            {
-            };
-            if (::fstat(fd, &file) == 0 && file.st_nlink > 0)
-                return false;
-            ::close(fd);
-            return true;
-        });
-        lockSettingsFile();
-    });
+        return claimName();
+    m_written = QObject::connect(&m_settings, &Settings::written, &m_settings, [this] { settingsWritten(); });
     return true;
 }

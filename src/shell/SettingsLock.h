@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QMetaObject>
 #include <QString>
 
-#include <vector>
+#include <memory>
 
 class Settings;
 
@@ -24,7 +23,8 @@ class Settings;
 // Users who may only read the settings can hold neither. Where this program itself can take
 // neither (a settings file and folder it may only read, as a service's in /etc), the lock file
 // lies in the state folder (--state-dir) instead, when that is another folder; only without
-// one does it fall back to a listening socket named after the settings file's path.
+// one does it fall back to a name made from the settings file's path (a listening socket).
+// On Windows the lock file alone is the lock (see windows/SettingsLock.cpp).
 class SettingsLock
 {
 public:
@@ -40,16 +40,19 @@ public:
 
 private:
     enum class Claim { Taken, Held, Impossible };
+    // What this system's locks hold open: files, a name.
+    struct Held;
     Claim lockSettingsFile();
     Claim lockBeside(const QString& folderPath);
-    bool claimSocket();
+    // The last resort: a name made from the settings file's path.
+    bool claimName();
+    // After a save, which replaced the settings file by a new one.
+    void settingsWritten();
     void refuse(const QString& holder);
 
     Settings& m_settings;
     QString m_settingsFile;
-    int m_lockFile = -1;
-    std::vector<int> m_settingsFiles; // the settings file as it was at each save
+    std::unique_ptr<Held> m_held;
     QString m_refusal;
-    QLocalServer m_server;
     QMetaObject::Connection m_written;
 };

@@ -9,7 +9,12 @@ TEST(FontFace, FamiliesResolveToSharedTrueTypeFaces)
 {
     FontCollection fonts;
     const FontFace& courier = fonts.face(QStringLiteral("Courier New"), false, false);
+#ifdef Q_OS_WIN
+    // Windows names the face by the family asked for (under Wine: its replacement by Liberation Mono).
+    EXPECT_EQ(courier.familyName(), QStringLiteral("Courier New"));
+#else
     EXPECT_EQ(courier.familyName(), QStringLiteral("Liberation Mono"));
+#endif
     EXPECT_NEAR(courier.advance(courier.glyph('A')), 1229.0 / 2048, 1e-9);
     EXPECT_TRUE(courier.metrics().fixedPitch);
     EXPECT_EQ(courier.font().metrics().postScriptName, "LiberationMono");
@@ -30,6 +35,10 @@ TEST(FontFace, ASubsetKeepsTheOutlinesOfItsGlyphsOnly)
     const std::string subset = face.font().subset({ a });
     EXPECT_LT(subset.size(), face.font().subset({ a, b }).size());
 
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows' font loaders take no bare subset (it has no name or cmap table); "
+                    "its outlines are checked on Linux";
+#endif
     const QRawFont raw(QByteArray(subset.data(), static_cast<qsizetype>(subset.size())), 100);
     ASSERT_TRUE(raw.isValid());
     EXPECT_FALSE(raw.pathForGlyph(a).isEmpty());

@@ -3,6 +3,7 @@
 // print server's raw printer keeps its jobs (without it the printing test is skipped).
 #include "core/WholeFileWriter.h"
 #include "platform/GuardedOpen.h"
+#include "platform/SideFolder.h"
 #include "platform/SpoolDirectory.h"
 #include "platform/SystemPrintSpooler.h"
 
@@ -55,6 +56,12 @@ FileStamp entryStamp(const SpoolDirectory& dir, const QByteArray& name)
             return entry.stamp;
     }
     return {};
+}
+
+// Wine, which has no reparse points: a symbolic link made there is no link to its programs.
+bool underWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
 } // namespace
@@ -158,6 +165,54 @@ TEST(WindowsWholeFileWriter, ANewFileTakesTheNextFreeName)
     EXPECT_EQ(folder.read(QStringLiteral("SP0001.PDF")), "vervangen");
     // Only the three files: no temporary file is left behind.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// Printed files move into the archive folder beside them under a free name, are listed,
+// read and purged through it; a link at the folder's name is refused, never entered.
+TEST(WindowsSideFolder, MovesListsReadsAndPurgesThroughTheFolder)
+{
+    Folder folder;
+    QString error;
+    std::optional<SideFolder> archive
+        = SideFolder::open(folder.path(), QStringLiteral("archief"), true, &error);
+    ASSERT_TRUE(archive) << error.toStdString();
+    for (const char* expected : { "SP0001.TXT", "SP0001 (2).TXT" }) {
+        folder.write(QStringLiteral("SP0001.TXT"), expected);
+        const QString moved = archive->moveIn("SP0001.TXT", "SP0001.TXT", &error);
+        ASSERT_FALSE(moved.isEmpty()) << error.toStdString();
+        EXPECT_EQ(QFileInfo(moved).fileName(), QLatin1String(expected));
+        EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("SP0001.TXT"))));
+    }
+    QList<QByteArray> names = archive->files();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QList<QByteArray> { "SP0001 (2).TXT", "SP0001.TXT" }));
+    const int fd = archive->openFile("SP0001 (2).TXT", &error);
+    ASSERT_GE(fd, 0) << error.toStdString();
+    QFile kept;
+    ASSERT_TRUE(kept.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(kept.readAll(), "SP0001 (2).TXT");
+    kept.close();
+    EXPECT_TRUE(archive->remove("SP0001.TXT"));
+    EXPECT_EQ(archive->files(), QList<QByteArray> { "SP0001 (2).TXT" });
+    EXPECT_TRUE(archive->moveIn("ONTBREEKT.TXT", "ONTBREEKT.TXT", &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    archive.reset();
+
+    // A link planted at the name of the "niet afgedrukt" folder.
+    if (underWine())
+        GTEST_SKIP() << "Wine shows no symbolic link as a reparse point: a link planted at the "
+                        "folder's name is refused on Windows only";
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("elders")));
+    const std::wstring link
+        = QDir::toNativeSeparators(folder.file(QStringLiteral("niet afgedrukt"))).toStdWString();
+    const std::wstring target
+        = QDir::toNativeSeparators(folder.file(QStringLiteral("elders"))).toStdWString();
+    if (!CreateSymbolicLinkW(link.c_str(), target.c_str(),
+            SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        GTEST_SKIP() << "no symbolic links here (" << GetLastError() << ")";
+    error.clear();
+    EXPECT_FALSE(SideFolder::open(folder.path(), QStringLiteral("niet afgedrukt"), true, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("geen map"))) << error.toStdString();
 }
 
 // The journal's and history's appends land at the end, and the journal can be emptied.

@@ -1,6 +1,5 @@
 #include "core/WholeFileWriter.h"
 
-#include "core/NumberedName.h"
 #include "core/UserAccess.h"
 #include "platform/FileNameBytes.h"
 #include "platform/SideFolder.h"
@@ -46,11 +45,6 @@ QString ReasonOf(int errorNumber)
 
 } // namespace
 
-WholeFileWriter::WholeFileWriter(const QString& path)
-    : m_path(QFileInfo(path).absoluteFilePath())
-    , m_finalPath(path)
-{ }
-
 WholeFileWriter::~WholeFileWriter()
 {
     discard();
@@ -61,13 +55,6 @@ WholeFileWriter::~WholeFileWriter()
 void WholeFileWriter::fail(int errorNumber)
 {
     fail(ReasonOf(errorNumber));
-}
-
-void WholeFileWriter::fail(const QString& reason)
-{
-    if (!m_failed)
-        m_error = reason;
-    m_failed = true;
 }
 
 void WholeFileWriter::discard()
@@ -210,45 +197,15 @@ bool WholeFileWriter::finishWriting()
     return !m_failed;
 }
 
-bool WholeFileWriter::commit()
+NameTry WholeFileWriter::giveName(const QByteArray& name, bool replace)
 {
-    if (!finishWriting())
-        return false;
-    if (::renameat(m_dir, m_tempName.constData(), m_dir, m_name.constData()) != 0) {
-        fail(errno);
-        discard();
-        return false;
-    }
-    m_tempName.clear();
-    return true;
-}
-
-bool WholeFileWriter::commitAsNew()
-{
-    if (!finishWriting())
-        return false;
-    int result = EEXIST;
-    for (int n = 1; n < 10000 && result == EEXIST; ++n) {
-        const QByteArray name = NumberedName(m_name, n);
-        result = RenameWithoutReplacing(m_dir, m_tempName.constData(), m_dir, name.constData());
-        if (result == 0) {
-            m_tempName.clear();
-            m_finalPath = QFileInfo(m_finalPath).dir().filePath(FileNameText(name));
-            return true;
-        }
-    }
+    const int result = replace
+        ? (::renameat(m_dir, m_tempName.constData(), m_dir, name.constData()) == 0 ? 0 : errno)
+        : RenameWithoutReplacing(m_dir, m_tempName.constData(), m_dir, name.constData());
+    if (result == 0)
+        return NameTry::Given;
+    if (result == EEXIST && !replace)
+        return NameTry::Taken;
     fail(result);
-    discard();
-    return false;
-}
-
-bool WholeFileWriter::writeAll(const QString& path, const QByteArray& bytes, QString* error)
-{
-    WholeFileWriter file(path);
-    if (file.open())
-        file.write(bytes.constData(), bytes.size());
-    const bool ok = file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
+    return NameTry::Failed;
 }

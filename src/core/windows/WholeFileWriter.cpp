@@ -1,6 +1,5 @@
 #include "core/WholeFileWriter.h"
 
-#include "core/NumberedName.h"
 #include "platform/windows/WindowsErrors.h"
 
 #include <QDir>
@@ -25,11 +24,6 @@ QString PathIn(const QString& folder, const QByteArray& name)
 
 } // namespace
 
-WholeFileWriter::WholeFileWriter(const QString& path)
-    : m_path(QFileInfo(path).absoluteFilePath())
-    , m_finalPath(path)
-{ }
-
 WholeFileWriter::~WholeFileWriter()
 {
     discard();
@@ -38,13 +32,6 @@ WholeFileWriter::~WholeFileWriter()
 void WholeFileWriter::fail(int errorNumber)
 {
     fail(QString::fromStdString(WindowsErrors::words(static_cast<unsigned long>(errorNumber))));
-}
-
-void WholeFileWriter::fail(const QString& reason)
-{
-    if (!m_failed)
-        m_error = reason;
-    m_failed = true;
 }
 
 void WholeFileWriter::discard()
@@ -150,52 +137,18 @@ bool WholeFileWriter::finishWriting()
     return !m_failed;
 }
 
-bool WholeFileWriter::commit()
+NameTry WholeFileWriter::giveName(const QByteArray& name, bool replace)
 {
-    if (!finishWriting())
-        return false;
     const QString folder = QFileInfo(m_path).absolutePath();
     const std::wstring from = WindowsErrors::widePath(PathIn(folder, m_tempName));
-    const std::wstring to = WindowsErrors::widePath(PathIn(folder, m_name));
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        fail(static_cast<int>(GetLastError()));
-        discard();
-        return false;
-    }
-    m_tempName.clear();
-    return true;
-}
-
-bool WholeFileWriter::commitAsNew()
-{
-    if (!finishWriting())
-        return false;
-    const QString folder = QFileInfo(m_path).absolutePath();
-    const std::wstring from = WindowsErrors::widePath(PathIn(folder, m_tempName));
-    DWORD code = ERROR_ALREADY_EXISTS;
-    for (int n = 1; n < 10000 && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS); ++n) {
-        const QByteArray name = NumberedName(m_name, n);
-        const std::wstring to = WindowsErrors::widePath(PathIn(folder, name));
-        // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is taken.
-        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-            m_tempName.clear();
-            m_finalPath = QFileInfo(m_finalPath).dir().filePath(QFile::decodeName(name));
-            return true;
-        }
-        code = GetLastError();
-    }
+    const std::wstring to = WindowsErrors::widePath(PathIn(folder, name));
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is taken.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (MoveFileExW(from.c_str(), to.c_str(), flags))
+        return NameTry::Given;
+    const DWORD code = GetLastError();
+    if (!replace && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS))
+        return NameTry::Taken;
     fail(static_cast<int>(code));
-    discard();
-    return false;
-}
-
-bool WholeFileWriter::writeAll(const QString& path, const QByteArray& bytes, QString* error)
-{
-    WholeFileWriter file(path);
-    if (file.open())
-        file.write(bytes.constData(), bytes.size());
-    const bool ok = file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
+    return NameTry::Failed;
 }

@@ -112,13 +112,13 @@ SideFolder::SideFolder(SideFolder&& other) noexcept
 
 QString SideFolder::moveIn(const QByteArray& fileName, const QByteArray& name, QString* error) const
 {
-    int result = EEXIST;
-    for (int n = 1; n < 10000 && result == EEXIST; ++n) {
-        const QByteArray target = NumberedName(name, n);
-        result = RenameWithoutReplacing(m_spool, fileName.constData(), m_fd, target.constData());
-        if (result == 0)
-            return QDir(m_path).filePath(QFile::decodeName(target));
-    }
+    int result = 0;
+    const QByteArray target = GiveFirstFreeName(name, [&](const QByteArray& candidate) {
+        result = RenameWithoutReplacing(m_spool, fileName.constData(), m_fd, candidate.constData());
+        return result == 0 ? NameTry::Given : result == EEXIST ? NameTry::Taken : NameTry::Failed;
+    });
+    if (!target.isEmpty())
+        return QDir(m_path).filePath(QFile::decodeName(target));
     *error = words(QStringLiteral("%1 kan niet worden verplaatst").arg(QFile::decodeName(fileName)), result);
     return {};
 }

@@ -70,38 +70,6 @@ std::optional<FileStamp> StampOfPath(const QString& path)
     return stampOf(st);
 }
 
-SpoolFile::SpoolFile(int fd, QString path, const FileStamp& stamp)
-    : m_fd(fd)
-    , m_path(std::move(path))
-    , m_stamp(stamp)
-{ }
-
-SpoolFile::~SpoolFile()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-SpoolFile::SpoolFile(SpoolFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-    , m_path(std::move(other.m_path))
-    , m_name(std::move(other.m_name))
-    , m_stamp(other.m_stamp)
-{ }
-
-SpoolFile& SpoolFile::operator=(SpoolFile&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_path = std::move(other.m_path);
-        m_name = std::move(other.m_name);
-        m_stamp = other.m_stamp;
-    }
-    return *this;
-}
-
 QString SpoolFile::fileName() const
 {
     return m_path.mid(m_path.lastIndexOf(u'/') + 1);
@@ -118,11 +86,6 @@ FileStamp SpoolFile::current() const
 bool SpoolFile::rewind() const
 {
     return m_fd >= 0 && ::lseek(m_fd, 0, SEEK_SET) == 0;
-}
-
-bool SpoolFile::openReader(QFile& reader) const
-{
-    return rewind() && reader.open(m_fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
 }
 
 SpoolFile SpoolFile::openPath(const QString& path, QString* error)
@@ -142,24 +105,6 @@ SpoolFile SpoolFile::openPath(const QString& path, QString* error)
     file.m_path = path;
     return file;
 }
-
-SpoolDirectory::SpoolDirectory(int fd, QString folder, const FileStamp& identity)
-    : m_fd(fd)
-    , m_folder(std::move(folder))
-    , m_identity(identity)
-{ }
-
-SpoolDirectory::~SpoolDirectory()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-SpoolDirectory::SpoolDirectory(SpoolDirectory&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-    , m_folder(std::move(other.m_folder))
-    , m_identity(other.m_identity)
-{ }
 
 std::optional<SpoolDirectory> SpoolDirectory::open(const QString& folder)
 {

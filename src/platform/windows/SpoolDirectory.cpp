@@ -1,5 +1,6 @@
 #include "platform/SpoolDirectory.h"
 
+#include "platform/windows/FileHandles.h"
 #include "platform/windows/WindowsErrors.h"
 
 #include <QDir>
@@ -45,22 +46,6 @@ std::optional<FileStamp> stampOf(HANDLE handle)
     return stamp;
 }
 
-// Opens a folder entry itself (a link is opened as the link). access FILE_READ_ATTRIBUTES
-// alone takes part in no sharing: it succeeds whoever has the file open.
-HANDLE openEntry(const QString& path, DWORD access, DWORD share)
-{
-    const std::wstring name = WindowsErrors::widePath(path);
-    return CreateFileW(name.c_str(), access, share, nullptr, OPEN_EXISTING,
-        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-HANDLE handleOf(int fd)
-{
-    return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-}
-
 QString folderOf(const QString& path)
 {
     const QString clean = QDir::fromNativeSeparators(path);
@@ -70,23 +55,9 @@ QString folderOf(const QString& path)
                                                             : clean.left(slash);
 }
 
-// Removes a file through a handle of its own: POSIX semantics (the name goes at once, even
-// while the file is still open) where the system has them, otherwise the name goes when the
-// last handle closes.
-bool deleteThrough(HANDLE handle)
-{
-    FILE_DISPOSITION_INFO_EX posix {};
-    posix.Flags = FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS;
-    // FileDispositionInfoEx (Windows 10 1709), which the headers may not name yet.
-    constexpr auto DispositionEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
-    if (SetFileInformationByHandle(handle, DispositionEx, &posix, sizeof posix))
-        return true;
-    FILE_DISPOSITION_INFO classic {};
-    classic.DeleteFile = TRUE;
-    return SetFileInformationByHandle(handle, FileDispositionInfo, &classic, sizeof classic);
-}
-
 } // namespace
+
+using namespace FileHandles;
 
 std::optional<FileStamp> StampOfPath(const QString& path)
 {
@@ -98,38 +69,6 @@ std::optional<FileStamp> StampOfPath(const QString& path)
     std::optional<FileStamp> stamp = stampOf(handle);
     CloseHandle(handle);
     return stamp;
-}
-
-SpoolFile::SpoolFile(int fd, QString path, const FileStamp& stamp)
-    : m_fd(fd)
-    , m_path(std::move(path))
-    , m_stamp(stamp)
-{ }
-
-SpoolFile::~SpoolFile()
-{
-    if (m_fd >= 0)
-        ::_close(m_fd);
-}
-
-SpoolFile::SpoolFile(SpoolFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-    , m_path(std::move(other.m_path))
-    , m_name(std::move(other.m_name))
-    , m_stamp(other.m_stamp)
-{ }
-
-SpoolFile& SpoolFile::operator=(SpoolFile&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::_close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_path = std::move(other.m_path);
-        m_name = std::move(other.m_name);
-        m_stamp = other.m_stamp;
-    }
-    return *this;
 }
 
 QString SpoolFile::fileName() const
@@ -151,11 +90,6 @@ bool SpoolFile::rewind() const
     return m_fd >= 0 && ::_lseeki64(m_fd, 0, SEEK_SET) == 0;
 }
 
-bool SpoolFile::openReader(QFile& reader) const
-{
-    return rewind() && reader.open(m_fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
-}
-
 SpoolFile SpoolFile::openPath(const QString& path, QString* error)
 {
     const QString folder = folderOf(path);
@@ -171,24 +105,6 @@ SpoolFile SpoolFile::openPath(const QString& path, QString* error)
     file.m_path = path;
     return file;
 }
-
-SpoolDirectory::SpoolDirectory(int fd, QString folder, const FileStamp& identity)
-    : m_fd(fd)
-    , m_folder(std::move(folder))
-    , m_identity(identity)
-{ }
-
-SpoolDirectory::~SpoolDirectory()
-{
-    if (m_fd >= 0)
-        ::_close(m_fd);
-}
-
-SpoolDirectory::SpoolDirectory(SpoolDirectory&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-    , m_folder(std::move(other.m_folder))
-    , m_identity(other.m_identity)
-{ }
 
 std::optional<SpoolDirectory> SpoolDirectory::open(const QString& folder)
 {

@@ -1,0 +1,16 @@
+#include "platform/ReadinessProofs.h"
+
+// Windows needs neither leases nor a look at other processes: the open that shares nothing
+// (ShareNoneOpen.cpp) fails while any program has the file open, whoever it runs as.
+
+ReadinessProofs readinessProofs()
+{
+    ReadinessProofs proofs;
+    proofs.openSharingNothing = true;
+    return proofs;
+}
+
+bool procHidesOtherProcesses()
+{
+    return false;
+}
