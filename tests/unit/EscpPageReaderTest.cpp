@@ -1,5 +1,7 @@
 #include "output/EscpPageReader.h"
 
+#include "support/PageReaderRun.h"
+
 #include <gtest/gtest.h>
 
 using namespace std::string_literals;
@@ -30,22 +32,10 @@ Read ReadEscp(const std::string& bytes, std::size_t piece = 0)
 {
     Read read;
     EscpPageReader reader({}, Measure, [&read](PositionedPage& page) { read.pages.push_back(page); });
-    if (piece == 0)
-        piece = bytes.size() + 1;
-    for (std::size_t pos = 0; pos < bytes.size(); pos += piece)
-        reader.add(std::string_view(bytes).substr(pos, piece));
-    reader.finish();
+    FeedInPieces(reader, bytes, piece);
     read.notes = reader.notes();
     read.placed = reader.placesMarks();
     return read;
-}
-
-std::string Text(const PositionedText& text)
-{
-    std::string out;
-    for (const char32_t c : text.text)
-        out += static_cast<char>(c);
-    return out;
 }
 
 } // namespace

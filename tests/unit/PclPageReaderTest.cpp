@@ -1,5 +1,7 @@
 #include "output/PclPageReader.h"
 
+#include "support/PageReaderRun.h"
+
 #include <gtest/gtest.h>
 
 using namespace std::string_literals;
@@ -25,21 +27,9 @@ Read ReadPcl(const std::string& bytes, std::size_t piece = 0)
     PclPageReader reader(
         {}, [](const PositionedFont&, char32_t) { return 5.0; },
         [&read](PositionedPage& page) { read.pages.push_back(page); });
-    if (piece == 0)
-        piece = bytes.size() + 1;
-    for (std::size_t pos = 0; pos < bytes.size(); pos += piece)
-        reader.add(std::string_view(bytes).substr(pos, piece));
-    reader.finish();
+    FeedInPieces(reader, bytes, piece);
     read.notes = reader.notes();
     return read;
-}
-
-std::string Text(const PositionedText& text)
-{
-    std::string out;
-    for (const char32_t c : text.text)
-        out += static_cast<char>(c);
-    return out;
 }
 
 } // namespace
