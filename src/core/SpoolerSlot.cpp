@@ -34,7 +34,8 @@ QStringList SpoolerSlot::codePageChoices()
 {
     return { QStringLiteral("1252"), QStringLiteral("437"), QStringLiteral("850"), QStringLiteral("852"),
         QStringLiteral("858"), QStringLiteral("866"), QStringLiteral("865"), QStringLiteral("737"),
-        QStringLiteral("857"), QStringLiteral("862"), QStringLiteral("1250"), QStringLiteral("1251") };
+        QStringLiteral("857"), QStringLiteral("862"), QStringLiteral("1250"), QStringLiteral("1251"),
+        QStringLiteral("895"), QStringLiteral("667") };
 }
 
 QStringList SpoolerSlot::emulationChoices()

@@ -5,10 +5,13 @@
 
 // Single-byte code pages of DOS and Windows text. A code page is named by its number
 // (437, 850, 1252 ...); 28591 is ISO 8859-1 and 1051 is HP Roman-8, the two symbol sets
-// that PCL jobs select besides the PC ones.
+// that PCL jobs select besides the PC ones. Two DOS code pages that never had a number of
+// their own go by the numbers their users know them by: 895 is Kamenický (KEYBCS2, Czech and
+// Slovak) and 667 is Mazovia (Polish).
 
 // The code pages a slot can be set to, in the order the window offers them.
-inline constexpr int SlotCodePages[] = { 1252, 437, 850, 852, 858, 866, 865, 737, 857, 862, 1250, 1251 };
+inline constexpr int SlotCodePages[]
+    = { 1252, 437, 850, 852, 858, 866, 865, 737, 857, 862, 1250, 1251, 895, 667 };
 
 // The default: bytes read as windows-1252.
 inline constexpr int DefaultCodePage = 1252;

@@ -16,6 +16,8 @@ QString nameOf(const QString& number)
         { QStringLiteral("862"), QStringLiteral("DOS Hebreeuws") },
         { QStringLiteral("865"), QStringLiteral("DOS Noors en Deens") },
         { QStringLiteral("866"), QStringLiteral("DOS Russisch") },
+        { QStringLiteral("895"), QStringLiteral("DOS Tsjechisch en Slowaaks (Kamenický)") },
+        { QStringLiteral("667"), QStringLiteral("DOS Pools (Mazovia)") },
         { QStringLiteral("1250"), QStringLiteral("Windows Centraal-Europees") },
         { QStringLiteral("1251"), QStringLiteral("Windows Cyrillisch") },
         { QStringLiteral("1252"), QStringLiteral("Windows West-Europees") },
@@ -33,6 +35,8 @@ QString toolTip()
         "kaderlijnen; 858 is dezelfde met het euroteken.\n"
         "852, 866, 737, 857, 862, 865: DOS-versies voor Centraal-Europa, Rusland, Griekenland, "
         "Turkije, Israël en Noorwegen/Denemarken.\n"
+        "895 (Kamenický): Tsjechische en Slowaakse DOS-programma's van vóór 852, zoals T602.\n"
+        "667 (Mazovia): Poolse DOS-programma's van vóór 852.\n"
         "1250, 1251, 1252: tekst die onder Windows is gemaakt.\n"
         "Staan letters met accenten of kaderlijnen verkeerd op papier, kies dan een andere codetabel.");
 }

@@ -1,3 +1,4 @@
+#include "core/SpoolerSlot.h"
 #include "support/TempDir.h"
 #include "ui/CodePageNames.h"
 #include "ui/FixedListComboBox.h"
@@ -87,6 +88,18 @@ TEST(FixedList, ListsEntriesUnderTheirNamesAndKeepsTheEntryAsValue)
     QTest::keyClick(&box, Qt::Key_Return);
     EXPECT_EQ(committed, QStringList({ "850" }));
     EXPECT_EQ(box.currentText(), QStringLiteral("850"));
+}
+
+// A code page offered without a name or without a word in the tooltip leaves the user guessing.
+TEST(FixedList, EveryCodePageChoiceHasANameAndIsExplainedInTheTip)
+{
+    for (const QString& choice : SpoolerSlot::codePageChoices()) {
+        EXPECT_TRUE(CodePageNames::nameOf(choice).startsWith(choice + QStringLiteral(" \u2013 ")))
+            << choice.toStdString();
+        EXPECT_TRUE(CodePageNames::toolTip().contains(choice)) << choice.toStdString();
+    }
+    EXPECT_EQ(CodePageNames::nameOf(QStringLiteral("895")),
+        QStringLiteral("895 \u2013 DOS Tsjechisch en Slowaaks (Kamenický)"));
 }
 
 TEST(FolderField, CommitsWhenEditingEndsAndDeleteClears)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <iconv.h>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -69,4 +71,28 @@ TEST(CodePages, BoxPiecesOf437AreLettersIn852)
     EXPECT_EQ(CodePageOfSymbolSet("12U"), 850);
     EXPECT_EQ(CodePageOfSymbolSet("17U"), 852);
     EXPECT_EQ(CodePageOfSymbolSet("11U"), std::nullopt);
+}
+
+// The two DOS code pages that the C library does not know, against the tables of the Debian
+// package konwert (`konwert kamenicky-UTF8`, `konwert mazovia-UTF8` of the bytes 0x80 to 0xFF).
+TEST(CodePages, KamenickyAndMazoviaAgreeWithKonwert)
+{
+    const std::vector<std::pair<int, std::u32string_view>> pages = {
+        { 895,
+            U"ČüéďäĎŤčěĚĹÍľĺÄÁÉžŽôöÓůÚýÖÜŠĽÝŘťáíóúňŇŮÔšřŕŔ¼§«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐"
+            U"▀"
+            U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0" },
+        { 667,
+            U"ÇüéâäàąçêëèïîćÄĄĘęłôöĆûùŚÖÜ¢Ł¥śƒŹŻóÓńŃźż¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐"
+            U"▀"
+            U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0" },
+    };
+    for (const auto& [codePage, reference] : pages) {
+        ASSERT_EQ(reference.size(), 128u) << codePage;
+        EXPECT_TRUE(IsKnownCodePage(codePage)) << codePage;
+        EXPECT_EQ(CodePageToUnicode(codePage, 'A'), U'A') << codePage;
+        for (int byte = 0x80; byte < 0x100; ++byte)
+            EXPECT_EQ(CodePageToUnicode(codePage, static_cast<unsigned char>(byte)), reference[byte - 0x80])
+                << codePage << " byte " << byte;
+    }
 }
