@@ -2,6 +2,7 @@
 
 #include "core/GuardedRead.h"
 #include "core/WholeFileWriter.h"
+#include "reportjobs/KeptLayoutText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -328,7 +329,9 @@ QString nameOf(Enum value, const std::array<std::pair<Enum, const char*>, N>& na
     return {};
 }
 
-QString formatItem(const LayoutItem& item)
+} // namespace
+
+QString FormatItemLine(const LayoutItem& item)
 {
     QString line = QStringLiteral("item %1 x=%2 y=%3 width=%4 height=%5")
                        .arg(ItemKindName(item.kind), mm(item.rect.x()), mm(item.rect.y()),
@@ -359,7 +362,18 @@ QString formatItem(const LayoutItem& item)
     return line;
 }
 
-} // namespace
+QString FormatPageLine(const LayoutPageSetup& page)
+{
+    return QStringLiteral("page paper=%1 width=%2 height=%3 orientation=%4 margins=%5,%6,%7,%8 printer=%9")
+        .arg(quoted(page.paper), mm(page.size.width()), mm(page.size.height()),
+            nameOf(page.landscape, Orientations), mm(page.margins.left()), mm(page.margins.top()),
+            mm(page.margins.right()), mm(page.margins.bottom()), quoted(page.printer));
+}
+
+QString FormatBandLine(BandKind kind, const LayoutBand& band)
+{
+    return QStringLiteral("band %1 height=%2").arg(BandKindName(kind), mm(band.height));
+}
 
 ReportLayout ParseLayout(const QByteArray& text)
 {
@@ -389,6 +403,7 @@ ReportLayout ParseLayout(const QByteArray& text)
                 fail(lineNo, QStringLiteral("tweede page-regel"));
             pageRead = true;
             readPage(layout.page, values, lineNo);
+            layout.page.source.number = lineNo;
         } else if (keyword == u"band" && tokens.words.size() == 2) {
             const BandKind kind = bandKindOf(tokens.words[1], lineNo);
             const auto index = static_cast<std::size_t>(kind);
@@ -397,11 +412,13 @@ ReportLayout ParseLayout(const QByteArray& text)
             bandRead[index] = true;
             band = &layout.bands[index];
             band->height = values.number(QStringLiteral("height"), 0, 0, MaxLength);
+            band->source.number = lineNo;
         } else if (keyword == u"item" && tokens.words.size() == 2) {
             if (!band)
                 fail(lineNo, QStringLiteral("item buiten een band"));
             const ItemKind kind = itemKindOf(tokens.words[1], lineNo);
             band->items.push_back(readItem(kind, values, lineNo));
+            band->items.back().source.number = lineNo;
         } else {
             fail(lineNo, QStringLiteral("onbekende regel \"%1\"").arg(tokens.words.join(u' ')));
         }
@@ -409,26 +426,38 @@ ReportLayout ParseLayout(const QByteArray& text)
     }
     if (!versionRead)
         fail(0, QStringLiteral("dit is geen Quillmar-layout (leeg bestand)"));
+    layout.text = text;
     return layout;
 }
 
-QByteArray FormatLayout(const ReportLayout& layout)
+QByteArray FormatNewLayout(const ReportLayout& layout)
 {
-    const LayoutPageSetup& page = layout.page;
     QString text = QStringLiteral("%1 %2\n").arg(Magic).arg(LayoutFormatVersion);
-    text += QStringLiteral("page paper=%1 width=%2 height=%3 orientation=%4 margins=%5,%6,%7,%8 printer=%9\n")
-                .arg(quoted(page.paper), mm(page.size.width()), mm(page.size.height()),
-                    nameOf(page.landscape, Orientations), mm(page.margins.left()), mm(page.margins.top()),
-                    mm(page.margins.right()), mm(page.margins.bottom()), quoted(page.printer));
+    text += FormatPageLine(layout.page) + u'\n';
     for (BandKind kind : AllBandKinds) {
         const LayoutBand& band = layout.band(kind);
         if (band.height <= 0 && band.items.empty())
             continue;
-        text += QStringLiteral("band %1 height=%2\n").arg(BandKindName(kind), mm(band.height));
+        text += FormatBandLine(kind, band) + u'\n';
         for (const LayoutItem& item : band.items)
-            text += QStringLiteral("  ") + formatItem(item) + u'\n';
+            text += QStringLiteral("  ") + FormatItemLine(item) + u'\n';
     }
     return text.toUtf8();
+}
+
+QByteArray FormatLayout(const ReportLayout& layout)
+{
+    if (layout.text.isEmpty())
+        return FormatNewLayout(layout);
+    ReportLayout original;
+    try {
+        original = ParseLayout(layout.text);
+    } catch (const LayoutError&) {
+        return FormatNewLayout(layout);
+    }
+    if (original == layout)
+        return layout.text;
+    return FormatKeepingText(layout, original);
 }
 
 ReportLayout LoadLayoutFile(const QString& path)

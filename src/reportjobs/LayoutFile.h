@@ -21,7 +21,17 @@ public:
 constexpr int LayoutFormatVersion = 1;
 
 ReportLayout ParseLayout(const QByteArray& text);
+// The layout's text: the text it was read from (layout.text) where nothing changed, else that
+// text with the lines of what changed written anew and its comments and blank lines kept; a
+// layout not read from a file is written whole.
 QByteArray FormatLayout(const ReportLayout& layout);
+// The layout written whole, ignoring the text it was read from.
+QByteArray FormatNewLayout(const ReportLayout& layout);
+
+// The lines of one page, band or item, without indentation or line end.
+QString FormatPageLine(const LayoutPageSetup& page);
+QString FormatBandLine(BandKind kind, const LayoutBand& band);
+QString FormatItemLine(const LayoutItem& item);
 
 // Reads a layout file; the layout's image folder becomes the file's folder.
 ReportLayout LoadLayoutFile(const QString& path);

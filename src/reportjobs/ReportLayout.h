@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMarginsF>
 #include <QRectF>
 #include <QSizeF>
@@ -18,6 +19,17 @@ constexpr int BandKindCount = 5;
 enum class ItemKind { Text, MasterField, DetailField, PageNumber, Date, Line, Box, Image };
 enum class HorizontalAlignment { Left, Center, Right };
 enum class VerticalAlignment { Top, Middle, Bottom };
+
+// The line of the layout file a page, band or item was read from (counted from 1; 0 when it
+// was not read from a file). It goes along through every edit, so a save can keep the
+// file's own lines and the comments around them; two layouts that differ only in it are the
+// same layout.
+struct SourceLine
+{
+    int number = 0;
+
+    bool operator==(const SourceLine&) const { return true; }
+};
 
 struct ItemFont
 {
@@ -44,6 +56,7 @@ struct LayoutItem
     VerticalAlignment valign = VerticalAlignment::Top;
     bool wordWrap = false;
     double penWidth = 0.3; // Line, Box: mm
+    SourceLine source {};
 
     bool operator==(const LayoutItem&) const = default;
 };
@@ -52,6 +65,7 @@ struct LayoutBand
 {
     double height = 0; // a band of height 0 is not printed
     std::vector<LayoutItem> items;
+    SourceLine source {};
 
     bool operator==(const LayoutBand&) const = default;
 };
@@ -63,6 +77,7 @@ struct LayoutPageSetup
     bool landscape = false;
     QMarginsF margins { 6.35, 6.35, 6.35, 6.35 };
     QString printer; // the layout's own printer; empty for the print server's choice
+    SourceLine source {};
 
     // Width and height as printed (landscape swaps them).
     QSizeF orientedSize() const { return landscape ? size.transposed() : size; }
@@ -80,6 +95,9 @@ struct ReportLayout
     std::array<LayoutBand, BandKindCount> bands;
     // Where relative image files are looked up: the layout file's folder. Not stored.
     QString folder;
+    // The file's text as it was read, with the line numbers of the sources above; a save
+    // keeps its comments, blank lines and the lines of what did not change. Not compared.
+    QByteArray text;
 
     LayoutBand& band(BandKind kind) { return bands[static_cast<std::size_t>(kind)]; }
     const LayoutBand& band(BandKind kind) const { return bands[static_cast<std::size_t>(kind)]; }

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Whatever the reader accepts, it reads back exactly as it writes it.
+// Whatever the reader accepts, it reads back exactly as it writes it: over the text it came
+// from and written whole.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     ReportLayout layout;
@@ -16,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const ReportLayout again = ParseLayout(written);
         if (!(again == layout) || FormatLayout(again) != written)
+            std::abort();
+        const QByteArray whole = FormatNewLayout(layout);
+        if (!(ParseLayout(whole) == layout) || FormatNewLayout(ParseLayout(whole)) != whole)
             std::abort();
     } catch (const LayoutError&) {
         std::abort();

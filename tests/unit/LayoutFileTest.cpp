@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A layout that uses every kind of item and every property with a value other than the
@@ -77,6 +79,96 @@ TEST(LayoutFile, HandWrittenFileWithCommentsDefaultsAndWindowsLineEnds)
     EXPECT_EQ(item.field, QStringLiteral("BEDRAG"));
     EXPECT_EQ(item.rect, QRectF(1, 0, 20, 0));
     EXPECT_EQ(item.font, ItemFont {});
+}
+
+// A hand-kept layout: comments above the version, between the bands and above an item, blank
+// lines, and indentation of its own.
+const QByteArray KeptFile
+    = "# Factuur van de bakkerij\n"
+      "# (regels met # zijn commentaar)\n"
+      "\n"
+      "QuillmarLayout 1\n"
+      "page paper=\"A4\" width=210 height=297 orientation=portrait margins=15,15,15,15 "
+      "printer=\"\"\n"
+      "\n"
+      "# Kop van elke pagina\n"
+      "band pageheader height=40\n"
+      "    # de klant rechtsboven\n"
+      "    item masterfield x=110 y=0 width=70 height=7 field=\"KLANT\" font=\"Arial\" "
+      "size=11 style=regular align=right valign=top wrap=no\n"
+      "    item line x=0 y=38 width=180 height=1 pen=0.4\n"
+      "\n"
+      "band detail height=7\n"
+      "  item detailfield x=0 y=1 width=120 height=6 field=\"OMSCHRIJVING\" font=\"Arial\" "
+      "size=10 style=regular align=left valign=top wrap=no\n"
+      "# einde\n";
+
+QByteArray replaced(QByteArray text, const char* from, const char* to)
+{
+    EXPECT_TRUE(text.contains(from)) << from;
+    return text.replace(from, to);
+}
+
+TEST(LayoutFile, SavingKeepsCommentsBlankLinesAndUnchangedLines)
+{
+    const QByteArray klant = "    # de klant rechtsboven\n    item masterfield x=110 y=0 width=70 height=7 "
+                             "field=\"KLANT\" font=\"Arial\" size=11 style=regular align=right valign=top "
+                             "wrap=no\n";
+    const QByteArray newLine = "  item line x=0 y=0 width=60 height=1 pen=0.3\n";
+    struct Case
+    {
+        const char* name;
+        std::function<void(ReportLayout&)> edit;
+        QByteArray expected;
+    };
+    const auto header = [](ReportLayout & l) -> auto&
+    {
+        return l.band(BandKind::PageHeader).items;
+    };
+    const auto detail = [](ReportLayout & l) -> auto&
+    {
+        return l.band(BandKind::Detail).items;
+    };
+    LayoutItem line;
+    line.kind = ItemKind::Line;
+    line.rect = QRectF(0, 0, 60, 1);
+    const Case cases[] = {
+        { "unchanged", [](ReportLayout&) {}, KeptFile },
+        { "item moved", [&](ReportLayout& l) { header(l)[0].rect.moveLeft(100); },
+            replaced(KeptFile, "masterfield x=110", "masterfield x=100") },
+        { "band higher", [](ReportLayout& l) { l.band(BandKind::Detail).height = 9.5; },
+            replaced(KeptFile, "band detail height=7", "band detail height=9.5") },
+        { "page", [](ReportLayout& l) { l.page.printer = QStringLiteral("Laser"); },
+            replaced(KeptFile, "printer=\"\"", "printer=\"Laser\"") },
+        // The comment stays: it may say more than the item it stood above.
+        { "item deleted", [&](ReportLayout& l) { header(l).erase(header(l).begin()); },
+            replaced(KeptFile, klant, "    # de klant rechtsboven\n") },
+        { "item added", [&](ReportLayout& l) { detail(l).push_back(line); },
+            replaced(KeptFile, "# einde\n", newLine + "# einde\n") },
+        { "item to another band, with its comment",
+            [&](ReportLayout& l) {
+                detail(l).push_back(header(l)[0]);
+                header(l).erase(header(l).begin());
+            },
+            replaced(replaced(KeptFile, klant, ""), "# einde\n", klant + "# einde\n") },
+        { "band added", [](ReportLayout& l) { l.band(BandKind::Title).height = 10; },
+            replaced(KeptFile, "pen=0.4\n", "pen=0.4\nband title height=10\n") },
+    };
+    for (const Case& c : cases) {
+        ReportLayout layout = ParseLayout(KeptFile);
+        c.edit(layout);
+        const QByteArray written = FormatLayout(layout);
+        EXPECT_EQ(written.toStdString(), c.expected.toStdString()) << c.name;
+        EXPECT_TRUE(ParseLayout(written) == layout) << c.name;
+    }
+
+    // Windows line ends stay too, also on a line written anew.
+    QByteArray windows = KeptFile;
+    windows.replace("\n", "\r\n");
+    ReportLayout layout = ParseLayout(windows);
+    EXPECT_EQ(FormatLayout(layout), windows);
+    layout.band(BandKind::Detail).height = 8;
+    EXPECT_EQ(FormatLayout(layout), replaced(windows, "band detail height=7", "band detail height=8"));
 }
 
 TEST(LayoutFile, RefusesWhatItDoesNotUnderstand)
