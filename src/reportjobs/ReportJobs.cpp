@@ -249,6 +249,24 @@ bool ReportJobs::runReportJob(
     return done;
 }
 
+void ReportJobs::DesignLayoutFile(const QString& path)
+{
+    if (m_busy.exchange(true))
+        throw ReportJobsBusy("Er loopt al een rapportopdracht of de rapportontwerper is al geopend");
+    const FlagRaised busy(m_busy);
+    ReportLayout layout = LoadLayoutFile(path);
+    const QString file = QFileInfo(path).absoluteFilePath();
+    const bool lastJobs = !m_layoutFile.isEmpty()
+        && QFileInfo(m_layoutFile).canonicalFilePath() == QFileInfo(file).canonicalFilePath();
+    MemTable none;
+    none.removeAllFields();
+    const FlagRaised open(m_designerOpen);
+    DesignSession session { layout, file, QString(), lastJobs ? m_master : none, lastJobs ? m_detail : none,
+        m_documentName, layout.page.printer, m_services.spooler };
+    if (m_designStep)
+        m_designStep(session);
+}
+
 bool ReportJobs::reportStep(
     Services& services, const std::string& layoutName, const QString& printer, bool design, int slot)
 {

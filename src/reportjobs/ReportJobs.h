@@ -72,6 +72,12 @@ public:
     bool RunReportJob(const QString& printer, const QString& path, bool design, int slot);
     bool RunReportJob(const QString& printer, const SpoolFile& file, bool design, int slot);
 
+    // Opens the designer on a layout file by itself, not through a job. It shows the fields
+    // of the last job when that job used this layout (its records are gone when a job ends),
+    // else none. Throws LayoutError when the file cannot be read as a layout, and
+    // ReportJobsBusy while a job or the designer uses the set.
+    void DesignLayoutFile(const QString& path);
+
     // What opens the layout designer in design mode; returns when the designer closes.
     using DesignStep = std::function<void(DesignSession&)>;
     void setDesignStep(DesignStep step) { m_designStep = std::move(step); }

@@ -24,6 +24,13 @@ bool isAutoStart(const QString& argument)
         && argument.mid(1).compare(QLatin1String("AUTOSTART"), Qt::CaseInsensitive) == 0;
 }
 
+// A layout file to open in the designer: a name ending in ".qrl" that is no option.
+bool isLayoutFile(const QString& argument)
+{
+    return !argument.startsWith(u'-') && argument.size() > 4
+        && argument.endsWith(QLatin1String(".qrl"), Qt::CaseInsensitive);
+}
+
 // The options that Qt's application object takes itself (with one dash or two), those
 // with a value first. At arguments[i], moves past the value; false for any other argument.
 bool skipToolkitOption(const QStringList& arguments, qsizetype& i)
@@ -85,6 +92,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             line.version = true;
         } else if (isAutoStart(argument)) {
             line.autoStart = true;
+        } else if (isLayoutFile(argument) && line.designFile.isEmpty()) {
+            line.designFile = argument;
         } else if (!skipToolkitOption(arguments, i)) {
             // A mistyped option must not run the manager on other settings than meant.
             line.error = argument.startsWith(u'-') || argument.startsWith(u'/')
@@ -94,6 +103,9 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             return line;
         }
     }
+    if (line.headless && !line.designFile.isEmpty())
+        line.error = QStringLiteral("--headless opent geen bestand in de rapportontwerper (\"%1\")")
+                         .arg(line.designFile);
     return line;
 }
 
@@ -108,7 +120,7 @@ CommandLine CommandLine::parse(int argc, char** argv)
 QString CommandLine::usage()
 {
     return QStringLiteral(
-        "Usage: quillmar [options]\n"
+        "Usage: quillmar [options] [FILE.qrl]\n"
         "Prints the files that DOS programs write into spool folders, as the settings file\n"
         "describes, from the tray or as a background service.\n"
         "\n"
@@ -126,6 +138,8 @@ QString CommandLine::usage()
         "  -AUTOSTART          start hidden in the tray with the manager running\n"
         "  --help, -h          show this text\n"
         "  --version           show the version\n"
+        "  FILE.qrl            open the layout file in the layout designer of the tray\n"
+        "                      program (of the copy that runs already, if one does)\n"
         "Qt's own options (-platform, -style, -session ...) are accepted too.\n"
         "\n"
         "Settings:\n"

@@ -11,6 +11,7 @@
 //   -AUTOSTART         (or /AUTOSTART, any case) start hidden with the manager running
 //   --help, -h         print the options and stop
 //   --version          print the version and stop
+//   FILE.qrl           open the layout file in the layout designer
 // The toolkit's own options (-platform X, -style X ...) are left to it; any other argument is
 // an error.
 struct CommandLine
@@ -22,6 +23,7 @@ struct CommandLine
     QString settingsFile; // empty: the default beside the executable
     QString stateFolder; // empty: beside the settings file
     QString printServer; // empty: the settings file's, else the system's
+    QString designFile; // not empty: a layout file to open in the designer
     QString error; // not empty when the arguments could not be understood
 
     // arguments without the program name.

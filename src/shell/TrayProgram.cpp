@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -66,5 +67,11 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
 
     shell.FormCreate(commandLine.autoStart);
     holdProgramMutex();
+    // A layout file named on the command line opens once the program runs.
+    if (!commandLine.designFile.isEmpty()) {
+        QTimer::singleShot(0, &shell, [&shell, &program, file = commandLine.designFile] {
+            OpenInDesigner(shell.window()->isVisible() ? shell.window() : nullptr, program.reportJobs, file);
+        });
+    }
     return app.exec();
 }

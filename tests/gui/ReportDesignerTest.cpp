@@ -13,10 +13,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +171,224 @@ TEST_F(ReportDesignerTest, TheMenuEntryOpensTheDesignerModallyAndReportsReadingE
     ASSERT_EQ(t.messages.shown.size(), 1);
     EXPECT_TRUE(t.messages.shown[0].startsWith(QStringLiteral("Regel 2: ")))
         << t.messages.shown[0].toStdString();
+}
+
+// A layout kept by hand: comments, blank lines, indentation of its own.
+const QByteArray KeptLayout
+    = "# Factuur\n"
+      "QuillmarLayout 1\n"
+      "page paper=\"A4\" width=210 height=297 orientation=portrait margins=15,15,15,15 "
+      "printer=\"\"\n"
+      "\n"
+      "# kop\n"
+      "band pageheader height=40\n"
+      "    # de klant\n"
+      "    item masterfield x=110.5 y=0 width=70 height=7 field=\"KLANT\" font=\"Arial\" "
+      "size=11 style=regular align=right valign=top wrap=no\n"
+      "    # een streep\n"
+      "    item line x=0 y=38 width=180 height=1 pen=0.4\n"
+      "band detail height=7\n"
+      "  item detailfield x=0 y=1 width=120 height=6 field=\"OMSCHRIJVING\" font=\"Arial\" "
+      "size=10 style=regular align=left valign=top wrap=no\n";
+
+template <typename Widget> Widget* topLevel(const QString& name = {})
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<Widget*>(w);
+            found && found->isVisible() && (name.isEmpty() || w->objectName() == name))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST_F(ReportDesignerTest, EveryChangeUndoesBackToTheFileAndRedoesAgain)
+{
+    dir.write(QStringLiteral("factuur.qrl"), KeptLayout);
+    jobs.setDesignStep([&](DesignSession& session) {
+        ReportDesigner designer(session);
+        designer.show();
+        designer.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
+        DesignerCanvas* canvas = designer.canvas();
+        const double pxPerMm = canvas->logicalDpiX() / 25.4;
+
+        // 1. One drag of the customer's field, in two moves: one step.
+        const QRectF klant = canvas->itemRect(BandKind::PageHeader, 0);
+        drag(canvas, klant.center(), klant.center() - QPointF(20 * pxPerMm, 0));
+        // 2. Its font size, typed in two edits of one field: one step.
+        auto* size = designer.findChild<QDoubleSpinBox*>(QStringLiteral("itemFontSize"));
+        size->setValue(1);
+        size->setValue(14);
+        // 3. A box from the tool bar, 4. the line deleted with the Delete key.
+        designer.findChild<QAction*>(QStringLiteral("actAddbox"))->trigger();
+        canvas->select(BandKind::PageHeader, 1);
+        QTest::keyClick(canvas, Qt::Key_Delete);
+        // 5. The detail band's height.
+        canvas->select(BandKind::Detail, -1);
+        designer.findChild<QDoubleSpinBox*>(QStringLiteral("bandHeight"))->setValue(9.5);
+
+        const ReportLayout edited = designer.layout();
+        const auto& header = edited.band(BandKind::PageHeader).items;
+        ASSERT_EQ(header.size(), 2u);
+        EXPECT_EQ(header[0].rect, QRectF(90.5, 0, 70, 7));
+        EXPECT_EQ(header[0].font.size, 14);
+        EXPECT_EQ(header[1].kind, ItemKind::Box);
+        EXPECT_EQ(designer.undoStack()->count(), 5);
+        EXPECT_TRUE(designer.modified());
+
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(&designer, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_FALSE(designer.modified());
+        EXPECT_EQ(FormatLayout(designer.layout()), KeptLayout);
+        EXPECT_EQ(canvas->selectedIndex(), 0) << "the first change's item is selected again";
+
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&designer, Qt::Key_Y, Qt::ControlModifier);
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(&designer, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(designer.layout() == edited);
+        EXPECT_TRUE(designer.save());
+        designer.reject();
+    });
+    jobs.DesignLayoutFile(layoutFile);
+
+    // What was not changed keeps its line, and every comment stays.
+    const QByteArray saved = dir.read(QStringLiteral("factuur.qrl"));
+    EXPECT_TRUE(LoadLayoutFile(layoutFile) == ParseLayout(saved));
+    for (const char* kept : { "# Factuur\n", "# kop\n", "    # de klant\n", "    # een streep\n",
+             "  item detailfield x=0 y=1 width=120 height=6 field=\"OMSCHRIJVING\"" })
+        EXPECT_TRUE(saved.contains(kept)) << kept << "\n" << saved.toStdString();
+    EXPECT_FALSE(saved.contains("item line")) << saved.toStdString();
+}
+
+TEST_F(ReportDesignerTest, SaveAsWritesTheNewFileWhichIsTheDesignersFromThenOn)
+{
+    dir.write(QStringLiteral("factuur.qrl"), KeptLayout);
+    const QString copy = dir.file(QStringLiteral("kopie.qrl"));
+    const QString other = dir.write(QStringLiteral("ander.qrl"), "QuillmarLayout 1\n# niet vervangen\n");
+    // Picks a name in the file dialog; for a file that exists the question is answered No
+    // and the dialog is then cancelled.
+    const auto answer = [](const QString& name) {
+        QTimer::singleShot(0, [name] {
+            auto* dialog = topLevel<QFileDialog>(QStringLiteral("saveAsDialog"));
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(name);
+            if (QFileInfo::exists(name)) {
+                QTimer::singleShot(0, [dialog] {
+                    auto* question = topLevel<QMessageBox>();
+                    ASSERT_NE(question, nullptr);
+                    question->button(QMessageBox::No)->click();
+                    QTimer::singleShot(0, dialog, &QDialog::reject);
+                });
+            }
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    jobs.setDesignStep([&](DesignSession& session) {
+        ReportDesigner designer(session);
+        designer.show();
+        designer.findChild<QAction*>(QStringLiteral("actAddbox"))->trigger();
+
+        answer(other);
+        EXPECT_FALSE(designer.saveAs());
+        EXPECT_EQ(designer.file(), layoutFile);
+
+        answer(copy);
+        EXPECT_TRUE(designer.saveAs());
+        EXPECT_EQ(designer.file(), copy);
+        EXPECT_FALSE(designer.modified());
+        EXPECT_TRUE(designer.windowTitle().endsWith(QStringLiteral("kopie.qrl")))
+            << designer.windowTitle().toStdString();
+
+        // The next change and save go to the new file.
+        designer.findChild<QAction*>(QStringLiteral("actAddline"))->trigger();
+        EXPECT_TRUE(designer.save());
+        designer.reject();
+    });
+    jobs.DesignLayoutFile(layoutFile);
+
+    EXPECT_EQ(dir.read(QStringLiteral("factuur.qrl")), KeptLayout);
+    EXPECT_EQ(dir.read(QStringLiteral("ander.qrl")), QByteArray("QuillmarLayout 1\n# niet vervangen\n"));
+    const QByteArray saved = dir.read(QStringLiteral("kopie.qrl"));
+    EXPECT_TRUE(saved.startsWith("# Factuur\n")) << saved.toStdString();
+    const ReportLayout loaded = LoadLayoutFile(copy);
+    const auto& detail = loaded.band(BandKind::Detail).items;
+    ASSERT_EQ(detail.size(), 3u);
+    EXPECT_EQ(detail[1].kind, ItemKind::Box);
+    EXPECT_EQ(detail[2].kind, ItemKind::Line);
+}
+
+TEST_F(ReportDesignerTest, ALayoutFileOpensByItselfWithTheLastJobsFieldsOrNone)
+{
+    dir.write(QStringLiteral("factuur.qrl"), KeptLayout);
+    const QString other = dir.write(QStringLiteral("ander.qrl"), "QuillmarLayout 1\n");
+    // The job names factuur.qrl: afterwards its fields are known for that layout only.
+    jobs.setDesignStep([](DesignSession&) {});
+    ASSERT_TRUE(jobs.RunReportJob(QString(), job, true, 0));
+
+    QStringList opened;
+    const auto noteAndClose = [&opened] {
+        auto* designer = qobject_cast<ReportDesigner*>(QApplication::activeModalWidget());
+        ASSERT_NE(designer, nullptr);
+        auto* fields = designer->findChild<QTreeWidget*>(QStringLiteral("fieldList"));
+        opened
+            << QStringLiteral("%1, %2 fields")
+                   .arg(designer->windowTitle())
+                   .arg(fields->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size()
+                       - 2);
+        QMetaObject::invokeMethod(designer, "reject", Qt::QueuedConnection);
+    };
+    QTimer::singleShot(0, noteAndClose);
+    OpenInDesigner(nullptr, jobs, layoutFile);
+    QTimer::singleShot(0, noteAndClose);
+    OpenInDesigner(nullptr, jobs, other);
+    EXPECT_EQ(opened,
+        QStringList({ QStringLiteral("Rapportontwerp - factuur.qrl, 3 fields"),
+            QStringLiteral("Rapportontwerp - ander.qrl, 0 fields") }));
+    EXPECT_FALSE(jobs.busy());
+
+    // A missing file and one that is no layout are explained; no designer opens.
+    OpenInDesigner(nullptr, jobs, dir.file(QStringLiteral("weg.qrl")));
+    OpenInDesigner(nullptr, jobs, dir.write(QStringLiteral("vreemd.qrl"), "TPF0 binary"));
+    ASSERT_EQ(t.messages.shown.size(), 2);
+    EXPECT_TRUE(t.messages.shown[0].contains(QStringLiteral("weg.qrl: het bestand bestaat niet")))
+        << t.messages.shown[0].toStdString();
+    EXPECT_TRUE(t.messages.shown[1].contains(QStringLiteral("geen Quillmar-layout")))
+        << t.messages.shown[1].toStdString();
+}
+
+TEST_F(ReportDesignerTest, PanelFitsAWideWindowPreviewFitsTheScreenSizesShowADecimalComma)
+{
+    dir.write(QStringLiteral("factuur.qrl"), KeptLayout);
+    jobs.setDesignStep([&](DesignSession& session) {
+        ReportDesigner designer(session);
+        designer.resize(1600, 900);
+        designer.show();
+        designer.canvas()->select(BandKind::PageHeader, 0);
+        QApplication::processEvents();
+
+        // Every row of the properties panel shows whole.
+        auto* scroll = designer.findChild<QScrollArea*>(QStringLiteral("propertiesScroll"));
+        ASSERT_NE(scroll, nullptr);
+        for (QWidget* field : scroll->widget()->findChildren<QWidget*>()) {
+            if (!field->isVisible() || field->parentWidget() != scroll->widget())
+                continue;
+            const QRect shown(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+            EXPECT_LE(shown.right(), scroll->viewport()->width()) << field->objectName().toStdString();
+        }
+        EXPECT_EQ(
+            designer.findChild<QDoubleSpinBox*>(QStringLiteral("itemX"))->text(), QStringLiteral("110,5 mm"));
+
+        const TableReportValues values(session.master, session.detail);
+        ReportPreviewDialog preview(designer.layout(), values, &designer);
+        preview.show();
+        const QSize room = preview.screen()->availableGeometry().size();
+        EXPECT_LE(preview.frameGeometry().width(), room.width());
+        EXPECT_LE(preview.frameGeometry().height(), room.height());
+        preview.reject();
+        designer.reject();
+    });
+    jobs.DesignLayoutFile(layoutFile);
 }
 
 } // namespace

@@ -33,6 +33,26 @@ TEST(CommandLine, UnderstandsItsOptions)
     }
 }
 
+TEST(CommandLine, ALayoutFileIsOpenedInTheDesigner)
+{
+    const struct
+    {
+        QStringList arguments;
+        QString designFile;
+        QString settingsFile;
+    } cases[] = {
+        { { "/home/anna/Factuur.QRL" }, "/home/anna/Factuur.QRL", {} },
+        { { "-platform", "offscreen", "factuur.qrl", "--settings", "x.ini" }, "factuur.qrl", "x.ini" },
+        { { "--settings", "eigen.qrl" }, {}, "eigen.qrl" }, // the option's value stays its own
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = CommandLine::parse(c.arguments);
+        EXPECT_TRUE(line.error.isEmpty()) << qPrintable(c.arguments.join(u' ') + " -> " + line.error);
+        EXPECT_EQ(line.designFile, c.designFile) << qPrintable(c.arguments.join(u' '));
+        EXPECT_EQ(line.settingsFile, c.settingsFile) << qPrintable(c.arguments.join(u' '));
+    }
+}
+
 TEST(CommandLine, SettingsWithoutAFileIsAnError)
 {
     for (const QStringList& arguments : { QStringList { "--settings" }, QStringList { "--settings=" },
@@ -68,15 +88,13 @@ TEST(CommandLine, AnythingElseIsRefusedWithItsName)
         QStringList arguments;
         QString named; // what the message names
     } cases[] = {
-        { { "--setings", "x.ini" }, "--setings" },
-        { { "--bogus" }, "--bogus" },
-        { { "--headless", "AUTOSTART" }, "AUTOSTART" },
-        { { "--autostart" }, "--autostart" },
-        { { "-AUTOSTARTX" }, "-AUTOSTARTX" },
-        { { "-help" }, "-help" },
-        { { "--state-dir" }, "--state-dir" },
+        { { "--setings", "x.ini" }, "--setings" }, { { "--bogus" }, "--bogus" },
+        { { "--headless", "AUTOSTART" }, "AUTOSTART" }, { { "--autostart" }, "--autostart" },
+        { { "-AUTOSTARTX" }, "-AUTOSTARTX" }, { { "-help" }, "-help" }, { { "--state-dir" }, "--state-dir" },
         { { "-platform" }, "-platform" }, // the toolkit's option without its value
         { { "--settings", "x.ini", "y.ini" }, "y.ini" },
+        { { "a.qrl", "b.qrl" }, "b.qrl" }, // one layout at a time
+        { { "--headless", "factuur.qrl" }, "factuur.qrl" }, // no designer without a window
     };
     for (const auto& c : cases) {
         const QString error = CommandLine::parse(c.arguments).error;

@@ -1,6 +1,7 @@
 #include "ui/designer/DefineReportDefinition.h"
 
 #include "core/UserMessages.h"
+#include "reportjobs/LayoutFile.h"
 #include "reportjobs/ReportJobs.h"
 #include "ui/designer/ReportDesigner.h"
 
@@ -21,7 +22,32 @@ void DefineReportDefinition(QWidget* parent, ReportJobs& jobs)
         return;
     const QString file = QFileDialog::getOpenFileName(parent);
     if (!file.isEmpty())
+        OpenInDesigner(parent, jobs, file);
+}
+
+void OpenInDesigner(QWidget* parent, ReportJobs& jobs, const QString& file)
+{
+    if (!file.endsWith(QLatin1String(".qrl"), Qt::CaseInsensitive)) {
         DesignReportJob(parent, jobs, file);
+        return;
+    }
+    const QString busy = QStringLiteral("De layout %1 kan nu niet worden geopend: er wordt een rapport "
+                                        "afgedrukt of de rapportontwerper is al geopend. Probeer het zo "
+                                        "opnieuw.")
+                             .arg(file);
+    if (jobs.busy()) {
+        jobs.messages().showMessage(busy);
+        return;
+    }
+    InstallLayoutDesigner(parent, jobs);
+    try {
+        jobs.DesignLayoutFile(file);
+    } catch (const ReportJobsBusy&) {
+        jobs.messages().showMessage(busy);
+    } catch (const LayoutError& e) {
+        jobs.messages().showMessage(
+            QStringLiteral("De layout kan niet worden geopend.\n%1").arg(QString::fromStdString(e.what())));
+    }
 }
 
 void DesignReportJob(QWidget* parent, ReportJobs& jobs, const QString& jobFile)

@@ -5,7 +5,8 @@ class QWidget;
 class ReportJobs;
 
 // The tray menu's "Definiëren van rapportdefinitie": the user picks a job file (a file
-// dialog without filter, title or folder), then DesignReportJob opens it.
+// dialog without filter, title or folder), then OpenInDesigner opens it (a layout file by
+// itself).
 void DefineReportDefinition(QWidget* parent, ReportJobs& jobs);
 
 // Reads a job file in design mode: every report block of it opens the layout designer
@@ -13,6 +14,11 @@ void DefineReportDefinition(QWidget* parent, ReportJobs& jobs);
 // file. The file is not tested for being a job first. Errors reading the job are shown to
 // the user. Does nothing while a report job or the designer is already running.
 void DesignReportJob(QWidget* parent, ReportJobs& jobs, const QString& jobFile);
+
+// Opens a layout file (".qrl") in the designer by itself, with the fields of the last job
+// that used it or none; any other file is read as a job, as DesignReportJob does. A file
+// that cannot be opened is explained to the user.
+void OpenInDesigner(QWidget* parent, ReportJobs& jobs, const QString& file);
 
 // Makes design mode open the layout designer over parent; DesignReportJob does this itself.
 void InstallLayoutDesigner(QWidget* parent, ReportJobs& jobs);

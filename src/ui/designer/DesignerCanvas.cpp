@@ -80,6 +80,9 @@ void DesignerCanvas::select(BandKind band, int index)
 
 void DesignerCanvas::addItem(BandKind band, const LayoutItem& item)
 {
+    // An item that a drag carries into another band stays part of that drag.
+    if (m_drag == Drag::None)
+        ++m_gesture;
     auto& items = m_layout.band(band).items;
     items.push_back(item);
     select(band, static_cast<int>(items.size()) - 1);
@@ -90,6 +93,7 @@ void DesignerCanvas::deleteSelected()
 {
     if (!selectedItem())
         return;
+    ++m_gesture;
     auto& items = m_layout.band(m_band).items;
     items.erase(items.begin() + m_index);
     select(m_band, -1);
@@ -233,7 +237,7 @@ void DesignerCanvas::paintEvent(QPaintEvent*)
         painter.setPen(kind == m_band ? palette().highlightedText().color() : palette().buttonText().color());
         painter.drawText(bar.adjusted(SidePx, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
             QStringLiteral("▲ %1  (%2 mm)")
-                .arg(BandKindCaption(kind), QLocale().toString(m_layout.band(kind).height, 'f', 1)));
+                .arg(BandKindCaption(kind), locale().toString(m_layout.band(kind).height, 'f', 1)));
     }
     if (m_index >= 0) {
         painter.setPen(QPen(palette().highlight().color(), 1));
@@ -250,6 +254,7 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event)
     const QPointF pos = event->position();
     m_pressPos = pos;
     m_moved = false;
+    ++m_gesture;
     if (const int handle = handleAt(pos); handle >= 0) {
         m_drag = Drag::Resize;
         m_handle = handle;
@@ -390,6 +395,7 @@ void DesignerCanvas::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
+    ++m_gesture;
     item->rect.moveTopLeft(withinReach(item->rect.topLeft() + delta));
     update();
     Q_EMIT edited();

@@ -35,6 +35,10 @@ public:
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
 
+    // Counts the user's gestures on the canvas (a press and the drag that follows it, a key,
+    // an item added or deleted): the edits of one gesture are one undo step.
+    int gesture() const { return m_gesture; }
+
     // Sizes follow the layout again after the page setup or a band height changed.
     void layoutResized();
 
@@ -90,6 +94,7 @@ private:
     QPointF m_pressPos;
     QRectF m_pressRect; // mm, the item's rectangle (or band height in height()) at press
     bool m_moved = false;
+    int m_gesture = 0;
 };
 
 // The text an item shows in the designer: texts and patterns as written, fields by name.

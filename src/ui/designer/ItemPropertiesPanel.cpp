@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 template <typename Widget> Widget* named(Widget* widget, const char* name)
@@ -101,6 +103,7 @@ ItemPropertiesPanel::ItemPropertiesPanel(QStringList masterFields, QStringList d
     connect(m_font, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         if (m_updating || !m_item)
             return;
+        m_lastEdited = m_font->objectName();
         m_item->font.family = font.family();
         Q_EMIT edited();
     });
@@ -113,6 +116,25 @@ ItemPropertiesPanel::ItemPropertiesPanel(QStringList masterFields, QStringList d
         apply();
     });
     showItem(nullptr, BandKind::Detail, nullptr);
+}
+
+QSize ItemPropertiesPanel::minimumSizeHint() const
+{
+    const int spacing = std::max(m_form->horizontalSpacing(), 0);
+    int width = 0;
+    for (int row = 0; row < m_form->rowCount(); ++row) {
+        int rowWidth = 0;
+        for (const auto role :
+            { QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole }) {
+            if (const QLayoutItem* item = m_form->itemAt(row, role); item && item->widget())
+                rowWidth
+                    += std::max(item->widget()->sizeHint().width(), item->widget()->minimumSizeHint().width())
+                    + spacing;
+        }
+        width = std::max(width, rowWidth);
+    }
+    const QMargins margins = m_form->contentsMargins();
+    return { width + margins.left() + margins.right(), QWidget::minimumSizeHint().height() };
 }
 
 void ItemPropertiesPanel::setRowVisible(QWidget* field, bool visible)
@@ -182,6 +204,7 @@ void ItemPropertiesPanel::apply()
 {
     if (m_updating)
         return;
+    m_lastEdited = sender() ? sender()->objectName() : QString();
     if (!m_item) {
         if (m_band)
             m_band->height = m_bandHeight->value();

@@ -27,6 +27,11 @@ public:
     void showItem(LayoutBand* band, BandKind kind, LayoutItem* item);
     // Shows the values again after the item changed elsewhere (moved with the mouse).
     void refresh();
+    // As wide as the widest row of any kind of item, so that the panel keeps its width
+    // whichever item is selected.
+    QSize minimumSizeHint() const override;
+    // The name of the field that made the last edit ("itemX", "itemFont" ...).
+    QString lastEdited() const { return m_lastEdited; }
 
 Q_SIGNALS:
     void edited();
@@ -46,6 +51,7 @@ private:
     LayoutItem* m_item = nullptr;
     BandKind m_kind = BandKind::Detail;
     bool m_updating = false;
+    QString m_lastEdited;
 
     QFormLayout* m_form;
     QLabel* m_title;

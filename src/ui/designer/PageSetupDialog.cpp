@@ -1,5 +1,7 @@
 #include "ui/designer/PageSetupDialog.h"
 
+#include "ui/designer/DesignerLocale.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -29,6 +31,7 @@ PageSetupDialog::PageSetupDialog(const LayoutPageSetup& page, const QStringList&
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("pageSetupDialog"));
+    setLocale(DesignerLocale());
     setWindowTitle(QStringLiteral("Pagina-instelling"));
     auto* form = new QFormLayout(this);
 

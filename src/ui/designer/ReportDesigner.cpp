@@ -5,21 +5,25 @@
 #include "reportjobs/LayoutFile.h"
 #include "reportjobs/ReportValues.h"
 #include "ui/designer/DesignerCanvas.h"
+#include "ui/designer/DesignerLocale.h"
 #include "ui/designer/ItemPropertiesPanel.h"
 #include "ui/designer/PageSetupDialog.h"
 #include "ui/designer/ReportPreviewDialog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,9 +92,12 @@ ReportDesigner::ReportDesigner(DesignSession& session, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_layout(session.layout)
+    , m_file(session.layoutFile)
+    , m_undo(new QUndoStack(this))
 {
     setObjectName(QStringLiteral("ppDesigner1"));
-    setWindowTitle(QStringLiteral("Rapportontwerp - %1").arg(QFileInfo(session.layoutFile).fileName()));
+    setLocale(DesignerLocale());
+    updateTitle();
     setModal(true);
     setSizeGripEnabled(true);
     resize(1100, 750);
@@ -108,6 +115,21 @@ ReportDesigner::ReportDesigner(DesignSession& session, QWidget* parent)
         return a;
     };
     action(QStringLiteral("actSave"), QStringLiteral("Opslaan"), QKeySequence::Save, [this] { save(); });
+    action(QStringLiteral("actSaveAs"), QStringLiteral("Opslaan als…"), QKeySequence::SaveAs,
+        [this] { saveAs(); });
+    tools->addSeparator();
+    QAction* undo = action(QStringLiteral("actUndo"), QStringLiteral("Ongedaan maken"),
+        QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { m_undo->undo(); });
+    QAction* redo = action(QStringLiteral("actRedo"), QStringLiteral("Opnieuw"),
+        QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { m_undo->redo(); });
+    redo->setShortcuts(
+        { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(m_undo, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });
+    tools->addSeparator();
     action(
         QStringLiteral("actPageSetup"), QStringLiteral("Pagina-instelling"), {}, [this] { editPageSetup(); });
     action(QStringLiteral("actPreview"), QStringLiteral("Voorbeeld"), {}, [this] { showPreview(); });
@@ -146,10 +168,17 @@ ReportDesigner::ReportDesigner(DesignSession& session, QWidget* parent)
 
     m_properties = new ItemPropertiesPanel(fieldNames(session.master), fieldNames(session.detail));
     auto* propertiesScroll = new QScrollArea(splitter);
+    propertiesScroll->setObjectName(QStringLiteral("propertiesScroll"));
     propertiesScroll->setWidgetResizable(true);
+    propertiesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     propertiesScroll->setWidget(m_properties);
+    // The panel is never narrower than its fields need: the canvas gives way instead.
+    const int propertiesWidth = m_properties->minimumSizeHint().width()
+        + propertiesScroll->verticalScrollBar()->sizeHint().width() + 2 * propertiesScroll->frameWidth();
+    propertiesScroll->setMinimumWidth(propertiesWidth);
+    splitter->setCollapsible(2, false);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({ 220, 650, 280 });
+    splitter->setSizes({ 220, 650, propertiesWidth });
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("designerStatus"));
@@ -159,16 +188,55 @@ ReportDesigner::ReportDesigner(DesignSession& session, QWidget* parent)
             ? session.layoutFile
             : QStringLiteral("%1 kon niet worden gelezen: %2").arg(session.layoutFile, session.loadError));
 
-    connect(m_canvas, &DesignerCanvas::selectionChanged, this, &ReportDesigner::updateProperties);
+    connect(m_canvas, &DesignerCanvas::selectionChanged, this, [this] {
+        // Undoing the next change selects what is selected now.
+        if (m_layout == m_committed.layout) {
+            m_committed.band = m_canvas->currentBand();
+            m_committed.index = m_canvas->selectedIndex();
+        }
+        updateProperties();
+    });
     connect(m_canvas, &DesignerCanvas::edited, this, [this] {
-        setModified(true);
+        commit(QStringLiteral("canvas %1").arg(m_canvas->gesture()));
         m_properties->refresh();
     });
     connect(m_properties, &ItemPropertiesPanel::edited, this, [this] {
-        setModified(true);
+        const QString field = m_properties->lastEdited();
+        commit(field.isEmpty() ? QString()
+                               : QStringLiteral("%1 %2 %3")
+                                     .arg(field)
+                                     .arg(static_cast<int>(m_canvas->currentBand()))
+                                     .arg(m_canvas->selectedIndex()));
         m_canvas->layoutResized();
     });
+    m_committed = state();
     updateProperties();
+}
+
+LayoutState ReportDesigner::state() const
+{
+    return { m_layout, m_canvas->currentBand(), m_canvas->selectedIndex() };
+}
+
+void ReportDesigner::commit(const QString& key)
+{
+    if (m_layout == m_committed.layout)
+        return;
+    LayoutState now = state();
+    m_undo->push(new LayoutEdit(m_committed, now, key, [this](const LayoutState& s) { restore(s); }));
+    m_committed = std::move(now);
+}
+
+void ReportDesigner::restore(const LayoutState& state)
+{
+    // Images stay looked up beside the file last saved to.
+    const QString folder = m_layout.folder;
+    m_layout = state.layout;
+    m_layout.folder = folder;
+    m_committed = state;
+    m_committed.layout.folder = folder;
+    m_canvas->select(state.band, state.index);
+    m_canvas->layoutResized();
 }
 
 void ReportDesigner::buildFieldList()
@@ -214,9 +282,13 @@ void ReportDesigner::addItem(ItemKind kind, const QString& field)
 void ReportDesigner::setModified(bool modified)
 {
     m_modified = modified;
-    const QString title
-        = QStringLiteral("Rapportontwerp - %1").arg(QFileInfo(m_session.layoutFile).fileName());
-    setWindowTitle(modified ? title + QStringLiteral(" *") : title);
+    updateTitle();
+}
+
+void ReportDesigner::updateTitle()
+{
+    const QString title = QStringLiteral("Rapportontwerp - %1").arg(QFileInfo(m_file).fileName());
+    setWindowTitle(m_modified ? title + QStringLiteral(" *") : title);
 }
 
 void ReportDesigner::updateProperties()
@@ -235,7 +307,7 @@ void ReportDesigner::editPageSetup()
         return;
     m_layout.page = dialog.pageSetup();
     m_canvas->layoutResized();
-    setModified(true);
+    commit({});
 }
 
 void ReportDesigner::showPreview()
@@ -247,7 +319,7 @@ void ReportDesigner::showPreview()
 
 bool ReportDesigner::save()
 {
-    if (!m_session.loadError.isEmpty() && !m_overwriteConfirmed) {
+    if (m_file == m_session.layoutFile && !m_session.loadError.isEmpty() && !m_overwriteConfirmed) {
         const auto answer = QMessageBox::question(this, QApplication::applicationName(),
             QStringLiteral("%1 is geen layout die Quillmar kan lezen:\n%2\n\nWilt u het bestand vervangen "
                            "door deze layout?")
@@ -256,14 +328,45 @@ bool ReportDesigner::save()
             return false;
         m_overwriteConfirmed = true;
     }
+    return writeTo(m_file);
+}
+
+bool ReportDesigner::saveAs()
+{
+    QFileDialog dialog(this, QStringLiteral("Layout opslaan als"), m_file,
+        QStringLiteral("Layouts (*.qrl);;Alle bestanden (*)"));
+    dialog.setObjectName(QStringLiteral("saveAsDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("qrl"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString file = dialog.selectedFiles().constFirst();
+    const QString folder = m_layout.folder;
+    m_layout.folder = QFileInfo(file).absolutePath();
+    if (!writeTo(file)) {
+        m_layout.folder = folder;
+        return false;
+    }
+    // The file dialog asked before replacing a file, also the one that is no layout.
+    m_overwriteConfirmed = true;
+    m_file = file;
+    updateTitle();
+    m_canvas->update();
+    return true;
+}
+
+bool ReportDesigner::writeTo(const QString& file)
+{
     try {
-        SaveLayoutFile(m_layout, m_session.layoutFile);
+        SaveLayoutFile(m_layout, file);
     } catch (const LayoutError& e) {
         QMessageBox::warning(this, QApplication::applicationName(),
             QStringLiteral("De layout is niet opgeslagen.\n%1").arg(QString::fromStdString(e.what())));
         return false;
     }
-    m_status->setText(QStringLiteral("Opgeslagen: %1").arg(m_session.layoutFile));
+    m_status->setText(QStringLiteral("Opgeslagen: %1").arg(file));
+    m_undo->setClean();
+    // cleanChanged does not come when the stack was clean already (a file that was no layout).
     setModified(false);
     return true;
 }

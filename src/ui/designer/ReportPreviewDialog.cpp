@@ -1,13 +1,16 @@
 #include "ui/designer/ReportPreviewDialog.h"
 
 #include "reportjobs/ReportPainter.h"
+#include "ui/designer/DesignerLocale.h"
 
 #include <QDate>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -40,6 +43,7 @@ ReportPreviewDialog::ReportPreviewDialog(
     , m_pages(PlanPages(layout, values.detailCount()))
 {
     setObjectName(QStringLiteral("reportPreview"));
+    setLocale(DesignerLocale());
     setWindowTitle(QStringLiteral("Afdrukvoorbeeld"));
     auto* layoutBox = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -64,7 +68,11 @@ ReportPreviewDialog::ReportPreviewDialog(
     connect(m_previous, &QPushButton::clicked, this, [this] { showPage(m_current - 1); });
     connect(m_next, &QPushButton::clicked, this, [this] { showPage(m_current + 1); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    resize(880, 1000);
+    // A page wide, as high as it goes, but never larger than the screen's free area (with
+    // room for the window's frame).
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() - QSize(16, 48) : QSize(880, 1000);
+    resize(QSize(880, 1000).boundedTo(room));
     showPage(0);
 }
 
