@@ -25,6 +25,8 @@ namespace {
 
 constexpr int ConnectTimeoutMs = 1000;
 constexpr QByteArrayView RaiseRequest = "raise\n";
+// Followed by the file's absolute name, UTF-8 in base64 (a name may hold a line feed).
+constexpr QByteArrayView OpenRequest = "open ";
 
 // The listening name: the key, for this user only, as a Windows mutex name is for one
 // session. Two users of one machine each run their own copy.
@@ -184,7 +186,10 @@ bool SingleInstance::askRunningCopyToRaise()
         return false;
     }
 #endif
-    socket.write(RaiseRequest.data(), RaiseRequest.size());
+    QByteArray request = RaiseRequest.toByteArray();
+    if (!m_fileToOpen.isEmpty())
+        request += OpenRequest.toByteArray() + m_fileToOpen.toUtf8().toBase64() + '\n';
+    socket.write(request);
     socket.waitForBytesWritten(ConnectTimeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
@@ -214,9 +219,15 @@ void SingleInstance::acceptConnections()
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {
-                if (socket->readLine() == RaiseRequest.toByteArray() && m_raise) {
+                const QByteArray line = socket->readLine();
+                if (line == RaiseRequest.toByteArray() && m_raise) {
                     qCInfo(lcInstance) << "a second start asked for the window";
                     m_raise();
+                } else if (line.startsWith(OpenRequest.toByteArray()) && line.endsWith('\n') && m_open) {
+                    const QString file
+                        = QString::fromUtf8(QByteArray::fromBase64(line.mid(OpenRequest.size()).chopped(1)));
+                    qCInfo(lcInstance) << "a second start asked to open" << file;
+                    m_open(file);
                 }
             }
         });

@@ -22,6 +22,10 @@ public:
     bool claim();
     // Called in the first copy when a later start asks for its window.
     void onRaiseRequested(std::function<void()> raise) { m_raise = std::move(raise); }
+    // A file that a later start asks the running copy to open (a layout, in the designer),
+    // given before claim(); the first copy hears it after the request for its window.
+    void setFileToOpen(const QString& file) { m_fileToOpen = file; }
+    void onOpenRequested(std::function<void(const QString&)> open) { m_open = std::move(open); }
 
 private:
     bool askRunningCopyToRaise();
@@ -35,6 +39,8 @@ private:
     bool m_foreignHolder = false; // another user listens under the name
     QLocalServer m_server;
     std::function<void()> m_raise;
+    QString m_fileToOpen;
+    std::function<void(const QString&)> m_open;
     void* m_detectionMutex = nullptr; // Windows only
 };
 

@@ -13,6 +13,7 @@
 #include "ui/designer/DefineReportDefinition.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -27,6 +28,8 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
 
     // A second start shows the running copy's window and ends before it touches anything.
     SingleInstance instance(AppIdentity::instanceKey());
+    if (!commandLine.designFile.isEmpty())
+        instance.setFileToOpen(QFileInfo(commandLine.designFile).absoluteFilePath());
     if (!instance.claim()) {
         std::fprintf(stderr, "quillmar: %s\n",
             qPrintable(QStringLiteral("Quillmar draait al; het venster van de draaiende printmanager "
@@ -58,6 +61,13 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
     messages.setWindow(shell.window());
     shell.setHistory(&program.history);
     instance.onRaiseRequested([&shell] { shell.acShowExecute(); });
+    // The designer's window waits for the user; the request it came with is answered first.
+    const auto openInDesigner = [&shell, &program](const QString& file) {
+        QTimer::singleShot(0, &shell, [&shell, &program, file] {
+            OpenInDesigner(shell.window()->isVisible() ? shell.window() : nullptr, program.reportJobs, file);
+        });
+    };
+    instance.onOpenRequested(openInDesigner);
     shell.onDefineReport([&shell, &program] {
         DefineReportDefinition(shell.window()->isVisible() ? shell.window() : nullptr, program.reportJobs);
     });
@@ -68,10 +78,7 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
     shell.FormCreate(commandLine.autoStart);
     holdProgramMutex();
     // A layout file named on the command line opens once the program runs.
-    if (!commandLine.designFile.isEmpty()) {
-        QTimer::singleShot(0, &shell, [&shell, &program, file = commandLine.designFile] {
-            OpenInDesigner(shell.window()->isVisible() ? shell.window() : nullptr, program.reportJobs, file);
-        });
-    }
+    if (!commandLine.designFile.isEmpty())
+        openInDesigner(commandLine.designFile);
     return app.exec();
 }

@@ -42,7 +42,8 @@ protected:
         return path;
     }
 
-    QProcess& start(const QString& program, const QString& settings = QStringLiteral("Quillmar.ini"))
+    QProcess& start(const QString& program, const QString& settings = QStringLiteral("Quillmar.ini"),
+        const QStringList& more = {})
     {
         if (!QFile::exists(dir.file(settings)))
             dir.write(settings, "[Algemeen]\nContinu=1\n");
@@ -51,7 +52,10 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillmar.instance.info=true"));
         p->setProcessEnvironment(env);
-        p->start(program, { QStringLiteral("--settings"), dir.file(settings), QStringLiteral("/AUTOSTART") });
+        p->setWorkingDirectory(dir.path());
+        p->start(program,
+            QStringList { QStringLiteral("--settings"), dir.file(settings), QStringLiteral("/AUTOSTART") }
+                + more);
         EXPECT_TRUE(p->waitForStarted(5000));
         processes.push_back(std::move(p));
         return *processes.back();
@@ -102,6 +106,23 @@ TEST_F(SingleInstance, ASecondStartRaisesTheFirstAndEnds)
 
     EXPECT_TRUE(waitForError(first, "a second start asked for the window")) << errors[&first].toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// "quillmar factuur.qrl" while the program runs: the running copy opens the layout.
+TEST_F(SingleInstance, ASecondStartWithALayoutHandsItToTheFirst)
+{
+    const QString program
+        = programNamed(QStringLiteral("quillmar-open%1").arg(QCoreApplication::applicationPid()));
+    QProcess& first = start(program);
+    ASSERT_TRUE(waitForError(first, "first copy, listening")) << errors[&first].toStdString();
+
+    QProcess& second
+        = start(program, QStringLiteral("Quillmar.ini"), { QStringLiteral("nieuw\nfactuur.qrl") });
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 2);
+    const QByteArray asked
+        = "a second start asked to open \"" + dir.file(QStringLiteral("nieuw\\nfactuur.qrl")).toUtf8() + '"';
+    EXPECT_TRUE(waitForError(first, asked)) << asked.toStdString() << "\n" << errors[&first].toStdString();
 }
 
 TEST_F(SingleInstance, OfSimultaneousStartsExactlyOneRuns)
