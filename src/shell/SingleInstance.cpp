@@ -107,7 +107,9 @@ bool SingleInstance::claim()
 {
 #ifdef Q_OS_WIN
     if (!m_detectionMutex) {
-        askRunningCopyToRaise();
+        // The first copy listens just after it took the mutex: it may be starting still.
+        for (int attempt = 0; attempt < 40 && !askRunningCopyToRaise(); ++attempt)
+            QThread::msleep(50);
         return false;
     }
     listen();
@@ -183,6 +185,14 @@ bool SingleInstance::askRunningCopyToRaise()
         m_foreignHolder = true;
         return false;
     }
+#endif
+#ifdef Q_OS_WIN
+    // Windows brings a window to the front only for the program the user works with: this
+    // start, which hands that right on to the running copy.
+    ULONG first = 0;
+    if (!GetNamedPipeServerProcessId(reinterpret_cast<HANDLE>(socket.socketDescriptor()), &first)
+        || !AllowSetForegroundWindow(first))
+        AllowSetForegroundWindow(ASFW_ANY);
 #endif
     socket.write(RaiseRequest.data(), RaiseRequest.size());
     socket.waitForBytesWritten(ConnectTimeoutMs);
