@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -108,7 +109,8 @@ bool SingleInstance::claim()
 #ifdef Q_OS_WIN
     if (!m_detectionMutex) {
         // The first copy listens just after it took the mutex: it may be starting still.
-        for (int attempt = 0; attempt < 40 && !askRunningCopyToRaise(); ++attempt)
+        const QDeadlineTimer deadline(3000);
+        while (!askRunningCopyToRaise() && !deadline.hasExpired())
             QThread::msleep(50);
         return false;
     }
