@@ -195,3 +195,28 @@ median() {
   cat "$results" "$work/all-results" 2>/dev/null | awk -v c="${1// /_}" -v f="$2" '$1 == c { print $f }' | sort -n |
     awk '{ v[NR] = $1 } END { print NR ? (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) : 0 }'
 }
+
+# write_pdf_slot_settings [LINE...]: $work/Quillmar.ini with one slot that writes the files of
+# $spool as PDF files into $work/pdf (A4 portrait, Courier New 11, 66 lines a page); the lines
+# go into [Algemeen].
+write_pdf_slot_settings() {
+  {
+    printf '[Algemeen]\nContinu=0\n'
+    (($#)) && printf '%s\n' "$@"
+    cat <<INI
+[Spooler1]
+Directory=$spool
+DirectoryPDF=$work/pdf
+Printer=quillmar-ppd
+Actief=1
+RAW=0
+RTF=0
+PDF=1
+Papier=A4
+Afdrukstand=Staand
+Font=Courier New
+Tekengrootte=11
+RegelsPerPagina=66
+INI
+  } >"$work/Quillmar.ini"
+}

@@ -19,23 +19,7 @@ mkdir -p "$spool" "$work/pdf"
 "$input" text "$work/SP000001.TXT" "$pages"
 normalized() { sed 's/^[[:space:]]*//; s/[[:space:]]*$//; s/[[:space:]]\+/ /g' | LC_ALL=C sort -u; }
 "$input" lines "$pages" | normalized >"$work/lines"
-cat >"$work/Quillmar.ini" <<INI
-[Algemeen]
-Continu=0
-[Spooler1]
-Directory=$spool
-DirectoryPDF=$work/pdf
-Printer=quillmar-ppd
-Actief=1
-RAW=0
-RTF=0
-PDF=1
-Papier=A4
-Afdrukstand=Staand
-Font=Courier New
-Tekengrootte=11
-RegelsPerPagina=66
-INI
+write_pdf_slot_settings
 
 output=
 fonts_of=()

@@ -18,25 +18,7 @@ start_work
 spool=$work/spool
 mkdir -p "$spool" "$work/pdf"
 cp examples/factuur.qrl "$work/"
-write_settings() {
-  cat >"$work/Quillmar.ini" <<INI
-[Algemeen]
-Continu=0
-UseReport=$1
-[Spooler1]
-Directory=$spool
-DirectoryPDF=$work/pdf
-Printer=quillmar-ppd
-Actief=1
-RAW=0
-RTF=0
-PDF=1
-Papier=A4
-Font=Courier New
-Tekengrootte=11
-RegelsPerPagina=66
-INI
-}
+write_settings() { write_pdf_slot_settings "UseReport=$1"; }
 spool_empty() { [[ ! -e $spool/SP000001.TXT ]]; }
 size=0
 check_report() {

@@ -1,6 +1,7 @@
 #include "output/EscpLanguage.h"
 
 #include "output/EscpCommands.h"
+#include "output/HeldBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,8 +105,7 @@ void EscpLanguage::raw(std::string_view in, std::string& out, bool final)
         }
         const std::size_t length = command(in, pos, out);
         if (length == 0) {
-            if (!final && in.size() - pos < LongestHeldCommand)
-                m_hold.assign(in.substr(pos));
+            HoldCutCommand(m_hold, in, pos, final, LongestHeldCommand);
             break;
         }
         pos += length;

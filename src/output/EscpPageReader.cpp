@@ -178,8 +178,7 @@ void EscpPageReader::process(std::string_view in, bool final)
         const std::size_t length = command(in, pos, final);
         if (length == 0) {
             // Pictures are waited for whole, up to a limit; other commands are short.
-            if (!final && in.size() - pos < MaxHeldBytes)
-                m_hold.assign(in.substr(pos));
+            HoldCutCommand(m_hold, in, pos, final, MaxHeldBytes);
             break;
         }
         pos += length;

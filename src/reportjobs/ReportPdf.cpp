@@ -18,18 +18,22 @@ QPageLayout PageLayoutOf(const LayoutPageSetup& page)
         QPageLayout::Millimeter);
 }
 
+PageProducer ReportPages(const ReportLayout& layout, const ReportValues& values, QDate date)
+{
+    return [&layout, &values, date](FontCollection& fonts, const PageLayout::PageSink& sink) {
+        ReportPageLayout pageLayout(layout, fonts);
+        const std::vector<PlannedPage> pages = PlanPages(layout, values.detailCount());
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const PageContext context { static_cast<int>(i) + 1, static_cast<int>(pages.size()), date };
+            sink(pageLayout.layOut(pages[i], values, context));
+        }
+    };
+}
+
 void WriteReportPdf(const ReportLayout& layout, const ReportValues& values, const QString& title,
     const PdfWriter::Sink& sink, QDate date)
 {
-    FontCollection fonts;
-    ReportPageLayout pageLayout(layout, fonts);
-    PdfWriter writer(sink, title.toStdU16String());
-    const std::vector<PlannedPage> pages = PlanPages(layout, values.detailCount());
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const PageContext context { static_cast<int>(i) + 1, static_cast<int>(pages.size()), date };
-        writer.addPage(pageLayout.layOut(pages[i], values, context));
-    }
-    writer.finish();
+    WritePdfDocument(ReportPages(layout, values, date), title, sink);
 }
 
 QByteArray RenderReportPdf(

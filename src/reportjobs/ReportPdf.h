@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/PaperJob.h"
 #include "output/PdfWriter.h"
 #include "reportjobs/ReportLayout.h"
 #include "reportjobs/ReportValues.h"
@@ -12,6 +13,11 @@
 // The paper of a layout as Qt describes it: its size (a standard one when it matches),
 // orientation and no margins, so that painting starts at the paper's corner.
 QPageLayout PageLayoutOf(const LayoutPageSetup& page);
+
+// The report's pages, laid out one by one as the sink takes them: what the PDF writer writes
+// and what a printer's driver paints.
+PageProducer ReportPages(
+    const ReportLayout& layout, const ReportValues& values, QDate date = QDate::currentDate());
 
 // Writes the report as a PDF document (fonts embedded as subsets) into the sink, each page
 // as soon as it is laid out, so that a report of any length takes the memory of one page

@@ -1,6 +1,6 @@
 #include "reportjobs/ReportPrinting.h"
 
-#include "output/FormattedPrinter.h"
+#include "output/PaperJob.h"
 #include "platform/PrintSpooler.h"
 #include "reportjobs/ReportPdf.h"
 
@@ -49,16 +49,15 @@ std::string ChooseReportPrinter(
 void PrintReport(PrintSpooler& spooler, const ReportLayout& layout, const ReportValues& values,
     const std::string& printer, const std::string& jobName)
 {
-    RequirePdfPrinter(spooler, QString::fromStdString(printer));
-    JobOptions options;
-    options.documentFormat = "application/pdf";
-    options.paperId = matchingPaperId(spooler, printer, layout.page);
+    // The pages take the way of every page laid out for paper (a PDF job on the print server,
+    // or painted through a Windows printer's driver); a failure on the way cancels the job.
+    PageSetup setup;
+    setup.printer = QString::fromStdString(printer);
+    setup.documentName = QString::fromStdString(jobName);
+    RequirePaperPrinter(spooler, setup.printer);
+    setup.paperId = matchingPaperId(spooler, printer, layout.page);
     // The pages are landscape-shaped already; saying so lets the server choose the paper's
     // feed direction as it does for formatted spool files.
-    options.landscape = layout.page.landscape;
-    // The pages go to the job as they are laid out; a failure on the way cancels it.
-    std::unique_ptr<PrintJob> job = spooler.startJob(printer, jobName, options);
-    WriteReportPdf(layout, values, QString::fromStdString(jobName),
-        [&job](const char* data, std::size_t size) { job->write(data, size); });
-    job->finish();
+    setup.landscape = layout.page.landscape;
+    PrintPagesOnPaper(spooler, setup, ReportPages(layout, values), setup.documentName);
 }

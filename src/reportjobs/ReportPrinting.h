@@ -14,7 +14,7 @@ class PrintSpooler;
 std::string ChooseReportPrinter(
     PrintSpooler& spooler, const std::string& jobPrinter, const LayoutPageSetup& page);
 
-// Prints a report as one PDF job named jobName, asking for the printer's paper that
-// matches the layout's. Throws PrintError when the print server refuses the job.
+// Prints a report as one job named jobName on the printer's paper that matches the layout's.
+// Throws PrintError when the printer cannot take laid-out pages or refuses the job.
 void PrintReport(PrintSpooler& spooler, const ReportLayout& layout, const ReportValues& values,
     const std::string& printer, const std::string& jobName);

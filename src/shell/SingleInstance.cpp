@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -109,7 +110,10 @@ bool SingleInstance::claim()
 {
 #ifdef Q_OS_WIN
     if (!m_detectionMutex) {
-        askRunningCopyToRaise();
+        // The first copy listens just after it took the mutex: it may be starting still.
+        const QDeadlineTimer deadline(3000);
+        while (!askRunningCopyToRaise() && !deadline.hasExpired())
+            QThread::msleep(50);
         return false;
     }
     listen();
@@ -185,6 +189,14 @@ bool SingleInstance::askRunningCopyToRaise()
         m_foreignHolder = true;
         return false;
     }
+#endif
+#ifdef Q_OS_WIN
+    // Windows brings a window to the front only for the program the user works with: this
+    // start, which hands that right on to the running copy.
+    ULONG first = 0;
+    if (!GetNamedPipeServerProcessId(reinterpret_cast<HANDLE>(socket.socketDescriptor()), &first)
+        || !AllowSetForegroundWindow(first))
+        AllowSetForegroundWindow(ASFW_ANY);
 #endif
     QByteArray request = RaiseRequest.toByteArray();
     if (!m_fileToOpen.isEmpty())

@@ -340,6 +340,24 @@ TEST_F(SettingsFile, ALinkedSettingsFileIsWrittenThroughItsTarget)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "Quillmar.ini" });
 }
 
+// A link to a link is followed to the file at the end; a loop of links is refused with the
+// reason instead of being followed for ever.
+TEST_F(SettingsFile, LinksAreFollowedToTheirEndButALoopIsRefused)
+{
+    const QString target = dir.write("real.ini", "[Algemeen]\nContinu=1\n");
+    ASSERT_TRUE(QFile::link(target, dir.file("middle.ini")));
+    ASSERT_TRUE(QFile::link(dir.file("middle.ini"), path));
+    EXPECT_EQ(Settings(path).iniPath(), target);
+    EXPECT_EQ(Settings(path).fileProblem(), QString());
+
+    ASSERT_TRUE(QFile::link(dir.file("b.ini"), dir.file("a.ini")));
+    ASSERT_TRUE(QFile::link(dir.file("a.ini"), dir.file("b.ini")));
+    const Settings looped(dir.file("a.ini"));
+    EXPECT_TRUE(looped.fileProblem().contains("kringloop van koppelingen"))
+        << looped.fileProblem().toStdString();
+    EXPECT_EQ(looped.iniPath(), dir.file("a.ini"));
+}
+
 // A FIFO, a folder or a device at the settings file's name neither hangs a read nor is
 // taken for settings: the start is refused with the reason.
 TEST_F(SettingsFile, AnythingButARegularFileIsRefusedWithoutWaiting)

@@ -39,10 +39,14 @@ def ink(path):
     return {(x - left, y - top) for x, y in points}
 
 
-def unmatched(first, second):
-    """The ink pixels of first with no ink of second at or next to them."""
-    near = {(x + dx, y + dy) for x, y in second for dx in (-1, 0, 1) for dy in (-1, 0, 1)}
-    return len(first - near)
+def near(points):
+    """The pixels at or next to the given ones."""
+    return {(x + dx, y + dy) for x, y in points for dx in (-1, 0, 1) for dy in (-1, 0, 1)}
+
+
+def unmatched(points, other_near, dx, dy):
+    """How many of the points, moved by (dx, dy), have no ink of the other page at or next to them."""
+    return sum((x + dx, y + dy) not in other_near for x, y in points)
 
 
 def main():
@@ -50,12 +54,13 @@ def main():
     if not first or not second:
         print('a page without ink')
         return 1
+    near_first, near_second = near(first), near(second)
     best = 1.0
+    # The second page moved by (dx, dy) against the first.
     for dx in range(-3, 4):
         for dy in range(-3, 4):
-            moved = {(x + dx, y + dy) for x, y in second}
-            differing = unmatched(first, moved) + unmatched(moved, first)
-            best = min(best, differing / (len(first) + len(moved)))
+            differing = unmatched(first, near_second, -dx, -dy) + unmatched(second, near_first, dx, dy)
+            best = min(best, differing / (len(first) + len(second)))
     print(f'{best:.3f} of the ink differs')
     return 0 if best < limit else 1
 

@@ -1,5 +1,4 @@
-#include "core/SettingsLink.h"
-
+#include "core/SettingsLinkStep.h"
 #include "core/UserAccess.h"
 
 #include <QDir>
@@ -9,36 +8,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-QString ResolveSettingsLink(const QString& path, QString* problem)
+SettingsLinkStep StepSettingsLink(const QString& path)
 {
-    QString current = QFileInfo(path).absoluteFilePath();
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat link
-        {
-        };
-        if (::lstat(QFile::encodeName(current).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
-            return current;
-        const QString target = QFileInfo(current).symLinkTarget();
-        if (target.isEmpty())
-            break;
-        struct stat folder
-        {
-        };
-        const QString targetFolder = QFileInfo(target).absolutePath();
-        const bool trusted = link.st_uid == 0 || link.st_uid == ::geteuid()
-            || (::stat(QFile::encodeName(targetFolder).constData(), &folder) == 0
-                && UserMay(link.st_uid, folder, S_IWOTH | S_IXOTH));
-        if (!trusted) {
-            *problem
-                = QStringLiteral("Het instellingenbestand %1 is een koppeling naar %2, in een map waarin de "
-                                 "eigenaar van de koppeling niet mag schrijven; de printmanager start niet")
-                      .arg(QDir::toNativeSeparators(current), QDir::toNativeSeparators(target));
-            return QFileInfo(path).absoluteFilePath();
-        }
-        current = QDir::cleanPath(target);
+    struct stat link
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return {};
+    SettingsLinkStep step { true, QFileInfo(path).symLinkTarget(), {} };
+    if (step.target.isEmpty())
+        return step;
+    struct stat folder
+    {
+    };
+    const QString targetFolder = QFileInfo(step.target).absolutePath();
+    const bool trusted = link.st_uid == 0 || link.st_uid == ::geteuid()
+        || (::stat(QFile::encodeName(targetFolder).constData(), &folder) == 0
+            && UserMay(link.st_uid, folder, S_IWOTH | S_IXOTH));
+    if (!trusted) {
+        step.refusal
+            = QStringLiteral("Het instellingenbestand %1 is een koppeling naar %2, in een map waarin de "
+                             "eigenaar van de koppeling niet mag schrijven; de printmanager start niet")
+                  .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(step.target));
     }
-    *problem = QStringLiteral(
-        "Het instellingenbestand %1 is een kringloop van koppelingen; de printmanager start niet")
-                   .arg(QDir::toNativeSeparators(path));
-    return QFileInfo(path).absoluteFilePath();
+    return step;
 }

@@ -1,5 +1,4 @@
-#include "core/SettingsLink.h"
-
+#include "core/SettingsLinkStep.h"
 #include "platform/windows/FileHandles.h"
 
 #include <QDir>
@@ -24,26 +23,16 @@ bool trustedLink(const QString& path)
 
 } // namespace
 
-QString ResolveSettingsLink(const QString& path, QString* problem)
+SettingsLinkStep StepSettingsLink(const QString& path)
 {
-    QString current = QFileInfo(path).absoluteFilePath();
-    for (int hop = 0; hop < 40; ++hop) {
-        const QFileInfo link(current);
-        if (!link.isSymbolicLink() && !link.isJunction())
-            return current;
-        const QString target = link.symLinkTarget();
-        if (target.isEmpty())
-            break;
-        if (!trustedLink(current)) {
-            *problem = QStringLiteral("Het instellingenbestand %1 is een koppeling naar %2 die niet van deze "
+    const QFileInfo link(path);
+    if (!link.isSymbolicLink() && !link.isJunction())
+        return {};
+    SettingsLinkStep step { true, link.symLinkTarget(), {} };
+    if (!step.target.isEmpty() && !trustedLink(path)) {
+        step.refusal = QStringLiteral("Het instellingenbestand %1 is een koppeling naar %2 die niet van deze "
                                       "gebruiker of van een beheerder is; de printmanager start niet")
-                           .arg(QDir::toNativeSeparators(current), QDir::toNativeSeparators(target));
-            return QFileInfo(path).absoluteFilePath();
-        }
-        current = QDir::cleanPath(target);
+                           .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(step.target));
     }
-    *problem = QStringLiteral(
-        "Het instellingenbestand %1 is een kringloop van koppelingen; de printmanager start niet")
-                   .arg(QDir::toNativeSeparators(path));
-    return QFileInfo(path).absoluteFilePath();
+    return step;
 }

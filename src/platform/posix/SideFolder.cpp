@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -89,26 +88,6 @@ std::optional<SideFolder> SideFolder::open(
     }
     return SideFolder(spool, fd, path);
 }
-
-SideFolder::SideFolder(int spool, int fd, QString path)
-    : m_spool(spool)
-    , m_fd(fd)
-    , m_path(std::move(path))
-{ }
-
-SideFolder::~SideFolder()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    if (m_spool >= 0)
-        ::close(m_spool);
-}
-
-SideFolder::SideFolder(SideFolder&& other) noexcept
-    : m_spool(std::exchange(other.m_spool, -1))
-    , m_fd(std::exchange(other.m_fd, -1))
-    , m_path(std::move(other.m_path))
-{ }
 
 QString SideFolder::moveIn(const QByteArray& fileName, const QByteArray& name, QString* error) const
 {

@@ -10,7 +10,6 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <utility>
 #include <winternl.h>
 
 // The Windows side. Both folders are held open without FILE_SHARE_DELETE, so while this object
@@ -146,24 +145,6 @@ std::optional<SideFolder> SideFolder::open(
     }
     return SideFolder(spool, fd, path);
 }
-
-SideFolder::SideFolder(int spool, int fd, QString path)
-    : m_spool(spool)
-    , m_fd(fd)
-    , m_path(std::move(path))
-{ }
-
-SideFolder::~SideFolder()
-{
-    CloseDescriptor(m_fd);
-    CloseDescriptor(m_spool);
-}
-
-SideFolder::SideFolder(SideFolder&& other) noexcept
-    : m_spool(std::exchange(other.m_spool, -1))
-    , m_fd(std::exchange(other.m_fd, -1))
-    , m_path(std::move(other.m_path))
-{ }
 
 QString SideFolder::moveIn(const QByteArray& fileName, const QByteArray& name, QString* error) const
 {

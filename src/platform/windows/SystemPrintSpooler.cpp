@@ -19,8 +19,10 @@ bool isPrintServerAddress(const std::string& address)
            });
 }
 
+// Every Windows printer paints laid-out pages through its driver (see the paper job), so a
+// refusal names only the printer.
 std::string FailureWords::noPdfOnPaper(const std::string& printer)
 {
-    return "opgemaakt afdrukken op papier (RTF) kan op Windows nog niet (printer " + printer
-        + "); kies \"Direct afdrukken\" of \"PDF-bestand\"";
+    return "printer " + printer
+        + " neemt geen opgemaakte pagina's aan; kies \"Direct afdrukken\" of \"PDF-bestand\"";
 }

@@ -103,6 +103,20 @@ struct SettingsLock::Held
         if (lockFile >= 0)
             ::close(lockFile);
     }
+
+    // What the attempt to lock the open file fd came to (result: 0 or an error number, see
+    // lockOpenFile). The descriptor stays open, for the caller to keep, only when the lock
+    // was taken; a lock that another manager holds is refused with the holder's name.
+    static Claim settle(SettingsLock& lock, int fd, int result, const struct stat& file)
+    {
+        if (result == 0)
+            return Claim::Taken;
+        ::close(fd);
+        if (result != EAGAIN)
+            return Claim::Impossible;
+        lock.refuse(holderOf(file));
+        return Claim::Held;
+    }
 };
 
 SettingsLock::SettingsLock(Settings& settings)
@@ -143,16 +157,10 @@ SettingsLock::Claim SettingsLock::lockSettingsFile()
         ::close(fd);
         return Claim::Taken;
     }
-    const int result = lockOpenFile(fd);
-    if (result == 0) {
+    const Claim claim = Held::settle(*this, fd, lockOpenFile(fd), file);
+    if (claim == Claim::Taken)
         m_held->settingsFiles.push_back(fd);
-        return Claim::Taken;
-    }
-    ::close(fd);
-    if (result != EAGAIN)
-        return Claim::Impossible;
-    refuse(holderOf(file));
-    return Claim::Held;
+    return claim;
 }
 
 SettingsLock::Claim SettingsLock::lockBeside(const QString& folderPath)
@@ -179,18 +187,13 @@ SettingsLock::Claim SettingsLock::lockBeside(const QString& folderPath)
     const bool ours = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode)
         && (file.st_uid == ::geteuid() || file.st_uid == folder.st_uid
             || (known && file.st_uid == owner.st_uid));
-    const int result = ours ? lockOpenFile(fd) : EPERM;
-    if (result == 0) {
+    const Claim claim = Held::settle(*this, fd, ours ? lockOpenFile(fd) : EPERM, file);
+    if (claim == Claim::Taken) {
         if (file.st_uid == ::geteuid())
             ::fchmod(fd, 0600);
         m_held->lockFile = fd;
-        return Claim::Taken;
     }
-    ::close(fd);
-    if (result != EAGAIN)
-        return Claim::Impossible;
-    refuse(holderOf(file));
-    return Claim::Held;
+    return claim;
 }
 
 bool SettingsLock::claimName()

@@ -42,17 +42,6 @@ QString execArgument(const QString& argument)
 
 } // namespace
 
-AutoStartEntry::AutoStartEntry(
-    Settings& settings, UserMessages& messages, QString program, QString folder, QObject* parent)
-    : QObject(parent)
-    , m_settings(settings)
-    , m_messages(messages)
-    , m_program(std::move(program))
-    , m_folder(std::move(folder))
-{
-    connect(&m_settings, &Settings::generalChanged, this, [this] { apply(); });
-}
-
 QString AutoStartEntry::defaultFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)

@@ -1,0 +1,18 @@
+#include "ui/AutoStartEntry.h"
+
+#include "core/Settings.h"
+
+#include <utility>
+
+// Where the entry lives and what it holds is each system's own (posix/, windows/).
+
+AutoStartEntry::AutoStartEntry(
+    Settings& settings, UserMessages& messages, QString program, QString folder, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_messages(messages)
+    , m_program(std::move(program))
+    , m_folder(std::move(folder))
+{
+    connect(&m_settings, &Settings::generalChanged, this, [this] { apply(); });
+}
