@@ -93,10 +93,6 @@ public:
     void setEmulation(const QString& emulation);
     void setLinesPerPage(int lines);
 
-    // Takes over every stored field and the choices of the other slot, without a signal
-    // (for a copy that nobody edits).
-    void copySettingsFrom(const SpoolerSlot& other);
-
     // Choices offered for paper and paper source; they follow the slot's printer.
     QStringList paperChoices() const { return m_paperChoices; }
     QStringList binChoices() const { return m_binChoices; }
