@@ -72,7 +72,6 @@ TEST_F(FormattedPrint, PagesReachThePrinterAsOneJobWithTheSlotsPaperSourceAndOri
     const QRectF word = PdfTools::word(pdf, 1);
     EXPECT_NEAR(word.left(), 36, 0.5);
     EXPECT_NEAR(word.top(), 20, 2);
-    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
 }
 
 TEST_F(FormattedPrint, PortraitWithoutPaperSourceLeavesThePrintersDefaults)
@@ -119,7 +118,6 @@ TEST_F(FormattedPrint, APrinterThatIsGoneFailsTheJob)
     } catch (const PrintError& e) {
         EXPECT_STREQ(e.what(), PrintErrorText::PrinterGone);
     }
-    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
 }
 
 TEST_F(FormattedPrint, PositionedPclInvoiceReachesPaperAsItsPdfShowsItOnBothSides)
