@@ -106,7 +106,7 @@ int main(int argc, char** argv)
 
     std::printf("one cycle over %d finished spool files, %d rounds\n", files, rounds);
     measure("cycle", rounds, [&] { manager.ProcessSpoolers(); });
-    if (slot.statusList().size() != files || handed != files)
+    if (manager.statusRows().rows(1).size() != files || handed != files)
         qFatal("the cycle did not see every file, or tried one again");
 
     const SpoolMask mask(settings.GetScoop());

@@ -150,17 +150,3 @@ void SpoolerSlot::setBinChoices(const QStringList& names)
     m_binChoices = names;
     Q_EMIT choicesChanged();
 }
-
-void SpoolerSlot::setStatusList(const QList<StatusRow>& rows)
-{
-    m_statusList = rows;
-    Q_EMIT statusListChanged();
-}
-
-void SpoolerSlot::setRowState(int row, FileState state, const QString& reason)
-{
-    if (row < 0 || row >= m_statusList.size())
-        return;
-    m_statusList[row].changeTo(state, reason);
-    Q_EMIT rowStatusChanged(row);
-}

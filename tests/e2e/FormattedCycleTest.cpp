@@ -283,7 +283,7 @@ TEST_F(FormattedCycle, PaperAndTrayNamesMatchAcrossCaseAndWording)
     ASSERT_EQ(outcomes.size(), 1);
     EXPECT_EQ(outcomes[0].result, JobOutcome::Result::Printed);
     EXPECT_EQ(outcomes[0].reason, notes.join(QStringLiteral("; ")));
-    EXPECT_EQ(harness.settings.slot(2)->statusList().value(0).note, outcomes[0].reason);
+    EXPECT_EQ(harness.manager.statusRows().rows(2).value(0).note, outcomes[0].reason);
     const auto jobs = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(

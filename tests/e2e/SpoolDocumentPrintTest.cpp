@@ -182,7 +182,7 @@ TEST_F(SpoolDocumentPrint, TheRowAndTheHistorySayWhatWasDone)
         = "SP0005.PRN: een PostScript-document, geen DOS-tekst; met Ghostscript omgezet naar "
         + QDir(t.dir.path()).filePath(QStringLiteral("SP0005.PDF"));
     EXPECT_EQ(outcomes[0].reason, expected);
-    EXPECT_EQ(harness.settings.slot(2)->statusList().value(0).note, expected);
+    EXPECT_EQ(harness.manager.statusRows().rows(2).value(0).note, expected);
     EXPECT_TRUE(PdfTools::text(QDir(t.dir.path()).filePath(QStringLiteral("SP0005.PDF")))
                     .contains(QStringLiteral("Hallo PostScript")));
 }

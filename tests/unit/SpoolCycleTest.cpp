@@ -222,7 +222,7 @@ TEST_F(SpoolCycle, AFailedFileStaysAndWaitsLongerAfterEveryFailureWhileOthersPri
             failures.append(message);
         });
     const auto row = [&] {
-        for (const StatusRow& r : harness.settings.slot(1)->statusList()) {
+        for (const StatusRow& r : harness.manager.statusRows().rows(1)) {
             if (r.file == QStringLiteral("SP0001.TXT"))
                 return r;
         }
@@ -282,8 +282,8 @@ TEST_F(SpoolCycle, AFileThatRunsOutOfMemoryFailsWithItsReasonAndWaitsForTheUser)
     folder.write(QStringLiteral("SP0001.TXT"), "data");
     rawPath = [](const QString&) -> bool { throw std::bad_alloc(); };
     manager.ProcessSpoolers();
-    ASSERT_EQ(harness.settings.slot(1)->statusList().size(), 1);
-    const StatusRow row = harness.settings.slot(1)->statusList().first();
+    ASSERT_EQ(harness.manager.statusRows().rows(1).size(), 1);
+    const StatusRow row = harness.manager.statusRows().rows(1).first();
     EXPECT_EQ(row.state, FileState::Failed);
     EXPECT_TRUE(row.note.contains(QStringLiteral("onvoldoende geheugen"))) << row.note.toStdString();
     for (now = 2000; now < 600000; now += 30000)
@@ -438,7 +438,7 @@ TEST_F(SpoolCycle, APrintedFileStaysInItsListForAWhileWithoutKeepingTheCyclesGoi
     manager.setClock([&] { return now; });
     folder.write(QStringLiteral("SP0001.TXT"), "data");
     manager.ProcessSpoolers();
-    const auto shown = [&] { return harness.settings.slot(1)->statusList(); };
+    const auto shown = [&] { return harness.manager.statusRows().rows(1); };
 
     now = SpoolManager::ShowPrintedMs;
     manager.StartFadeTimer();
