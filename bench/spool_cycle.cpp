@@ -93,11 +93,11 @@ int main(int argc, char** argv)
     slot.setPrinter(QStringLiteral("nothing"));
     slot.setActive(true);
     int handed = 0;
-    manager.setOutputPaths({ [&](Services&, const QString&, const SpoolFile&, int) {
+    manager.setOutputPaths({ [&](const JobRequest&, const SpoolFile&, const OutputPorts&) {
                                 ++handed;
                                 return false;
                             },
-        [](Services&, const QString&, const SpoolFile&, int, bool) { return false; } });
+        [](const JobRequest&, const SpoolFile&, const OutputPorts&) { return false; } });
 
     manager.setClock([] { return qint64(0); });
     manager.ProcessSpoolers();
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
 
     std::printf("one cycle over %d finished spool files, %d rounds\n", files, rounds);
     measure("cycle", rounds, [&] { manager.ProcessSpoolers(); });
-    if (slot.statusList().size() != files || handed != files)
+    if (manager.statusRows().rows(1).size() != files || handed != files)
         qFatal("the cycle did not see every file, or tried one again");
 
     const SpoolMask mask(settings.GetScoop());

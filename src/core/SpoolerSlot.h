@@ -1,36 +1,14 @@
 #pragma once
 
-#include "core/FileState.h"
-
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 enum class OutputMode { None, Raw, Rtf, Pdf };
 
-// One row of a slot's status list: a file name without folder, its state and the reason
-// for it in words ("Melding": why a file failed, what the output remarked).
-struct StatusRow
-{
-    QString file;
-    FileState state = FileState::BeingAdded;
-    QString note = {};
-    // A file printed a moment ago and gone from the folder, still shown so that the user
-    // sees it went out; not a file to wait for.
-    bool past = false;
-    bool operator==(const StatusRow&) const = default;
-
-    // The one way a row's state changes: always with its reason (empty for none).
-    void changeTo(FileState next, const QString& reason = {})
-    {
-        state = next;
-        note = reason;
-    }
-};
-
-// One of the five spooler slots. The window's tab mirrors it; every consumer reads the
-// values here at the moment it needs them. A setter that changes a stored field emits
+// The settings of one of the five spooler slots. The window's tab mirrors it; every consumer
+// reads the values here at the moment it needs them (the files' status rows are the
+// engine's, see StatusRows). A setter that changes a stored field emits
 // changed(), which the settings turn into a save (except while loading).
 class SpoolerSlot : public QObject
 {
@@ -93,29 +71,17 @@ public:
     void setEmulation(const QString& emulation);
     void setLinesPerPage(int lines);
 
-    // Takes over every stored field and the choices of the other slot, without a signal
-    // (for a copy that nobody edits).
-    void copySettingsFrom(const SpoolerSlot& other);
-
     // Choices offered for paper and paper source; they follow the slot's printer.
     QStringList paperChoices() const { return m_paperChoices; }
     QStringList binChoices() const { return m_binChoices; }
     void setPaperChoices(const QStringList& names);
     void setBinChoices(const QStringList& names);
 
-    // The status list, rebuilt by every cycle; never stored.
-    const QList<StatusRow>& statusList() const { return m_statusList; }
-    void setStatusList(const QList<StatusRow>& rows);
-    // Changes one row's state, with its reason.
-    void setRowState(int row, FileState state, const QString& reason = {});
-
 Q_SIGNALS:
     void changed(); // any stored field
     void printerChanged(const QString& printer);
     void outputModeChanged(OutputMode mode);
     void choicesChanged(); // paper or paper-source choices
-    void statusListChanged(); // rows replaced
-    void rowStatusChanged(int row); // one row's status changed
 
 private:
     template <typename T> bool assign(T& field, const T& value);
@@ -136,5 +102,4 @@ private:
     int m_linesPerPage = 0;
     QStringList m_paperChoices;
     QStringList m_binChoices;
-    QList<StatusRow> m_statusList;
 };

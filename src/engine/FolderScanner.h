@@ -2,6 +2,7 @@
 
 #include "core/SpoolerSlot.h"
 #include "engine/PrintJournal.h"
+#include "engine/StatusRows.h"
 #include "platform/ExclusiveOpen.h"
 #include "platform/SpoolDirectory.h"
 

@@ -4,6 +4,7 @@
 #include "engine/CrashPoint.h"
 #include "engine/FileArchive.h"
 #include "engine/PrintJournal.h"
+#include "engine/SlotJobRequest.h"
 #include "output/FormattedPrinter.h"
 #include "platform/FileNameBytes.h"
 #include "platform/PrintSpooler.h"
@@ -25,8 +26,10 @@ const QString OutputFailed = QStringLiteral("afdrukken mislukt");
 
 } // namespace
 
-OutcomeSettler::OutcomeSettler(Services& services, PrintJournal& journal, std::function<qint64()> clock)
+OutcomeSettler::OutcomeSettler(
+    Services& services, StatusRows& rows, PrintJournal& journal, std::function<qint64()> clock)
     : m_services(services)
+    , m_rows(rows)
     , m_journal(journal)
     , m_clock(std::move(clock))
     , m_exitAfterAccept(qEnvironmentVariableIsSet("QUILLMAR_TEST_EXIT_AFTER_ACCEPT"))
@@ -41,12 +44,12 @@ JobOutcome OutcomeSettler::outcomeFor(int slot, const QString& path, const QByte
     outcome.bytes = QFileInfo(path).size();
     const SpoolerSlot* s = m_services.settings.slot(slot);
     outcome.target = s && s->outputMode() == OutputMode::Pdf
-        ? FileNameShown(PdfFileName(m_services, path, slot, nameBytes))
+        ? FileNameShown(PdfFileName(SlotPdfFolder(m_services.settings, slot), path, nameBytes))
         : m_services.settings.SlotPrinter(slot);
     return outcome;
 }
 
-void OutcomeSettler::settle(SpoolerSlot& slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
+void OutcomeSettler::settle(int slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
     const QByteArray& name, const FileStamp& printed, const JobResult& result)
 {
     outcome.pages = result.pages;
@@ -54,8 +57,8 @@ void OutcomeSettler::settle(SpoolerSlot& slot, int row, JobOutcome outcome, cons
     // one), and one that was not written names only the folder it was meant for.
     if (!result.written.isEmpty())
         outcome.target = FileNameShown(result.written);
-    else if (slot.outputMode() == OutputMode::Pdf)
-        outcome.target = slot.pdfFolder();
+    else if (const SpoolerSlot* s = m_services.settings.slot(slot); s->outputMode() == OutputMode::Pdf)
+        outcome.target = s->pdfFolder();
     // A job that did not go out was withdrawn from the server: the journal lets go of it.
     if (result.end != JobResult::End::Printed && m_journal.stateOf(printed) == PrintJournal::State::Sending)
         m_journal.forget(printed);
@@ -70,7 +73,7 @@ void OutcomeSettler::settle(SpoolerSlot& slot, int row, JobOutcome outcome, cons
     case JobResult::End::Declined:
         finishFailed(slot, row, std::move(outcome), result);
         if (result.tooLarge)
-            m_retries.hold(slot.number(), slot.statusList().value(row).file);
+            m_retries.hold(slot, m_rows.rows(slot).value(row).file);
         break;
     case JobResult::End::Printed:
         outcome.reason = result.notes;
@@ -126,8 +129,7 @@ void OutcomeSettler::dropFadedRows()
     for (int n = 1; n <= Settings::SlotCount; ++n) {
         QList<Printed>& recent = m_recentlyPrinted[n];
         recent.removeIf([this](const Printed& p) { return now() - p.at > ShowPrintedMs; });
-        SpoolerSlot* slot = m_services.settings.slot(n);
-        QList<StatusRow> rows = slot->statusList();
+        QList<StatusRow> rows = m_rows.rows(n);
         const qsizetype before = rows.size();
         rows.removeIf([&recent](const StatusRow& row) {
             return row.state == FileState::Printed
@@ -135,7 +137,7 @@ void OutcomeSettler::dropFadedRows()
                     recent.cbegin(), recent.cend(), [&row](const Printed& p) { return p.file == row.file; });
         });
         if (rows.size() != before)
-            slot->setStatusList(rows);
+            m_rows.setRows(n, rows);
     }
 }
 
@@ -148,10 +150,10 @@ void OutcomeSettler::retryWhenServerIsBack()
         m_retries.retryNow([](const RetrySchedule::Failure& f) { return f.serverDown; });
 }
 
-void OutcomeSettler::finishPrinted(SpoolerSlot& slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
+void OutcomeSettler::finishPrinted(int slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
     const QByteArray& name, const FileStamp& printed)
 {
-    const int n = slot.number();
+    const int n = slot;
     // Remembered until the file is gone, so that a crash before that does not print it twice.
     m_journal.record(PrintJournal::State::Printed, n, name, printed);
     if (m_exitAfterAccept)
@@ -177,10 +179,10 @@ void OutcomeSettler::finishPrinted(SpoolerSlot& slot, int row, JobOutcome outcom
     if (removal == SpoolDirectory::Removal::Failed) {
         m_journal.record(PrintJournal::State::Undeleted, n, name, printed);
         outcome.reason = QStringLiteral("bestand kan niet worden verwijderd");
-        slot.setRowState(row, FileState::PrintedNotRemoved, outcome.reason);
+        m_rows.setRowState(n, row, FileState::PrintedNotRemoved, outcome.reason);
     } else {
         m_journal.forget(printed);
-        slot.setRowState(row, FileState::Printed, outcome.reason);
+        m_rows.setRowState(n, row, FileState::Printed, outcome.reason);
         m_recentlyPrinted[n].append({ outcome.file, now(), outcome.reason });
         // Without this, the row would wait for the folder's next event to go.
         QTimer::singleShot(ShowPrintedMs + 100, this, [this] { Q_EMIT printedRowsFading(); });
@@ -188,9 +190,9 @@ void OutcomeSettler::finishPrinted(SpoolerSlot& slot, int row, JobOutcome outcom
     finishOutcome(outcome, m_retries.forget(n, outcome.file));
 }
 
-void OutcomeSettler::finishFailed(SpoolerSlot& slot, int row, JobOutcome outcome, const JobResult& result)
+void OutcomeSettler::finishFailed(int slot, int row, JobOutcome outcome, const JobResult& result)
 {
-    const int n = slot.number();
+    const int n = slot;
     const QString& words = result.words;
     const QString& message = result.message;
     if (!words.isEmpty())
@@ -198,12 +200,13 @@ void OutcomeSettler::finishFailed(SpoolerSlot& slot, int row, JobOutcome outcome
     else if (!message.isEmpty())
         outcome.reason = message;
     else
-        outcome.reason = slot.outputMode() == OutputMode::None ? NoOutputMode : OutputFailed;
+        outcome.reason
+            = m_services.settings.slot(n)->outputMode() == OutputMode::None ? NoOutputMode : OutputFailed;
     outcome.result = JobOutcome::Result::Failed;
     const bool wasFailing = m_retries.find(n, outcome.file) != nullptr;
     m_retries.failed(n, outcome.file, now(), outcome.reason, result.serverDown);
     outcome.attempts = m_retries.find(n, outcome.file)->count;
-    slot.setRowState(row, FileState::Failed, outcome.reason);
+    m_rows.setRowState(n, row, FileState::Failed, outcome.reason);
     if (result.end == JobResult::End::Failed)
         Q_EMIT printFailed(n, outcome.file,
             words.isEmpty() || message.isEmpty() ? outcome.reason : message + QStringLiteral(": ") + words);
@@ -216,11 +219,11 @@ void OutcomeSettler::finishFailed(SpoolerSlot& slot, int row, JobOutcome outcome
 // because its file changed meanwhile (printed anew once it is ready again): its file stays
 // untouched and is no failure.
 void OutcomeSettler::finishCancelled(
-    SpoolerSlot& slot, int row, JobOutcome outcome, const QString& words, FileState state)
+    int slot, int row, JobOutcome outcome, const QString& words, FileState state)
 {
     outcome.result = JobOutcome::Result::Cancelled;
     outcome.reason = words;
-    slot.setRowState(row, state, words);
+    m_rows.setRowState(slot, row, state, words);
     Q_EMIT jobFinished(outcome);
 }
 
@@ -234,10 +237,10 @@ void OutcomeSettler::finishOutcome(const JobOutcome& outcome, bool wasFailing)
 bool OutcomeSettler::skipFile(int slot, const QString& file, QString* error)
 {
     // Set aside while it prints, it would be printed and kept for printing again.
-    const SpoolerSlot* s = m_services.settings.slot(slot);
+    const QList<StatusRow>& rows = m_rows.rows(slot);
     const auto printing
         = [&](const StatusRow& row) { return row.file == file && row.state == FileState::Printing; };
-    if (s && std::any_of(s->statusList().cbegin(), s->statusList().cend(), printing)) {
+    if (std::any_of(rows.cbegin(), rows.cend(), printing)) {
         *error = QStringLiteral("%1 wordt nu afgedrukt").arg(file);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "engine/JobOutcome.h"
 #include "engine/JobResult.h"
 #include "engine/RetrySchedule.h"
+#include "engine/StatusRows.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -32,14 +33,15 @@ public:
     // How often a print server that did not answer is asked again while files wait for it.
     static constexpr qint64 ServerProbeMs = 5000;
 
-    OutcomeSettler(Services& services, PrintJournal& journal, std::function<qint64()> clock);
+    OutcomeSettler(
+        Services& services, StatusRows& rows, PrintJournal& journal, std::function<qint64()> clock);
 
     // The outcome of a job on the file at path (nameBytes: its name in the folder as bytes,
     // which a PDF file's name keeps), as it begins.
     JobOutcome outcomeFor(int slot, const QString& path, const QByteArray& nameBytes = {}) const;
     // Settles a job's end: the row's state, the journal, the file and the retries.
-    void settle(SpoolerSlot& slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
-        const QByteArray& name, const FileStamp& printed, const JobResult& result);
+    void settle(int slot, int row, JobOutcome outcome, const SpoolDirectory& dir, const QByteArray& name,
+        const FileStamp& printed, const JobResult& result);
     // A listing's rows as shown: files waiting for their retry fail still, and files printed a
     // moment ago are added.
     void showOnRows(int slot, QList<StatusRow>& rows);
@@ -72,14 +74,14 @@ private:
     qint64 now() const { return m_clock(); }
     void showWaitingFailures(int slot, QList<StatusRow>& rows);
     void showRecentlyPrinted(int slot, QList<StatusRow>& rows);
-    void finishPrinted(SpoolerSlot& slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
+    void finishPrinted(int slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
         const QByteArray& name, const FileStamp& printed);
-    void finishFailed(SpoolerSlot& slot, int row, JobOutcome outcome, const JobResult& result);
-    void finishCancelled(
-        SpoolerSlot& slot, int row, JobOutcome outcome, const QString& words, FileState state);
+    void finishFailed(int slot, int row, JobOutcome outcome, const JobResult& result);
+    void finishCancelled(int slot, int row, JobOutcome outcome, const QString& words, FileState state);
     void finishOutcome(const JobOutcome& outcome, bool wasFailing);
 
     Services& m_services;
+    StatusRows& m_rows;
     PrintJournal& m_journal;
     std::function<qint64()> m_clock;
     RetrySchedule m_retries;

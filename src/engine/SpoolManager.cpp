@@ -36,7 +36,7 @@ SpoolManager::SpoolManager(Services services, QObject* parent)
     , m_clock([this] { return m_steady.elapsed(); })
     , m_journal(journalPathFor(services.settings))
     , m_scanner(m_services, m_journal, m_writeWatch, [this] { return m_clock(); })
-    , m_settler(m_services, m_journal, [this] { return m_clock(); })
+    , m_settler(m_services, m_rows, m_journal, [this] { return m_clock(); })
     , m_runner(m_journal)
 {
     m_steady.start();

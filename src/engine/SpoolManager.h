@@ -10,6 +10,7 @@
 #include "engine/PrintJournal.h"
 #include "engine/SpoolMask.h"
 #include "engine/StartValidation.h"
+#include "engine/StatusRows.h"
 #include "platform/ExclusiveOpen.h"
 #include "platform/SpoolDirectory.h"
 #include "platform/WriteWatch.h"
@@ -103,6 +104,9 @@ public:
     int pendingCount() const { return m_timer.pending(); }
     CycleTimer::Next nextTick() const { return m_timer.next(); }
     bool cycleRunning() const { return m_inCycle; }
+    // Every slot's status rows: what each file in its folder is doing.
+    const StatusRows& statusRows() const { return m_rows; }
+    StatusRows& statusRows() { return m_rows; }
 
     // Report-definition jobs: tried first for every ready file while "UseReport" is on.
     using ReportJobPrinter = JobRunner::ReportJobPrinter;
@@ -186,7 +190,7 @@ private:
     void settleTick();
     void beginCycle();
     void listSlots();
-    void listSlot(SpoolerSlot& slot, std::deque<QueuedFile>& ready);
+    void listSlot(int slot, std::deque<QueuedFile>& ready);
     // Says in the log and the window when the journal stops or starts being written again.
     void reportJournal();
     void printNext();
@@ -195,6 +199,7 @@ private:
     int activeRowCount() const;
 
     Services m_services;
+    StatusRows m_rows;
     bool m_running = false;
     QString m_tooltip;
     QFileSystemWatcher* m_watcher = nullptr;

@@ -1,6 +1,7 @@
 #include "core/Indicators.h"
 #include "core/Settings.h"
 #include "core/UserMessages.h"
+#include "engine/SlotJobRequest.h"
 #include "engine/SpoolManager.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ void SpoolManager::listSlots()
     std::array<std::deque<QueuedFile>, Settings::SlotCount> ready;
     for (int n = 1; n <= Settings::SlotCount; ++n) {
         if (m_services.settings.SlotActive(n))
-            listSlot(*m_services.settings.slot(n), ready[static_cast<std::size_t>(n - 1)]);
+            listSlot(n, ready[static_cast<std::size_t>(n - 1)]);
     }
     for (bool any = true; any;) {
         any = false;
@@ -76,21 +77,20 @@ void SpoolManager::listSlots()
 }
 
 // Lists the slot's folder into its status list and adds its ready files to ready.
-void SpoolManager::listSlot(SpoolerSlot& slot, std::deque<QueuedFile>& ready)
+void SpoolManager::listSlot(int n, std::deque<QueuedFile>& ready)
 {
-    const int n = slot.number();
     FolderScanner::Listing listing
         = m_scanner.list(n, m_services.settings.SlotFolder(n), *m_cycleMask, *m_openTest);
     m_settler.showOnRows(n, listing.rows);
-    slot.setStatusList(listing.rows);
+    m_rows.setRows(n, listing.rows);
     if (!listing.dir)
         return;
     const QString journalFailure = m_journal.failure();
     for (int i = 0; i < listing.names.size(); ++i) {
-        if (slot.statusList().value(i).state != FileState::Ready)
+        if (m_rows.rows(n).value(i).state != FileState::Ready)
             continue;
         if (!journalFailure.isEmpty())
-            slot.setRowState(i, FileState::Failed, journalFailure);
+            m_rows.setRowState(n, i, FileState::Failed, journalFailure);
         else
             ready.push_back({ n, i, listing.names[i], listing.stamps[i], listing.dir });
     }
@@ -117,12 +117,12 @@ void SpoolManager::printNext()
     while (!m_queue.empty()) {
         QueuedFile queued = std::move(m_queue.front());
         m_queue.pop_front();
-        SpoolerSlot& slot = *m_services.settings.slot(queued.slot);
-        if (slot.statusList().value(queued.row).state != FileState::Ready)
+        const int n = queued.slot;
+        if (m_rows.rows(n).value(queued.row).state != FileState::Ready)
             continue;
         if (const QString failure = m_journal.failure(); !failure.isEmpty()) {
             reportJournal();
-            slot.setRowState(queued.row, FileState::Failed, failure);
+            m_rows.setRowState(n, queued.row, FileState::Failed, failure);
             continue;
         }
         // The very file the row was made for, opened once; everything that prints it
@@ -130,7 +130,7 @@ void SpoolManager::printNext()
         SpoolFile file = queued.dir->openFile(queued.name);
         if (!file.isOpen() || !file.stamp().unchanged(queued.stamp)
             || m_openTest->heldByOthers(file.handle()) == ExclusiveOpenTest::Answer::Held) {
-            slot.setRowState(queued.row, FileState::BeingAdded);
+            m_rows.setRowState(n, queued.row, FileState::BeingAdded);
             continue;
         }
         startJob(std::move(queued), std::move(file));
@@ -142,7 +142,7 @@ void SpoolManager::printNext()
 void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
 {
     const int n = queued.slot;
-    m_services.settings.slot(n)->setRowState(queued.row, FileState::Printing);
+    m_rows.setRowState(n, queued.row, FileState::Printing);
     // One job each; a file that fails waits for its retry while the others go on.
     JobOutcome outcome = m_settler.outcomeFor(n, file.path(), file.nameBytes());
     outcome.bytes = file.stamp().size;
@@ -150,8 +150,7 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
     const QByteArray name = queued.name;
     m_runner.run(m_services, n, m_services.settings.SlotPrinter(n), name, std::move(file),
         [this, queued = std::move(queued), outcome = std::move(outcome), printed](const JobResult& result) {
-            m_settler.settle(*m_services.settings.slot(queued.slot), queued.row, outcome, *queued.dir,
-                queued.name, printed, result);
+            m_settler.settle(queued.slot, queued.row, outcome, *queued.dir, queued.name, printed, result);
             printNext();
         });
 }
@@ -220,7 +219,7 @@ int SpoolManager::activeRowCount() const
     for (int n = 1; n <= Settings::SlotCount; ++n) {
         if (!m_services.settings.SlotActive(n))
             continue;
-        for (const StatusRow& row : m_services.settings.slot(n)->statusList())
+        for (const StatusRow& row : m_rows.rows(n))
             rows += row.past ? 0 : 1;
     }
     return rows;
@@ -228,7 +227,9 @@ int SpoolManager::activeRowCount() const
 
 bool SpoolManager::PrintSpoolFile(const QString& printer, const SpoolFile& file, int slot)
 {
-    return m_runner.printWith(m_services, printer, file, slot);
+    const ActivityHiddenWhilePrinting hidden(m_services.indicators);
+    return m_runner.printWith(
+        SlotJobRequest(m_services.settings, slot, printer), file, LiveOutputPorts(m_services));
 }
 
 void SpoolManager::retryNow()

@@ -1,10 +1,8 @@
 #include "output/FormattedPrinter.h"
 
-#include "core/Indicators.h"
 #include "core/JobCheckpoint.h"
 #include "core/JobProgress.h"
 #include "core/OutputNotes.h"
-#include "core/Settings.h"
 #include "core/WholeFileWriter.h"
 #include "output/DebugMessages.h"
 #include "output/DocumentPrinter.h"
@@ -15,7 +13,6 @@
 #include "output/PclPages.h"
 #include "output/PdfWriter.h"
 #include "output/PositionedPages.h"
-#include "output/SettingsEscapeTable.h"
 #include "output/TextPageStream.h"
 #include "platform/FileNameBytes.h"
 #include "platform/PrintSpooler.h"
@@ -133,59 +130,49 @@ void RequirePdfPrinter(PrintSpooler& spooler, const QString& printer)
     throw PrintError(words, words);
 }
 
-QString PdfFileName(Services& services, const QString& path, int slot, const QByteArray& nameBytes)
+QString PdfFileName(const QString& pdfFolder, const QString& path, const QByteArray& nameBytes)
 {
-#ifdef Q_OS_WIN
-    QString folder = QStringLiteral("C:\\Temp");
-#else
-    QString folder = QStringLiteral("/tmp");
-#endif
-    if (const SpoolerSlot* s = services.settings.slot(slot))
-        folder = s->pdfFolder();
     QString name = nameBytes.isEmpty() ? QFileInfo(path).fileName() : FileNameText(nameBytes);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
-    return folder + QDir::separator() + name + QStringLiteral(".PDF");
+    return pdfFolder + QDir::separator() + name + QStringLiteral(".PDF");
 }
 
-bool PrintFormatted(Services& services, const QString& printer, const QString& path, int slot, bool pdf)
+bool PrintFormatted(const JobRequest& job, const QString& path, const OutputPorts& ports)
 {
-    // Shown again however the open ends.
-    const ActivityHiddenWhilePrinting activity(services.indicators);
     QString error;
     const SpoolFile file = SpoolFile::openPath(path, &error);
     if (!file.isOpen())
         throw SpoolReadError(QStringLiteral("Kan %1 niet openen: %2").arg(path, error).toStdString());
-    return PrintFormatted(services, printer, file, slot, pdf);
+    return PrintFormatted(job, file, ports);
 }
 
-bool PrintFormatted(Services& services, const QString& printer, const SpoolFile& file, int slot, bool pdf)
+bool PrintFormatted(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports)
 {
     const QString path = file.path();
-    const DebugMessages debug(services);
-    debug.show(QStringLiteral("Start printing %1, %2, %3").arg(printer, path).arg(slot));
-    // Shows the activity indicator again however the job ends, after the last message.
-    ActivityHiddenWhilePrinting activity(services.indicators);
+    const bool pdf = job.mode == OutputMode::Pdf;
+    const DebugMessages debug(ports);
+    debug.show(QStringLiteral("Start printing %1, %2, %3").arg(job.printer, path).arg(job.slot));
     // A PDF written over its own spool file would be removed with it once the job is done.
-    const QString pdfFile = pdf ? PdfFileName(services, path, slot, file.nameBytes()) : QString();
+    const QString pdfFile = pdf ? PdfFileName(job.pdfFolder, path, file.nameBytes()) : QString();
     if (pdf && SameFile(path, pdfFile))
         throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"),
             "PDF-bestand zou het spoolbestand zelf vervangen");
-    if (PrintSpoolDocument(services, printer, file, slot, pdf, false)) {
+    if (PrintSpoolDocument(job, file, ports.spooler, pdf, false)) {
         debug.show(QStringLiteral("Exit PrintFile"));
         return true;
     }
     if (!pdf)
-        RequirePaperPrinter(services.spooler, printer);
-    PageSetup setup = SetupPage(services, printer, slot);
+        RequirePaperPrinter(ports.spooler, job.printer);
+    PageSetup setup = SetupPage(job, ports.spooler);
     {
         // A PCL or ESC/P job that places its own marks is drawn as the printer would; any
         // other text is laid out line by line.
         const bool placed = (setup.text.emulation == Emulation::Pcl && PclPlacesMarks(file))
             || (setup.text.emulation == Emulation::EscP && EscpPlacesMarks(file));
-        TextPageStream text(file, EscapeTableInSettings(services.settings), setup.text);
-        ApplyJobSettings(services, setup, text.job());
+        TextPageStream text(file, job.escapeTableStore(), setup.text);
+        ApplyJobSettings(ports.spooler, setup, text.job());
         const QString title = QFileInfo(path).fileName();
         std::vector<std::string> left;
         const PageProducer pages = placed ? PlacedPages(setup, file, left) : TextPages(setup, text, title);
@@ -193,7 +180,7 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
             WriteNewPdfFile(
                 pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(pages, title, sink); });
         } else {
-            PrintPagesOnPaper(services.spooler, setup, pages, title);
+            PrintPagesOnPaper(ports.spooler, setup, pages, title);
             for (const QString& note : setup.notes)
                 NoteOutput(title + QStringLiteral(": ") + note);
         }

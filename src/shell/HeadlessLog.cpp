@@ -5,6 +5,9 @@
 #include "core/StateWords.h"
 #include "engine/JobHistory.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cstdio>
 
 namespace {
@@ -27,14 +30,11 @@ void HeadlessLog::showMessage(const QString& text)
     writeLine(QStringLiteral("quillmar: ") + text);
 }
 
-void HeadlessLog::follow(const Settings& settings)
+void HeadlessLog::follow(const StatusRows& rows)
 {
-    for (int n = 1; n <= Settings::SlotCount; ++n) {
-        connect(settings.slot(n), &SpoolerSlot::statusListChanged, this,
-            [this, n, &settings] { statusListChanged(n, settings); });
-        connect(settings.slot(n), &SpoolerSlot::rowStatusChanged, this,
-            [this, n, &settings](int row) { rowStatusChanged(n, row, settings); });
-    }
+    connect(&rows, &StatusRows::rowsChanged, this, [this, &rows](int slot) { rowsChanged(slot, rows); });
+    connect(&rows, &StatusRows::rowChanged, this,
+        [this, &rows](int slot, int row) { rowChanged(slot, row, rows); });
 }
 
 void HeadlessLog::printFailed(int slot, const QString& file, const QString& message)
@@ -49,14 +49,19 @@ void HeadlessLog::slotMessage(int slot, const QString& message)
 
 void HeadlessLog::historyLine(const JobOutcome& outcome)
 {
-    writeLine(QStringLiteral("geschiedenis: ") + QString::fromUtf8(JobHistory::toJsonLine(outcome)));
+    // The history file keeps its fixed key for the result; whoever reads the log reads the
+    // words the window shows.
+    QJsonObject line = QJsonDocument::fromJson(JobHistory::toJsonLine(outcome)).object();
+    line.insert(QStringLiteral("resultaat"), ResultWords(outcome.result));
+    writeLine(QStringLiteral("geschiedenis: ")
+        + QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
 }
 
-void HeadlessLog::statusListChanged(int slot, const Settings& settings)
+void HeadlessLog::rowsChanged(int slot, const StatusRows& rows)
 {
     QHash<QString, QString>& logged = m_logged[static_cast<std::size_t>(slot - 1)];
     QHash<QString, QString> now;
-    for (const StatusRow& row : settings.slot(slot)->statusList()) {
+    for (const StatusRow& row : rows.rows(slot)) {
         const QString shown = ShownStatus(row);
         now.insert(row.file, shown);
         if (logged.value(row.file) != shown)
@@ -65,9 +70,9 @@ void HeadlessLog::statusListChanged(int slot, const Settings& settings)
     logged = now;
 }
 
-void HeadlessLog::rowStatusChanged(int slot, int row, const Settings& settings)
+void HeadlessLog::rowChanged(int slot, int row, const StatusRows& rows)
 {
-    const StatusRow status = settings.slot(slot)->statusList().value(row);
+    const StatusRow status = rows.rows(slot).value(row);
     const QString shown = ShownStatus(status);
     QString& logged = m_logged[static_cast<std::size_t>(slot - 1)][status.file];
     if (logged == shown)

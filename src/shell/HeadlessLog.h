@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "core/UserMessages.h"
 #include "engine/JobOutcome.h"
+#include "engine/StatusRows.h"
 
 #include <QHash>
 #include <QObject>
@@ -14,7 +15,7 @@
 // for every change of a spool file's status.
 //   quillmar: <message>
 //   Spooler <n>: <file>: <status or error>[: <reason in words>]
-//   geschiedenis: <the outcome's line of the job history>
+//   geschiedenis: <the outcome's line of the job history, its result in words>
 class HeadlessLog : public QObject, public UserMessages
 {
     Q_OBJECT
@@ -23,14 +24,14 @@ public:
 
     void showMessage(const QString& text) override;
     // Logs the status changes of every slot's list from now on.
-    void follow(const Settings& settings);
+    void follow(const StatusRows& rows);
     void printFailed(int slot, const QString& file, const QString& message);
     void slotMessage(int slot, const QString& message);
     void historyLine(const JobOutcome& outcome);
 
 private:
-    void statusListChanged(int slot, const Settings& settings);
-    void rowStatusChanged(int slot, int row, const Settings& settings);
+    void rowsChanged(int slot, const StatusRows& rows);
+    void rowChanged(int slot, int row, const StatusRows& rows);
     static void writeLine(const QString& line);
 
     // Per slot: the status last logged for each file of its list.

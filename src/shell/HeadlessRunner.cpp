@@ -56,7 +56,7 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     }
 
     SpoolManager& manager = program.manager;
-    log.follow(program.settings);
+    log.follow(manager.statusRows());
     QObject::connect(&manager, &SpoolManager::printFailed, &log, &HeadlessLog::printFailed);
     QObject::connect(&manager, &SpoolManager::folderNotice, &log, &HeadlessLog::printFailed);
     QObject::connect(&program.history, &JobHistory::appended, &log, &HeadlessLog::historyLine);

@@ -66,8 +66,8 @@ QToolButton* captionButton(const char* name, const QIcon& glyph, const QString& 
 
 } // namespace
 
-MainWindow::MainWindow(
-    Settings& settings, Indicators& indicators, const ShellActions& actions, QWidget* parent)
+MainWindow::MainWindow(Settings& settings, const StatusRows& rows, Indicators& indicators,
+    const ShellActions& actions, QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
     , m_leftStrip(new LeftStrip(indicators, this))
@@ -98,7 +98,7 @@ MainWindow::MainWindow(
     m_pages->setCornerWidget(buildCaptionButtons(), Qt::TopRightCorner);
     for (int n = 1; n <= Settings::SlotCount; ++n) {
         SpoolerSlot* slot = settings.slot(n);
-        auto* page = new SlotPage(slot, m_folders);
+        auto* page = new SlotPage(slot, rows, m_folders);
         m_slotPages[n - 1] = page;
         m_pages->addTab(page, QStringLiteral("Spooler %1").arg(n));
         connect(page->testPageButton(), &QPushButton::clicked,

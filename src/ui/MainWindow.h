@@ -15,6 +15,7 @@ class QTabWidget;
 class QToolButton;
 class Settings;
 class SlotPage;
+class StatusRows;
 struct ShellActions;
 
 // The program's one window, "Printmanager": the left strip with banner and indicators, a
@@ -30,8 +31,8 @@ public:
     // Where the window's size is kept in the settings file.
     static constexpr const char* SizeSection = "Venster";
 
-    MainWindow(
-        Settings& settings, Indicators& indicators, const ShellActions& actions, QWidget* parent = nullptr);
+    MainWindow(Settings& settings, const StatusRows& rows, Indicators& indicators,
+        const ShellActions& actions, QWidget* parent = nullptr);
 
     // Tool window (no task-bar button) while a tray holds the program; an ordinary window
     // otherwise, so that it can still be found.

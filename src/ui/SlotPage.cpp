@@ -57,7 +57,7 @@ protected:
 
 } // namespace
 
-SlotPage::SlotPage(SpoolerSlot* slot, QFileSystemModel* folders, QWidget* parent)
+SlotPage::SlotPage(SpoolerSlot* slot, const StatusRows& rows, QFileSystemModel* folders, QWidget* parent)
     : QWidget(parent)
     , m_slot(slot)
 {
@@ -73,13 +73,18 @@ SlotPage::SlotPage(SpoolerSlot* slot, QFileSystemModel* folders, QWidget* parent
         showSlot();
     });
     connect(slot, &SpoolerSlot::choicesChanged, this, [this] { showChoices(); });
-    connect(slot, &SpoolerSlot::statusListChanged, this,
-        [this] { m_statusList->showRows(m_slot->statusList()); });
-    connect(slot, &SpoolerSlot::rowStatusChanged, this,
-        [this](int row) { m_statusList->showRowStatus(row, m_slot->statusList().value(row)); });
+    const int n = slot->number();
+    connect(&rows, &StatusRows::rowsChanged, this, [this, n, &rows](int changed) {
+        if (changed == n)
+            m_statusList->showRows(rows.rows(n));
+    });
+    connect(&rows, &StatusRows::rowChanged, this, [this, n, &rows](int changed, int row) {
+        if (changed == n)
+            m_statusList->showRowStatus(row, rows.rows(n).value(row));
+    });
     showChoices();
     showSlot();
-    m_statusList->showRows(slot->statusList());
+    m_statusList->showRows(rows.rows(n));
     layoutForOutputMode();
 }
 

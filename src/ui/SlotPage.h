@@ -19,14 +19,15 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class StatusList;
+class StatusRows;
 
 // The tab of one spooler slot. Its controls mirror the slot: a user's edit goes into the
 // slot (which saves the settings and stops a running manager); a change of the slot shows
-// in the controls without counting as an edit.
+// in the controls without counting as an edit. Its status list shows the slot's rows.
 class SlotPage : public QWidget
 {
 public:
-    SlotPage(SpoolerSlot* slot, QFileSystemModel* folders, QWidget* parent = nullptr);
+    SlotPage(SpoolerSlot* slot, const StatusRows& rows, QFileSystemModel* folders, QWidget* parent = nullptr);
 
     SpoolerSlot* slot() const { return m_slot; }
 

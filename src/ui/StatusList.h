@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SpoolerSlot.h"
+#include "engine/StatusRows.h"
 
 #include <QTreeWidget>
 

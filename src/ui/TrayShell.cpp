@@ -33,7 +33,7 @@ TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& m
     , m_messages(messages)
     , m_trayAvailable(trayAvailable)
     , m_actions(std::make_unique<ShellActions>(this))
-    , m_window(std::make_unique<MainWindow>(settings, indicators, *m_actions))
+    , m_window(std::make_unique<MainWindow>(settings, manager.statusRows(), indicators, *m_actions))
     , m_menu(std::make_unique<TrayMenu>(*m_actions))
     , m_tray(new QSystemTrayIcon(Pictures::trayIcon(), this))
 {

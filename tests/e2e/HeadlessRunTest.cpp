@@ -142,7 +142,11 @@ TEST_F(Headless, ARefusedJobDeletesNothing)
         << log.constData();
     EXPECT_TRUE(logShows("geschiedenis: {")) << log.constData();
     EXPECT_TRUE(logShows("\"melding\":\"printer weigert opdrachten (quillmar-reject)\"")) << log.constData();
-    EXPECT_TRUE(dir.read(QStringLiteral("Quillmar-geschiedenis.jsonl")).contains("quillmar-reject"));
+    // The log names the result in the window's words; the history file keeps its fixed key.
+    EXPECT_TRUE(logShows("\"resultaat\":\"fout bij afdrukken\"")) << log.constData();
+    const QByteArray history = dir.read(QStringLiteral("Quillmar-geschiedenis.jsonl"));
+    EXPECT_TRUE(history.contains("quillmar-reject"));
+    EXPECT_TRUE(history.contains("\"resultaat\":\"failed\"")) << history.constData();
     EXPECT_TRUE(QFile::exists(path));
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     ASSERT_TRUE(process.waitForFinished(10000));

@@ -103,10 +103,10 @@ TEST_F(CyclePrints, AFileChangedWhileItPrintsIsPrintedOnceAsItIsAfterwards)
         const QString path = folder.write(QStringLiteral("SP0001.TXT"), "first document");
         bool changed = false;
         manager.setOutputPaths({
-            [&](Services& s, const QString& printer, const SpoolFile& file, int slot) {
+            [&](const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) {
                 if (!std::exchange(changed, true))
                     c.change(path);
-                return PrintRaw(s, printer, file, slot);
+                return PrintRaw(job, file, ports);
             },
             nullptr,
         });
@@ -342,7 +342,7 @@ TEST_F(CyclePrints, ARefusedJobLeavesTheFileToBeTriedAgain)
         h.manager.ProcessSpoolers();
         EXPECT_EQ(h.statuses(2), QList<FileState> { FileState::Failed });
         EXPECT_EQ(failures.value(0), QString::fromUtf8(c.message));
-        EXPECT_TRUE(failures.value(0).endsWith(h.settings.slot(2)->statusList().value(0).note));
+        EXPECT_TRUE(failures.value(0).endsWith(h.manager.statusRows().rows(2).value(0).note));
         // The next cycle comes before the file's retry; the refresh button does not wait.
         h.manager.StartFadeTimer();
         EXPECT_EQ(failures.size(), 1);

@@ -62,11 +62,10 @@ protected:
     bool print(const QByteArray& bytes, OutputMode mode, const char* printer)
     {
         spool = t.dir.write(QStringLiteral("SP0004.PRN"), bytes);
-        Services services = t.services();
         slot.setOutputMode(mode);
         if (mode == OutputMode::Raw)
-            return PrintRaw(services, QString::fromLatin1(printer), spool, 4);
-        return PrintFormatted(services, QString::fromLatin1(printer), spool, 4, mode == OutputMode::Pdf);
+            return PrintRaw(t.job(4, QString::fromLatin1(printer)), spool, t.ports());
+        return PrintFormatted(t.job(4, QString::fromLatin1(printer)), spool, t.ports());
     }
 
     QString pdfFile() const { return QDir(t.dir.path()).filePath(QStringLiteral("SP0004.PDF")); }
@@ -183,7 +182,7 @@ TEST_F(SpoolDocumentPrint, TheRowAndTheHistorySayWhatWasDone)
         = "SP0005.PRN: een PostScript-document, geen DOS-tekst; met Ghostscript omgezet naar "
         + QDir(t.dir.path()).filePath(QStringLiteral("SP0005.PDF"));
     EXPECT_EQ(outcomes[0].reason, expected);
-    EXPECT_EQ(harness.settings.slot(2)->statusList().value(0).note, expected);
+    EXPECT_EQ(harness.manager.statusRows().rows(2).value(0).note, expected);
     EXPECT_TRUE(PdfTools::text(QDir(t.dir.path()).filePath(QStringLiteral("SP0005.PDF")))
                     .contains(QStringLiteral("Hallo PostScript")));
 }

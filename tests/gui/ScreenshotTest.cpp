@@ -43,11 +43,12 @@ TEST_F(Screenshot, OfTheWindow)
     SpoolerSlot* slot = settings.slot(1);
     slot->setPaperChoices({ QStringLiteral("A4"), QStringLiteral("Letter") });
     slot->setBinChoices({ QStringLiteral("Tray 1") });
-    slot->setStatusList({ { QStringLiteral("SP0001.TXT"), FileState::Printed },
-        { QStringLiteral("SP0002.TXT"), FileState::Failed,
-            QStringLiteral("printer weigert opdrachten (Laser-Kantoor)") },
-        { QStringLiteral("SP0003.TXT"), FileState::Printing },
-        { QStringLiteral("SP0004.TXT"), FileState::BeingAdded } });
+    manager.statusRows().setRows(1,
+        { { QStringLiteral("SP0001.TXT"), FileState::Printed },
+            { QStringLiteral("SP0002.TXT"), FileState::Failed,
+                QStringLiteral("printer weigert opdrachten (Laser-Kantoor)") },
+            { QStringLiteral("SP0003.TXT"), FileState::Printing },
+            { QStringLiteral("SP0004.TXT"), FileState::BeingAdded } });
     window().show();
     save(window(), file);
 }

@@ -51,8 +51,8 @@ TEST_F(StatusRefresh, ADoubleClickOnAStatusListRunsACycle)
 // the user's sort put it.
 TEST_F(StatusRefresh, ARowsNewStatusReachesItsLineAlsoWhenSorted)
 {
-    SpoolerSlot& slot = *settings.slot(1);
-    slot.setStatusList(
+    StatusRows& rows = manager.statusRows();
+    rows.setRows(1,
         { { QStringLiteral("SP2.TXT"), FileState::Ready }, { QStringLiteral("SP1.TXT"), FileState::Ready } });
     auto statusOf = [this](const char* file) {
         const auto items = list->findItems(QLatin1String(file), Qt::MatchExactly, 0);
@@ -61,10 +61,10 @@ TEST_F(StatusRefresh, ARowsNewStatusReachesItsLineAlsoWhenSorted)
     for (const bool sorted : { false, true }) {
         if (sorted)
             list->header()->sectionClicked(0);
-        slot.setRowState(0, FileState::Printed);
+        rows.setRowState(1, 0, FileState::Printed);
         EXPECT_EQ(statusOf("SP2.TXT"), QStringLiteral("afgedrukt"));
         EXPECT_EQ(statusOf("SP1.TXT"), QStringLiteral("klaar voor afdrukken"));
-        slot.setRowState(0, FileState::Ready);
+        rows.setRowState(1, 0, FileState::Ready);
     }
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("SP1.TXT"));
 }

@@ -22,7 +22,7 @@ SpoolerSlot& ManagerHarness::useSlot(int n, const QString& folder, const QString
 QList<FileState> ManagerHarness::statuses(int n) const
 {
     QList<FileState> states;
-    for (const StatusRow& row : settings.slot(n)->statusList()) {
+    for (const StatusRow& row : manager.statusRows().rows(n)) {
         if (!row.past)
             states.append(row.state);
     }
@@ -32,7 +32,7 @@ QList<FileState> ManagerHarness::statuses(int n) const
 QStringList ManagerHarness::files(int n) const
 {
     QStringList names;
-    for (const StatusRow& row : settings.slot(n)->statusList()) {
+    for (const StatusRow& row : manager.statusRows().rows(n)) {
         if (!row.past)
             names.append(row.file);
     }
