@@ -1,9 +1,8 @@
 #include "output/Deflater.h"
 
-#include <zlib.h>
-
 #include <new>
 #include <stdexcept>
+#include <zlib.h>
 
 struct Deflater::Stream
 {

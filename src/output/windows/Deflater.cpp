@@ -5,7 +5,8 @@
 // Qt for Windows carries its own zlib, which it does not export: its qCompress sets up a
 // compressor for every stream.
 struct Deflater::Stream
-{ };
+{
+};
 
 Deflater::Deflater(int level)
     : m_level(level)
