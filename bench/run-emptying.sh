@@ -3,11 +3,12 @@
 # private server's printer, as a real slot asks it) turns folders of COUNT one-page files
 # into PDF files, against the file-system floor (bench/folder_floor: read each file, write a
 # PDF of the same size under a new name, fsync, rename, delete the spool file), in RUNS
-# (default 3) alternating rounds for each count (default 300 and 3000). Then the same
-# folders go as raw jobs to a queue that holds them. Every file must have left the folder;
-# every PDF must be there and whole (and a sample of them is read back with pdftotext). At
-# the end, the CPU time of the largest count against the smallest shows whether emptying
-# grows linearly with the folder.
+# (default 3) alternating rounds for each count (default 300 and 3000). Then folders of as
+# many one-line files go as raw jobs to a queue that holds them. Every file must have left
+# the folder; every PDF must be there and whole (and a sample of them is read back with
+# pdftotext). At the end, the CPU time (alone, and with the print server's) of the largest
+# count against the smallest shows whether emptying grows linearly with the folder.
+#   bench/run-emptying.sh 1 1000 10000    # the growth from 1,000 to 10,000 files, one round
 #   bench/run-emptying.sh [RUNS] [COUNT...]
 source "$(dirname "$0")/common.bash"
 runs=${1:-3}
@@ -90,6 +91,15 @@ check_held() {
   if ((left > 0)); then echo "FAILED: $left files left"; elif ((held != count)); then echo "FAILED: $held jobs held"; else echo ok; fi
 }
 
+# COUNT spool files of one line each, as a till or a label program writes them.
+one_line_files() {
+  local i name
+  for ((i = 0; i < $1; i++)); do
+    printf -v name '%s/SP%06d.TXT' "$spool" "$i"
+    printf 'Bon %06d  1 x artikel  EUR 1,00\r\n' "$i" >"$name"
+  done
+}
+
 echo "emptying folders of ${counts[*]} one-page files, $runs alternating rounds" >&2
 pdf_bytes=0
 for ((run = 1; run <= runs; run++)); do
@@ -124,17 +134,18 @@ for count in "${counts[@]}"; do
 done
 
 echo
-echo "Raw jobs to a queue that holds them (the print server prints none), $runs rounds:" >&2
+echo "Raw jobs of one line to a queue that holds them (the print server prints none), $runs rounds:" >&2
 for ((run = 1; run <= runs; run++)); do
   for count in "${counts[@]}"; do
     for c in "${contenders[@]}"; do
       write_settings quillmar-held 1 0
-      "$input" files "$spool" "$count"
+      one_line_files "$count"
       measure "$c-raw@$count" check_held spool_empty "$(program_of "$c")" --headless --settings "$work/Quillmar.ini"
     done
   done
 done
-table "Emptying a folder into raw jobs, whole processes" "quillmar-raw@${counts[0]}"
+table "Emptying a folder of one-line files into raw jobs, whole processes ($(date -u '+%Y-%m-%d %H:%M UTC'))" \
+  "quillmar-raw@${counts[0]}"
 
 small=${counts[0]}
 large=${counts[-1]}
@@ -145,11 +156,13 @@ for c in "${contenders[@]}" floor; do
     [[ $c == floor && $kind == -raw ]] && continue
     s=$(median "$c$kind@$small" 3)
     l=$(median "$c$kind@$large" 3)
+    ds=$(median "$c$kind@$small" 4)
+    dl=$(median "$c$kind@$large" 4)
     ws=$(median "$c$kind@$small" 2)
     wl=$(median "$c$kind@$large" 2)
-    awk -v c="$c$kind" -v s="$s" -v l="$l" -v ws="$ws" -v wl="$wl" -v n="$large" 'BEGIN {
-      printf "  %-22s cpu %6.1f x, wall %6.1f x; %6.0f files/s wall at %d files\n", c, s ? l / s : 0, ws ? wl / ws : 0,
-        wl ? n * 1000 / wl : 0, n }'
+    awk -v c="$c$kind" -v s="$s" -v l="$l" -v ds="$ds" -v dl="$dl" -v ws="$ws" -v wl="$wl" -v n="$large" 'BEGIN {
+      printf "  %-22s cpu %6.1f x, cpu+cupsd %6.1f x, wall %6.1f x; %6.0f files/s wall at %d files\n", c,
+        s ? l / s : 0, s + ds ? (l + dl) / (s + ds) : 0, ws ? wl / ws : 0, wl ? n * 1000 / wl : 0, n }'
   done
 done
 q=$(median "quillmar@$large" 2)

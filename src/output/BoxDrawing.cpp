@@ -186,11 +186,6 @@ void DrawBlock(char32_t c, Cell cell)
 
 } // namespace
 
-bool IsDrawnBoxCharacter(char32_t c)
-{
-    return c >= 0x2500 && c <= 0x259F && !(c >= 0x2571 && c <= 0x2573);
-}
-
 void DrawBoxCharacter(char32_t c, double x, double top, double width, double height, std::uint32_t color,
     std::vector<PlacedRule>& out)
 {

@@ -9,7 +9,10 @@
 // exactly, whatever the line pitch, where glyphs of a font would leave gaps.
 
 // Whether the character is drawn here; the diagonals are left to the font.
-bool IsDrawnBoxCharacter(char32_t c);
+inline bool IsDrawnBoxCharacter(char32_t c)
+{
+    return c >= 0x2500 && c <= 0x259F && !(c >= 0x2571 && c <= 0x2573);
+}
 
 // Appends the rectangles of the character in the cell (top edge `top`) to `out`.
 void DrawBoxCharacter(char32_t c, double x, double top, double width, double height, std::uint32_t color,

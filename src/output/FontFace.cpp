@@ -39,10 +39,8 @@ std::unique_ptr<FontFace> FontFace::load(const QRawFont& raw)
     }
 }
 
-std::uint16_t FontFace::glyph(char32_t codePoint) const
+std::uint16_t FontFace::lookUpGlyph(char32_t codePoint) const
 {
-    if (codePoint < m_latin.size() && m_latin[codePoint] >= 0)
-        return static_cast<std::uint16_t>(m_latin[codePoint]);
     if (codePoint >= m_latin.size()) {
         const auto known = m_other.find(codePoint);
         if (known != m_other.end())

@@ -26,7 +26,13 @@ public:
     QString familyName() const { return m_raw.familyName(); }
 
     // The glyph of a character; 0 when the face has none.
-    std::uint16_t glyph(char32_t codePoint) const;
+    std::uint16_t glyph(char32_t codePoint) const
+    {
+        // Asked for every character of a job: the common ones are answered here.
+        if (codePoint < m_latin.size() && m_latin[codePoint] >= 0)
+            return static_cast<std::uint16_t>(m_latin[codePoint]);
+        return lookUpGlyph(codePoint);
+    }
     // Advance width of a glyph, in units of the font size.
     double advance(std::uint16_t glyph) const { return m_font.advance(glyph) * m_scale; }
     // Metrics in units of the font size.
@@ -36,6 +42,7 @@ public:
 
 private:
     FontFace(const QRawFont& raw, TrueTypeFont font);
+    std::uint16_t lookUpGlyph(char32_t codePoint) const;
 
     QRawFont m_raw;
     TrueTypeFont m_font;

@@ -252,17 +252,21 @@ void PageLayout::addParagraph(const RtfParagraph& paragraph, int defaultTab)
                 item.kind = Item::PageBreak;
                 break;
             default: {
-                item.kind = item.character == ' ' || item.character == 0xA0 ? Item::Space : Item::Glyph;
+                // Decided on locals: testing the item's fields just stored stalls the loop,
+                // which runs for every character of the job.
+                const bool blank = item.character == ' ' || item.character == 0xA0;
+                item.kind = blank ? Item::Space : Item::Glyph;
                 const Style* used = &style;
-                item.glyph = style.face->glyph(item.character);
+                std::uint16_t glyph = style.face->glyph(item.character);
                 // No character silently disappears: another face draws what this one lacks.
-                if (item.glyph == 0 && item.kind == Item::Glyph) {
+                if (glyph == 0 && !blank) {
                     if (const Style* fallback = fallbackOf(style, item.character)) {
                         used = fallback;
-                        item.glyph = fallback->face->glyph(item.character);
+                        glyph = fallback->face->glyph(item.character);
                     }
                 }
-                item.width = used->face->advance(item.glyph) * used->size * used->scaleX;
+                item.glyph = glyph;
+                item.width = used->face->advance(glyph) * used->size * used->scaleX;
                 if (IsDrawnBoxCharacter(item.character)) {
                     item.box = true;
                     used = &boxStyleOf(*used);
@@ -344,9 +348,14 @@ void PageLayout::placeLine(const Line& line, const RtfParagraphFormat& format, c
     const std::vector<Item>& items = m_items;
     double ascent = 0;
     double descent = 0;
+    // Lines mostly hold long runs of one style: each is looked at once.
+    std::uint32_t measured = static_cast<std::uint32_t>(-1);
     for (std::size_t i = line.begin; i < line.end; ++i) {
-        ascent = std::max(ascent, m_styles[items[i].style]->ascent);
-        descent = std::max(descent, m_styles[items[i].style]->descent);
+        if (items[i].style == measured)
+            continue;
+        measured = items[i].style;
+        ascent = std::max(ascent, m_styles[measured]->ascent);
+        descent = std::max(descent, m_styles[measured]->descent);
     }
     if (line.begin == line.end) {
         const Style& style = line.begin < items.size() ? *m_styles[items[line.begin].style] : markStyle;

@@ -312,6 +312,15 @@ std::string PclLanguage::line(std::string_view text)
         if (c > 0x20) {
             m_seenText = true;
             m_writer.sync(out, m_state);
+            // Runs of ASCII go in one piece, up to a command or a marker.
+            if (c < 0x7F) {
+                std::size_t end = pos;
+                while (end < text.size() && text[end] >= 0x20 && text[end] < 0x7F && text[end] != '<')
+                    ++end;
+                out.append(text.substr(pos - 1, end - pos + 1));
+                pos = end;
+                continue;
+            }
         }
         AppendCharacter(out, c, m_codePage);
     }
@@ -341,8 +350,18 @@ std::string PlainTextLanguage::line(std::string_view text)
         if ((c < 0x20 && c != '\t') || c == 0x7F)
             continue;
         // Blanks take no state, so that a line of blanks stays blank.
-        if (c > 0x20)
+        if (c > 0x20) {
             m_writer.sync(out, m_state);
+            // Runs of ASCII go in one piece.
+            if (c < 0x7F) {
+                std::size_t end = pos;
+                while (end < text.size() && text[end] >= 0x20 && text[end] < 0x7F)
+                    ++end;
+                out.append(text.substr(pos - 1, end - pos + 1));
+                pos = end;
+                continue;
+            }
+        }
         AppendCharacter(out, c, m_codePage);
     }
     return out;

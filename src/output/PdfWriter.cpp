@@ -3,7 +3,6 @@
 #include "core/JobCancel.h"
 #include "core/JobProgress.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QImage>
 #include <QPainter>
@@ -65,16 +64,6 @@ void AppendColor(std::string& out, std::uint32_t rgb, std::string_view op)
     }
     out += op;
     out += '\n';
-}
-
-std::string Compress(std::string_view data)
-{
-    // qCompress puts the length in front of the zlib stream; PDF wants the stream alone.
-    const QByteArray packed = qCompress(
-        reinterpret_cast<const uchar*>(data.data()), static_cast<qsizetype>(data.size()), CompressionLevel);
-    return packed.size() > 4
-        ? std::string(packed.constData() + 4, static_cast<std::size_t>(packed.size() - 4))
-        : std::string();
 }
 
 // A one-bit picture whose colour 0 is transparent.
@@ -177,6 +166,7 @@ std::string UnicodeMap(const std::map<std::uint16_t, char32_t>& characters)
 
 PdfWriter::PdfWriter(Sink sink, const std::u16string& title)
     : m_sink(std::move(sink))
+    , m_deflater(CompressionLevel)
     , m_objectOffsets(InfoId + 1, 0)
     , m_title(title)
 {
@@ -218,7 +208,11 @@ void PdfWriter::writeStream(int id, std::string_view data, std::string_view extr
 {
     // An empty stream (the contents of an empty page) stays unfiltered: zero bytes are no
     // valid compressed data, and strict readers refuse to draw the page.
-    const std::string packed = data.empty() ? std::string() : Compress(data);
+    std::string& packed = m_packed;
+    if (data.empty())
+        packed.clear();
+    else
+        m_deflater.compress(data, packed);
     beginObject(id);
     std::string dict = "<< /Length ";
     AppendInt(dict, static_cast<long long>(packed.size()));
@@ -238,7 +232,7 @@ PdfWriter::FontUse& PdfWriter::fontUse(const FontFace* face)
         use.id = newObject();
         use.resource = std::to_string(m_fonts.size());
         use.resource.insert(use.resource.begin(), 'F');
-        use.used.assign(65536, false);
+        use.used.assign(65536, 0);
         use.characters.assign(65536, 0);
     }
     return use;
@@ -385,21 +379,30 @@ void PdfWriter::addPage(const LaidOutPage& page)
         content += ' ';
         AppendNumber(content, page.height - text.y);
         content += " Tm (";
+        // At most two bytes a glyph byte; written through a pointer, as this runs for
+        // every glyph of the job.
+        const std::size_t start = content.size();
+        content.resize(start + text.count * 4);
+        char* out = content.data() + start;
         for (std::size_t i = text.first; i < text.first + text.count; ++i) {
             const std::uint16_t glyph = page.glyphs[i];
             if (!use.used[glyph]) {
-                use.used[glyph] = true;
+                use.used[glyph] = 1;
                 use.characters[glyph] = page.characters[i];
             }
             for (const char byte : { static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF) }) {
-                if (byte == '(' || byte == ')' || byte == '\\')
-                    content += '\\';
-                if (byte == '\r')
-                    content += "\\r";
-                else
-                    content += byte;
+                if (byte == '(' || byte == ')' || byte == '\\') {
+                    *out++ = '\\';
+                    *out++ = byte;
+                } else if (byte == '\r') {
+                    *out++ = '\\';
+                    *out++ = 'r';
+                } else {
+                    *out++ = byte;
+                }
             }
         }
+        content.resize(static_cast<std::size_t>(out - content.data()));
         content += ") Tj\n";
     }
     if (!page.texts.empty())

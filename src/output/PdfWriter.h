@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/Deflater.h"
 #include "output/PageLayout.h"
 
 #include <cstdint>
@@ -38,7 +39,7 @@ private:
         int id = 0; // the font dictionary
         std::string resource;
         std::vector<char32_t> characters; // by glyph: the first character shown with it
-        std::vector<bool> used; // by glyph
+        std::vector<std::uint8_t> used; // by glyph: 1 when shown (bytes: tested for every glyph)
     };
 
     int newObject();
@@ -54,6 +55,8 @@ private:
         std::string& content, const std::vector<PlacedRule>& fills, double pageHeight, std::uint32_t& color);
 
     Sink m_sink;
+    Deflater m_deflater;
+    std::string m_packed; // the last stream compressed; its storage serves the next
     std::string m_buffer;
     std::size_t m_offset = 0;
     std::vector<std::size_t> m_objectOffsets; // by object id; index 0 unused

@@ -21,11 +21,9 @@ void AppendUtf8(std::string& text, char32_t cp)
     }
 }
 
-char32_t NextUtf8(std::string_view text, std::size_t& pos)
+char32_t NextUtf8Sequence(std::string_view text, std::size_t& pos)
 {
     const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80)
-        return lead;
     int length = 0;
     char32_t cp = 0;
     char32_t minimum = 0;

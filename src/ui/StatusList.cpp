@@ -89,6 +89,8 @@ void StatusList::showRows(const QList<StatusRow>& rows)
         }
         return;
     }
+    m_items.clear();
+    m_printing.clear();
     clear();
     QList<QTreeWidgetItem*> items;
     for (int i = 0; i < rows.size(); ++i) {
@@ -97,6 +99,7 @@ void StatusList::showRows(const QList<StatusRow>& rows)
         showRow(item, rows[i]);
         items << item;
     }
+    m_items.assign(items.cbegin(), items.cend());
     addTopLevelItems(items);
 }
 
@@ -105,6 +108,10 @@ void StatusList::showRow(QTreeWidgetItem* item, const StatusRow& row)
     item->setText(0, row.file);
     item->setText(1, StateWords(row.state));
     item->setData(0, StateRole, static_cast<int>(row.state));
+    if (row.state == FileState::Printing)
+        m_printing.insert(item);
+    else
+        m_printing.remove(item);
     const bool progress
         = row.state == FileState::Printing && row.note.isEmpty() && row.file == m_progressFile;
     item->setText(2, progress ? m_progressText : row.note);
@@ -119,10 +126,8 @@ bool StatusList::showProgress(const QString& file, const QString& text)
     m_progressFile = file;
     m_progressText = text;
     bool shown = false;
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = topLevelItem(i);
-        if (item->text(0) == file
-            && static_cast<FileState>(item->data(0, StateRole).toInt()) == FileState::Printing) {
+    for (QTreeWidgetItem* item : std::as_const(m_printing)) {
+        if (item->text(0) == file) {
             item->setText(2, text);
             shown = true;
         }
@@ -161,17 +166,9 @@ QMenu* StatusList::rowMenu(const QPoint& pos)
 
 void StatusList::showRowStatus(int row, const StatusRow& status)
 {
-    // Unsorted, the row is in its own place; sorted, it is looked for.
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (!item || item->data(0, RowIndexRole).toInt() != row) {
-        item = nullptr;
-        for (int i = 0; i < topLevelItemCount() && !item; ++i) {
-            if (topLevelItem(i)->data(0, RowIndexRole).toInt() == row)
-                item = topLevelItem(i);
-        }
-    }
-    if (item)
-        showRow(item, status);
+    // A sort moves the items, but each keeps its row.
+    if (row >= 0 && static_cast<std::size_t>(row) < m_items.size())
+        showRow(m_items[static_cast<std::size_t>(row)], status);
 }
 
 void StatusList::mouseDoubleClickEvent(QMouseEvent* event)

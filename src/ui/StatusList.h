@@ -2,9 +2,11 @@
 
 #include "engine/StatusRows.h"
 
+#include <QSet>
 #include <QTreeWidget>
 
 #include <functional>
+#include <vector>
 
 class QMenu;
 
@@ -48,6 +50,10 @@ private:
     void sortByColumn(int column);
     void showRow(QTreeWidgetItem* item, const StatusRow& row);
 
+    // The items by row of the slot's list, wherever a sort put them, and the items of rows
+    // that print: a job's updates find their row without a search through a long list.
+    std::vector<QTreeWidgetItem*> m_items;
+    QSet<QTreeWidgetItem*> m_printing;
     // The latest progress, by file, shown while that file's row says it prints.
     QString m_progressFile;
     QString m_progressText;

@@ -83,6 +83,24 @@ TEST(PclLanguage, SequencesAndTheirEffect)
         Options(Emulation::Pcl));
 }
 
+// Text goes into the page in runs; what ends a run (a command, a marker, a control byte, a
+// byte of another code page) must neither be lost nor swallow its neighbours.
+TEST(PclLanguage, TextAroundCommandsMarkersAndControlBytes)
+{
+    ExpectTexts(
+        {
+            { "a<b <$RTF>b c\x7f d", "a<b <$RTF>b c\x7f d" },
+            { "AB\x07\x1b(s3BCD\x1b(s0B E", "AB<$RTF>b CD<$RTF>b0  E" },
+            { "A \x1b(s3B  B", "A <$RTF>b   B" },
+            { "x\x9ay\x1b(10U\x9az", "x\x9ay<$RTF>u220?z" },
+        },
+        Options(Emulation::Pcl));
+    ExpectTexts({ { "A<B\x7f\x1b(s3BC\x01"
+                    "D",
+                    "A<BCD" } },
+        Options(Emulation::Text));
+}
+
 TEST(PclLanguage, JobSettingsComeFromBeforeTheFirstText)
 {
     const TTextLines lines = Read("\x1b"

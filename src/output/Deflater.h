@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Compresses one stream after another into zlib format (as PDF's FlateDecode reads it), at
+// one fast level. Where zlib is used directly, one compressor serves every stream, so that
+// a document of a thousand pages does not set up (and clear) a thousand of them.
+class Deflater
+{
+public:
+    explicit Deflater(int level);
+    ~Deflater();
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // Replaces out by the compressed data.
+    void compress(std::string_view data, std::string& out);
+
+private:
+    struct Stream;
+    std::unique_ptr<Stream> m_stream;
+    int m_level;
+};
