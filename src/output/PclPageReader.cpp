@@ -78,6 +78,7 @@ PclPageReader::PclPageReader(const Options& options, Measure measure, PageSink s
     : m_options(Limited(options))
     , m_measure(std::move(measure))
     , m_marks(m_options.width, m_options.height, std::move(sink))
+    , m_plotter(m_marks)
     , m_codePage(options.codePage)
 {
     reset();
@@ -125,6 +126,9 @@ void PclPageReader::reset()
     resetMargins();
     m_cursor = { m_leftMargin, m_topMargin + 0.75 * m_vmi };
     m_pastMargin = false;
+    m_frameWidth = m_frameHeight = 0;
+    m_frameAnchor.reset();
+    m_plotter.reset();
 }
 
 void PclPageReader::resetMargins()
@@ -141,6 +145,8 @@ void PclPageReader::add(std::string_view bytes)
 void PclPageReader::finish()
 {
     process({}, true);
+    if (m_hpgl)
+        leaveHpgl(0);
     if (m_rasterActive)
         endRaster();
     if (m_marks.marked() || m_marks.pagesDone() == 0)
@@ -247,10 +253,13 @@ void PclPageReader::process(std::string_view in, bool final)
 
 std::size_t PclPageReader::processText(std::string_view in, std::size_t pos)
 {
+    if (m_hpgl) {
+        const std::size_t end = std::min(in.find(Esc, pos), in.size());
+        m_plotter.add(in.substr(pos, end - pos));
+        return end;
+    }
     while (pos < in.size() && in[pos] != Esc) {
         const auto c = static_cast<unsigned char>(in[pos++]);
-        if (m_hpgl)
-            continue;
         m_lineStart = c == '\n';
         switch (c) {
         case '\r':
@@ -445,13 +454,13 @@ void PclPageReader::act(const PclSequence& sequence)
     if (p == '%' && !sequence.parts.empty()) {
         const int value = Whole(PclValue(sequence.parts.back().value));
         const char letter = sequence.parts.back().letter;
-        if (letter == 'B') {
-            m_hpgl = true;
-            note("HP-GL/2-tekeningen zijn weggelaten");
-        } else if (letter == 'A') {
-            m_hpgl = false;
+        if (letter == 'B' && !m_hpgl) {
+            enterHpgl(value);
+        } else if (letter == 'A' && m_hpgl) {
+            leaveHpgl(value);
         } else if (letter == 'X' && value == -12345) {
-            m_hpgl = false;
+            if (m_hpgl)
+                leaveHpgl(0);
             m_lineStart = true; // PJL may follow
         }
         return;
@@ -460,7 +469,8 @@ void PclPageReader::act(const PclSequence& sequence)
         return;
     if (p == 0) {
         if (sequence.command == 'E') {
-            m_hpgl = false;
+            if (m_hpgl)
+                leaveHpgl(0);
             if (m_rasterActive)
                 endRaster();
             if (m_marks.marked())
@@ -537,6 +547,13 @@ void PclPageReader::act(const PclSequence& sequence)
                         selected = selected == m_fontId ? -1 : selected;
                 }
                 fontChanged();
+            } else if (g == 'c' && l == 'X') {
+                m_frameWidth = Limited(v, 0, 1e6) / 10;
+            } else if (g == 'c' && l == 'Y') {
+                m_frameHeight = Limited(v, 0, 1e6) / 10;
+            } else if (g == 'c' && l == 'T') {
+                if (Whole(v) == 0)
+                    m_frameAnchor = m_cursor;
             } else if (g == 'c') {
                 actArea(l, v);
             }
@@ -565,6 +582,40 @@ void PclPageReader::act(const PclSequence& sequence)
             m_owed = static_cast<std::size_t>(std::max(0, Whole(v)));
             return;
         }
+    }
+}
+
+HpglPlotter::Frame PclPageReader::pictureFrame() const
+{
+    // By default the logical page's width, from the top margin down to the text's end.
+    HpglPlotter::Frame frame;
+    const Cursor anchor = m_frameAnchor.value_or(Cursor { 0, m_topMargin });
+    frame.x = logicalLeft() + anchor.x;
+    frame.y = anchor.y;
+    frame.width = m_frameWidth > 0 ? m_frameWidth : logicalWidth();
+    frame.height = m_frameHeight > 0 ? m_frameHeight : std::max(0.0, m_options.height - 36 - m_topMargin);
+    return frame;
+}
+
+void PclPageReader::enterHpgl(int how)
+{
+    // 1: the pen starts at the cursor; else where HP-GL/2 left it.
+    std::optional<PositionedPoint> pen;
+    if (how == 1)
+        pen = PositionedPoint { logicalLeft() + m_cursor.x, m_cursor.y };
+    m_plotter.enter(pictureFrame(), pen, m_codePage);
+    m_hpgl = true;
+}
+
+void PclPageReader::leaveHpgl(int how)
+{
+    const PositionedPoint pen = m_plotter.leave();
+    m_hpgl = false;
+    // 1: the cursor goes to where the pen stands; else it stays where PCL left it.
+    if (how == 1) {
+        m_cursor.x = Limited(pen.x - logicalLeft(), 0, logicalWidth());
+        m_cursor.y = Limited(pen.y, 0, m_options.height);
+        m_pastMargin = m_cursor.x > m_rightMargin + Epsilon;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/HpglPlotter.h"
 #include "output/PageMarks.h"
 #include "output/PclPatterns.h"
 #include "output/PclSoftFonts.h"
@@ -8,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +23,9 @@ struct PclSequence;
 //
 // Positions follow HP's coordinate system: X from the left edge of the logical page (a
 // little inside the sheet), Y from the top margin; a row position is the baseline of that
-// row, three quarters of the line spacing below its top. What the reader cannot draw
-// (soft fonts, HP-GL/2, pictures beyond its limits ...) is left out and named in notes().
+// row, three quarters of the line spacing below its top. HP-GL/2 drawings are drawn in
+// their picture frame. What the reader cannot draw (scalable soft fonts, pictures beyond
+// its limits ...) is left out and named in notes().
 class PclPageReader
 {
 public:
@@ -86,6 +89,9 @@ private:
     void fillWithPattern(const PositionedArea& area); // of the ID ESC*c#G gave
     void actRaster(char group, char letter, double value);
     void actMacro(char letter, double value);
+    void enterHpgl(int how); // ESC%#B
+    void leaveHpgl(int how); // ESC%#A, and the end of HP-GL/2 by a reset or the job's end
+    HpglPlotter::Frame pictureFrame() const;
     void receive(std::string_view data); // the bytes a "W" command announced
     void reset();
     void resetMargins();
@@ -129,6 +135,7 @@ private:
     bool m_lineStart = true; // PJL lines are read only at the start of a line
     bool m_pjlLine = false; // inside one
     bool m_hpgl = false; // inside HP-GL/2, until it returns to PCL
+    HpglPlotter m_plotter;
 
     // Job and page state, as ESC E leaves it.
     int m_codePage;
@@ -148,6 +155,12 @@ private:
     bool m_pastMargin = false; // placed right of the right margin: text runs on to the page's edge
     std::vector<Cursor> m_pushed;
     double m_lastAdvance = 7.2; // for a backspace
+
+    // The picture frame of HP-GL/2: its size (0: the default) and its top left corner on the
+    // logical page (none: the left edge at the top margin).
+    double m_frameWidth = 0;
+    double m_frameHeight = 0;
+    std::optional<Cursor> m_frameAnchor;
 
     // Rectangular area fill.
     double m_areaWidth = 0;

@@ -307,7 +307,7 @@ TEST(PclPageReader, JobControlAndWhatCannotBeDrawnLeaveNoText)
     ASSERT_EQ(read.pages.size(), 1u);
     ASSERT_EQ(read.pages[0].texts.size(), 1u);
     EXPECT_EQ(Text(read.pages[0].texts[0]), "Text");
-    EXPECT_EQ(read.notes.size(), 2u) << "soft font and HP-GL/2";
+    EXPECT_EQ(read.notes.size(), 1u) << "the soft font";
 }
 
 TEST(PclPageReader, DownloadedBitmapFontsPrintTheirCharacters)
