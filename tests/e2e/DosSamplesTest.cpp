@@ -7,6 +7,7 @@
 #include "support/EscpInvoice.h"
 #include "support/JobValues.h"
 #include "support/PclFormOverlay.h"
+#include "support/PclHpglChart.h"
 #include "support/PclInvoice.h"
 #include "support/PdfTools.h"
 #include "support/TestServices.h"
@@ -297,6 +298,79 @@ TEST(DosSamples, PclFormOverlayDrawsItsFormOnEveryPageUnderTheData)
         EXPECT_LT(ink, form.bandInk * 1.6) << page;
         EXPECT_GT(ink, form.bandInk * 0.6) << page;
     }
+}
+
+namespace {
+
+// The darkest pixel within a point of where a page rendered at 2 pixels to the point has
+// the point (in points).
+int DarkestNear(const QImage& page, QPointF point)
+{
+    int darkest = 255;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            darkest = std::min(
+                darkest, qGray(page.pixel(qRound(2 * point.x()) + dx, qRound(2 * point.y()) + dy)));
+    return darkest;
+}
+
+} // namespace
+
+TEST(DosSamples, PclPageWithAnHpglDrawingShowsItsLinesAndKeepsItsLabelsAsText)
+{
+    const PclHpglChart::Chart chart = PclHpglChart::Make();
+    ASSERT_TRUE(IsGeneratedSample(QStringLiteral("SPPCL03.TXT"), chart.bytes));
+
+    TestServices t;
+    QString notes;
+    QString pdf;
+    {
+        const JobNotes gathered;
+        pdf = SamplePdf(t, QStringLiteral("SPPCL03.TXT"), { QStringLiteral("A4"), QStringLiteral("Staand") });
+        notes = gathered.joined();
+    }
+    EXPECT_TRUE(notes.isEmpty()) << notes.toStdString();
+    EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    // The labels are words of the page, where the pen stood, like the PCL text around them.
+    for (const PclInvoice::Placed& placed : chart.words) {
+        const QRectF box = PdfTools::word(pdf, 1, placed.word);
+        ASSERT_FALSE(box.isNull()) << placed.word.toStdString() << "\n" << PdfTools::text(pdf).toStdString();
+        EXPECT_NEAR(box.left(), placed.x, HalfMillimetre) << placed.word.toStdString();
+        EXPECT_LT(box.top(), placed.y) << placed.word.toStdString();
+        EXPECT_GE(box.bottom(), placed.y) << placed.word.toStdString();
+        EXPECT_LT(box.bottom(), placed.y + 0.3 * box.height()) << placed.word.toStdString();
+    }
+
+    const QImage page = PdfTools::render(pdf, 1, 144);
+    ASSERT_FALSE(page.isNull());
+    // Every line is drawn all along: the frame, the axes and the chart's polyline.
+    for (const PclHpglChart::Line& line : chart.lines)
+        for (const double share : { 0.1, 0.3, 0.5, 0.7, 0.9 }) {
+            const QPointF point = line.from + share * (line.to - line.from);
+            EXPECT_LT(DarkestNear(page, point), 100) << point.x() << " " << point.y();
+        }
+    // Between the lines the paper stays white: inside the chart's frame, away from its
+    // contents, and outside it.
+    for (const QPointF& paper : { QPointF(chart.lines[0].from + QPointF(12, -12)), chart.circleCentre,
+             QPointF(chart.lines[0].from + QPointF(-12, 12)) })
+        EXPECT_GT(DarkestNear(page, paper), 200) << paper.x() << " " << paper.y();
+    // The circle is round.
+    for (int degrees = 0; degrees < 360; degrees += 30) {
+        const double angle = qDegreesToRadians(static_cast<double>(degrees));
+        const QPointF point
+            = chart.circleCentre + chart.circleRadius * QPointF(std::cos(angle), std::sin(angle));
+        EXPECT_LT(DarkestNear(page, point), 100) << degrees;
+    }
+    // The legend is a 30 % shade.
+    PclInvoice::Area legend = chart.legend;
+    legend.x += 2;
+    legend.y += 2;
+    legend.width -= 4;
+    legend.height -= 4;
+    const std::vector<int> greys = GreysIn(page, legend);
+    ASSERT_FALSE(greys.empty());
+    const double mean = std::accumulate(greys.begin(), greys.end(), 0.0) / static_cast<double>(greys.size());
+    EXPECT_NEAR(mean, 255 * (100 - chart.legendLevel) / 100.0, 12);
 }
 
 TEST(DosSamples, PclJobThatCannotBeDrawnWhollySaysWhatWasLeftOut)
