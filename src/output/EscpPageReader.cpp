@@ -329,7 +329,7 @@ std::size_t EscpPageReader::escape(std::string_view in, std::size_t pos, bool fi
     case 'X': // ESC X m nL nH: proportional for m 1, a pitch of 360/m to the inch from m 5 up;
               // the size in half points
         if (n(0) == 1)
-            m_proportional = true;
+            m_proportional = m_placing = true;
         else if (n(0) >= 5) {
             m_pitch = 360.0 / n(0);
             m_proportional = false;
@@ -371,6 +371,7 @@ void EscpPageReader::setting(unsigned char code, unsigned char v)
     case '!':
         m_pitch = (v & 1) ? 12 : 10;
         m_proportional = (v & 2) != 0;
+        m_placing = m_placing || m_proportional;
         m_condensed = (v & 4) != 0;
         m_bold = (v & 8) != 0 || (v & 16) != 0;
         m_doubleWidth = (v & 32) != 0;
@@ -411,13 +412,17 @@ void EscpPageReader::setting(unsigned char code, unsigned char v)
         m_extraSpace = v * Inch / 180;
         break;
     case 'w':
+        // The line layout has neither double height nor proportional spacing: a job that
+        // uses them is drawn as the printer draws it.
         m_doubleHeight = On(v);
+        m_placing = m_placing || m_doubleHeight;
         break;
     case 'S':
         m_script = On(v) ? -1 : 1;
         break;
     case 'p':
         m_proportional = On(v);
+        m_placing = m_placing || m_proportional;
         break;
     case 'k':
         m_sansSerif = v == 1;

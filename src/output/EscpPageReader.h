@@ -48,7 +48,8 @@ public:
 
     int pagesDone() const { return m_marks.pagesDone(); }
     // Whether the job moved the head to places of its own or printed graphics: positions,
-    // bit images, raster graphics or barcodes.
+    // bit images, raster graphics or barcodes; or used double height or proportional
+    // spacing, which only the printer's way of drawing has.
     bool placesMarks() const { return m_placing; }
     // What was left out, in words, each once.
     std::vector<std::string> notes() const { return m_marks.notes(); }

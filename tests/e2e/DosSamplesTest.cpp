@@ -489,6 +489,28 @@ TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPut
     EXPECT_NEAR(PdfTools::word(pdf, 1, QStringLiteral("Vast")).left(), 9 + 288, HalfMillimetre);
 }
 
+TEST(DosSamples, EscpDoubleHeightWithoutAnyPositionPrintsTwiceAsHigh)
+{
+    // No position, no graphics: double height alone takes the job to the printer's way
+    // of drawing.
+    const QByteArray job("Kop\x1bw\x01Hoog\x1bw\x00\r\nregel\r\n\f", 23);
+    TestServices t;
+    SpoolerSlot& slot = *t.settings.slot(2);
+    slot.setOutputMode(OutputMode::Pdf);
+    slot.setPdfFolder(t.dir.path());
+    slot.setFontName(QStringLiteral("Courier New"));
+    slot.setEmulation(QStringLiteral("ESCP"));
+    Services services = t.services();
+    const QString spool = t.dir.write(QStringLiteral("SPKOP.PRN"), job);
+    ASSERT_TRUE(PrintFormatted(services, QString(), spool, 2, true));
+    const QString pdf = PdfFileName(services, spool, 2);
+    const QRectF normal = PdfTools::word(pdf, 1, QStringLiteral("Kop"));
+    const QRectF high = PdfTools::word(pdf, 1, QStringLiteral("Hoog"));
+    ASSERT_FALSE(normal.isNull() || high.isNull()) << PdfTools::text(pdf).toStdString();
+    EXPECT_NEAR(high.height() / normal.height(), 2, 0.1);
+    EXPECT_NEAR(high.left(), normal.left() + 3 * 7.2, HalfMillimetre);
+}
+
 TEST(DosSamples, EscpBarcodeSheetScansAsItsDataWithSearchableLines)
 {
     const EscpBarcodeSheet::Sheet sheet = EscpBarcodeSheet::Make();

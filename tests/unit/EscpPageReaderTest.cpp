@@ -138,6 +138,22 @@ TEST(EscpPageReader, ColumnsPlacedByPositionStaySeparateRunsInTheirStyle)
     EXPECT_TRUE(read.placed);
 }
 
+TEST(EscpPageReader, DoubleHeightOrProportionalTextAloneIsDrawnAsThePrinterDrawsIt)
+{
+    // The line layout knows neither: a job that turns either on takes the positioned path,
+    // one that only turns them off keeps its lines.
+    const std::pair<std::string, bool> jobs[] = {
+        { "Kop\x1bw\x01Hoog\x1bw\x00\r\nregel\r\n"s, true },
+        { "\x1bw1Hoog"s, true },
+        { "\x1bp\x01Proportioneel\x1bp\x00"s, true },
+        { "\x1b!\x02Proportioneel"s, true },
+        { "\x1bX\x01\x15\x00Proportioneel"s, true },
+        { "\x1bw\x00\x1bp0\x1b!\x09\x1bX\x00\x14\x00gewone regel\r\n"s, false },
+    };
+    for (const auto& [job, placed] : jobs)
+        EXPECT_EQ(ReadEscp(job, 2).placed, placed) << job;
+}
+
 TEST(EscpPageReader, PagesEndAtFormFeedsTheJobsPageLengthAndTheSheet)
 {
     std::string lines;
