@@ -113,7 +113,7 @@ void EscpPageReader::reset()
     m_codePage = m_options.codePage;
     m_pitch = 10;
     m_condensed = m_doubleWidth = m_lineDoubleWidth = m_bold = m_italic = m_underline = false;
-    m_doubleHeight = m_proportional = m_sansSerif = false;
+    m_doubleHeight = m_firstLineSingle = m_proportional = m_sansSerif = false;
     m_script = 0;
     m_points = 10.5;
     m_extraSpace = 0;
@@ -416,6 +416,7 @@ void EscpPageReader::setting(unsigned char code, unsigned char v)
         // uses them is drawn as the printer draws it.
         m_doubleHeight = On(v);
         m_placing = m_placing || m_doubleHeight;
+        m_firstLineSingle = m_firstLineSingle || (m_doubleHeight && m_y < 1e-6);
         break;
     case 'S':
         m_script = On(v) ? -1 : 1;
@@ -559,7 +560,7 @@ PositionedFont EscpPageReader::font() const
     font.size = m_proportional ? m_points : 120 / m_pitch;
     font.bold = m_bold;
     font.italic = m_italic;
-    if (m_doubleHeight) {
+    if (doubled()) {
         font.size *= 2;
         if (m_proportional)
             font.narrow = 0.5;
@@ -589,9 +590,9 @@ void EscpPageReader::print(char32_t character)
     // Double height grows from the baseline; super- and subscript take the upper or the
     // lower two thirds of the cell.
     double baseline = Baseline;
-    if (!m_doubleHeight && m_script > 0)
+    if (!doubled() && m_script > 0)
         baseline = Baseline * ScriptScale;
-    else if (!m_doubleHeight && m_script < 0)
+    else if (!doubled() && m_script < 0)
         baseline = Cell - (Cell - Baseline) * ScriptScale;
     const double x = m_options.left + m_x;
     const double y = m_options.top + m_y + baseline;
@@ -625,6 +626,7 @@ void EscpPageReader::lineFeed(double distance)
     if (m_lineDoubleWidth)
         m_lineDoubleWidth = false;
     m_y += distance;
+    m_firstLineSingle = m_firstLineSingle && m_y < 1e-6;
     if (m_y + Baseline > pageBottom() + 1e-6)
         formFeed();
 }
@@ -632,6 +634,7 @@ void EscpPageReader::lineFeed(double distance)
 void EscpPageReader::formFeed()
 {
     m_lineDoubleWidth = false;
+    m_firstLineSingle = false;
     m_marks.eject();
     m_y = 0;
 }
@@ -694,8 +697,10 @@ void EscpPageReader::moveDown(double y)
     // below the bottom starts the next page at its top.
     if (y < 0 || y < m_y - 179 * Inch / 360 - 1e-6)
         return;
-    if (y + Baseline > pageBottom() + 1e-6)
+    if (y + Baseline > pageBottom() + 1e-6) {
         formFeed();
-    else
+    } else {
         m_y = y;
+        m_firstLineSingle = m_firstLineSingle && m_y < 1e-6;
+    }
 }

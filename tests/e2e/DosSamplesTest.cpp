@@ -440,11 +440,11 @@ TEST(DosSamples, EscpInvoicePlacedByPositionsComesOutWhereTheJobPutItWithItsLogo
 
 TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPutsThem)
 {
-    // Words an inch apart on the first line (baseline 32 points from the top): normal,
-    // double height, superscript, subscript; then proportional text and a fixed-pitch
-    // word placed behind it.
+    // Words an inch apart on the second line (baseline 44 points from the top; the first
+    // line is never doubled): normal, double height, superscript, subscript; then
+    // proportional text and a fixed-pitch word placed behind it.
     const auto bytes = [](const auto& literal) { return QByteArray(literal, sizeof literal - 1); };
-    const QByteArray job = bytes("\x1b@Normaal\x1b$\x3c\x00\x1bw\x01Hoog\x1bw\x00"
+    const QByteArray job = bytes("\x1b@\r\nNormaal\x1b$\x3c\x00\x1bw\x01Hoog\x1bw\x00"
                                  "\x1b$\x78\x00\x1bS\x00"
                                  "Boven\x1bT\x1b$\xb4\x00\x1bS\x01Onder\x1bT\r\n\r\n"
                                  "\x1bp\x01iiiiiiii MMMMMMMM\x1bp\x00\x1b$\xf0\x00Vast\f");
@@ -460,7 +460,7 @@ TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPut
     const QString pdf = PdfFileName(services, spool, 2);
     const QRectF normal = PdfTools::word(pdf, 1, QStringLiteral("Normaal"));
     ASSERT_FALSE(normal.isNull()) << PdfTools::text(pdf).toStdString();
-    constexpr double Baseline = 32;
+    constexpr double Baseline = 44;
     // Each word's reach above and below its baseline against the normal word's: the
     // boxes come from one face, so they scale with the size.
     const auto expectSized = [&](const QString& word, double x, double baseline, double scale) {
@@ -477,8 +477,8 @@ TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPut
     EXPECT_NEAR(PdfTools::word(pdf, 1, QStringLiteral("Hoog")).width(), 4 * 7.2, HalfMillimetre);
     // Super- and subscript: two thirds of the cell of 24/180 inch, at its top or bottom,
     // each character two thirds as wide at the start of its column.
-    expectSized(QStringLiteral("Boven"), 9 + 144, 24 + 8 * 2.0 / 3, 2.0 / 3);
-    expectSized(QStringLiteral("Onder"), 9 + 216, 24 + 9.6 - 1.6 * 2.0 / 3, 2.0 / 3);
+    expectSized(QStringLiteral("Boven"), 9 + 144, 36 + 8 * 2.0 / 3, 2.0 / 3);
+    expectSized(QStringLiteral("Onder"), 9 + 216, 36 + 9.6 - 1.6 * 2.0 / 3, 2.0 / 3);
     EXPECT_NEAR(PdfTools::word(pdf, 1, QStringLiteral("Onder")).width(), 4 * 7.2 + 4.8, HalfMillimetre);
     // Proportional characters take their own widths; the head goes on from there.
     const QRectF thin = PdfTools::word(pdf, 1, QStringLiteral("iiiiiiii"));
@@ -493,7 +493,7 @@ TEST(DosSamples, EscpDoubleHeightWithoutAnyPositionPrintsTwiceAsHigh)
 {
     // No position, no graphics: double height alone takes the job to the printer's way
     // of drawing.
-    const QByteArray job("Kop\x1bw\x01Hoog\x1bw\x00\r\nregel\r\n\f", 23);
+    const QByteArray job("Kop\r\n\x1bw\x01Hoog\x1bw\x00\r\nregel\r\n\f", 25);
     TestServices t;
     SpoolerSlot& slot = *t.settings.slot(2);
     slot.setOutputMode(OutputMode::Pdf);
@@ -508,7 +508,7 @@ TEST(DosSamples, EscpDoubleHeightWithoutAnyPositionPrintsTwiceAsHigh)
     const QRectF high = PdfTools::word(pdf, 1, QStringLiteral("Hoog"));
     ASSERT_FALSE(normal.isNull() || high.isNull()) << PdfTools::text(pdf).toStdString();
     EXPECT_NEAR(high.height() / normal.height(), 2, 0.1);
-    EXPECT_NEAR(high.left(), normal.left() + 3 * 7.2, HalfMillimetre);
+    EXPECT_NEAR(high.left(), normal.left(), HalfMillimetre);
 }
 
 TEST(DosSamples, EscpBarcodeSheetScansAsItsDataWithSearchableLines)
