@@ -6,6 +6,7 @@
 #include "output/PclSequence.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -59,6 +60,10 @@ int ShadeLevel(int percent)
         return 90;
     return 100;
 }
+
+// The share of black of HP's cross-hatch patterns, lines one dot wide eight to sixteen dots
+// apart, as a grey for text drawn in them.
+constexpr int HatchInk = 15;
 
 bool IsResolution(int dpi)
 {
@@ -116,6 +121,8 @@ void PclPageReader::reset()
     m_areaWidth = m_areaHeight = 0;
     m_patternId = 0;
     m_patternType = 0;
+    m_textInk = 100;
+    m_textInkGrey = false;
     m_patterns.control(1, 0);
     m_patternOrigin = { logicalLeft(), 0 };
     m_resolution = 75;
@@ -312,6 +319,7 @@ PositionedFont PclPageReader::positionedFont() const
     // A fixed-pitch face is scaled to its pitch: 10 characters to the inch is 12 points.
     out.size = font.proportional ? font.height : 120 / font.pitch;
     out.bold = font.weight > 0;
+    out.ink = m_textInk;
     out.italic = (font.style & 3) == 1;
     return out;
 }
@@ -392,6 +400,8 @@ void PclPageReader::print(char32_t character)
     m_cursor.x += advance;
     if (character == U' ' && !m_underline)
         return;
+    if (std::exchange(m_textInkGrey, false))
+        note("tekst in een arcering of een eigen vulpatroon is grijs afgedrukt");
     m_marks.addCharacter(logicalLeft() + start, m_cursor.y, font, advance, m_underline, character);
 }
 
@@ -524,7 +534,7 @@ void PclPageReader::act(const PclSequence& sequence)
                 actPosition(p == '*' ? 'p' : g, l, part.value, v);
         } else if (p == '*' && (g == 'c' || g == 'v')) {
             if (g == 'v' && l == 'T')
-                m_patternType = Whole(v);
+                selectPattern(Whole(v));
             else if (g == 'c' && l == 'W') {
                 m_owed = static_cast<std::size_t>(std::max(0, Whole(v)));
                 m_received.clear();
@@ -616,6 +626,36 @@ void PclPageReader::leaveHpgl(int how)
         m_cursor.x = Limited(pen.x - logicalLeft(), 0, logicalWidth());
         m_cursor.y = Limited(pen.y, 0, m_options.height);
         m_pastMargin = m_cursor.x > m_rightMargin + Epsilon;
+    }
+}
+
+void PclPageReader::selectPattern(int type)
+{
+    m_patternType = type;
+    m_textInkGrey = false;
+    // Text is drawn in the pattern's share of black: a shade as its grey; cross-hatching
+    // and the job's own patterns as the grey of their dots, for their lines cannot be
+    // drawn inside the characters.
+    if (type == 0) {
+        m_textInk = 100;
+    } else if (type == 1) {
+        m_textInk = 0;
+    } else if (type == 2) {
+        m_textInk = ShadeLevel(m_patternId);
+    } else if (type == 3 && m_patternId >= 1 && m_patternId <= 6) {
+        m_textInk = HatchInk;
+        m_textInkGrey = true;
+    } else if (const PclPattern* pattern = m_patterns.pattern(m_patternId); type == 4 && pattern) {
+        // The first rows tell the share well enough, and keep the count short.
+        const auto rowBytes = static_cast<std::size_t>(pattern->width + 7) / 8;
+        const std::size_t rows = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, pattern->height)),
+            std::max<std::size_t>(1, 4096 / std::max<std::size_t>(1, rowBytes)));
+        std::size_t set = 0;
+        for (const char byte : std::string_view(pattern->bits).substr(0, rows * rowBytes))
+            set += static_cast<std::size_t>(std::popcount(static_cast<unsigned char>(byte)));
+        const double dots = static_cast<double>(pattern->width) * static_cast<double>(rows);
+        m_textInk = dots > 0 ? static_cast<int>(std::lround(100 * static_cast<double>(set) / dots)) : 100;
+        m_textInkGrey = true;
     }
 }
 

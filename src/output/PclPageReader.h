@@ -87,6 +87,7 @@ private:
     void actPage(char letter, double value);
     void actArea(char letter, double value);
     void fillWithPattern(const PositionedArea& area); // of the ID ESC*c#G gave
+    void selectPattern(int type); // ESC*v#T: the current pattern, for text and areas
     void actRaster(char group, char letter, double value);
     void actMacro(char letter, double value);
     void enterHpgl(int how); // ESC%#B
@@ -167,6 +168,8 @@ private:
     double m_areaHeight = 0;
     int m_patternId = 0;
     int m_patternType = 0; // ESC*v#T: 0 black, 1 white, 2 shade, 3 hatch, 4 the job's own
+    int m_textInk = 100; // percent black of text in the current pattern
+    bool m_textInkGrey = false; // a grey in place of the pattern's lines or dots, not yet noted
     PclPatterns m_patterns;
     Cursor m_patternOrigin; // where tiles of the job's own patterns are laid from, on the sheet
 

@@ -71,6 +71,7 @@ void PositionedLayout::addText(const PositionedText& text, LaidOutPage& out)
         placed.x = text.x + x * cosine;
         placed.y = text.y - x * sine;
         placed.angle = text.angle;
+        placed.color = Grey(text.font.ink);
         placed.face = &f;
         placed.size = size;
         placed.first = out.glyphs.size();
@@ -120,6 +121,7 @@ void PositionedLayout::addText(const PositionedText& text, LaidOutPage& out)
         rule.x = text.x;
         rule.y = text.y - metrics.underlinePosition * unit - rule.thickness / 2;
         rule.width = x;
+        rule.color = Grey(text.font.ink);
         out.rules.push_back(rule);
     }
 }

@@ -22,6 +22,9 @@ struct PositionedFont
     // proportional one this many times its own width (2/3 for super- and subscript in
     // fixed pitch, 1/2 for double height in proportional spacing).
     double narrow = 1;
+    // Percent black the characters are drawn in: 100 black, 0 white (a printer's current
+    // pattern or shade).
+    int ink = 100;
 
     bool operator==(const PositionedFont&) const = default;
 };
