@@ -296,9 +296,13 @@ void HpglPlotter::add(std::string_view bytes)
         case Mode::SymbolMode:
             m_mode = c == ';' ? Mode::Mnemonic : Mode::Parameters;
             break;
-        case Mode::Skip:
-            if (c == ';')
+        case Mode::Encoded:
+            if (c == ';') {
+                m_penDown = m_encoded.penDownBefore;
                 m_mode = Mode::Mnemonic;
+            } else {
+                encoded(static_cast<unsigned char>(c));
+            }
             break;
         }
         if (m_mode == Mode::Mnemonic && m_mnemonic.size() == 2)
@@ -324,8 +328,9 @@ void HpglPlotter::begin()
         m_marks.note("symbolen op de punten van HP-GL/2-lijnen zijn weggelaten");
         m_mode = Mode::SymbolMode;
     } else if (m == "PE") {
-        m_marks.note("gecodeerde HP-GL/2-lijnen (PE) zijn weggelaten");
-        m_mode = Mode::Skip;
+        m_encoded = {};
+        m_encoded.penDownBefore = m_penDown;
+        m_mode = Mode::Encoded;
     } else if (m == "PU") {
         m_penDown = false;
     } else if (m == "PD") {
@@ -489,6 +494,77 @@ void HpglPlotter::execute()
     } else if (!Harmless(m)) {
         m_marks.note("de HP-GL/2-opdracht " + std::string(m) + " is weggelaten");
     }
+}
+
+void HpglPlotter::encoded(unsigned char c)
+{
+    Encoded& e = m_encoded;
+    if (c == ':' || c == '>') {
+        e.expect = static_cast<char>(c);
+        return;
+    }
+    if (c == '<' || c == '=' || c == '7') {
+        e.penUp = e.penUp || c == '<';
+        e.absolute = e.absolute || c == '=';
+        e.sevenBit = e.sevenBit || c == '7';
+        return;
+    }
+    // Digits that go on, and the last digit of a number.
+    const int low = 63;
+    const int last = e.sevenBit ? 95 : 191;
+    const int top = e.sevenBit ? 126 : 254;
+    int digit = -1;
+    bool end = false;
+    if (c >= low && c < low + (e.sevenBit ? 32 : 64)) {
+        digit = c - low;
+    } else if (c >= last && c <= top) {
+        digit = c - last;
+        end = true;
+    }
+    if (digit < 0)
+        return;
+    if (e.shift < 60)
+        e.digits |= static_cast<unsigned long long>(digit) << e.shift;
+    e.shift += e.sevenBit ? 5 : 6;
+    if (!end)
+        return;
+    // The lowest bit is the sign.
+    const auto magnitude = static_cast<long long>(std::min<unsigned long long>(e.digits >> 1, 1ULL << 40));
+    const long long value = (e.digits & 1) != 0 ? -magnitude : magnitude;
+    e.digits = 0;
+    e.shift = 0;
+    encodedNumber(value);
+}
+
+void HpglPlotter::encodedNumber(long long value)
+{
+    Encoded& e = m_encoded;
+    if (e.expect == ':') {
+        endLine();
+        m_selectedPen = static_cast<int>(std::clamp<long long>(value, 0, 255));
+        e.expect = 0;
+        return;
+    }
+    if (e.expect == '>') {
+        e.fraction = static_cast<int>(std::clamp<long long>(value, 0, 26));
+        e.expect = 0;
+        return;
+    }
+    const double number = std::ldexp(static_cast<double>(value), -e.fraction);
+    if (!e.x) {
+        e.x = number;
+        return;
+    }
+    const Point target = e.absolute ? toPlotter({ *e.x, number })
+                                    : Point { m_pen.x + *e.x * m_scaleX, m_pen.y + number * m_scaleY };
+    if (e.penUp) {
+        endLine();
+        m_pen = target;
+    } else {
+        lineTo(target);
+    }
+    e.x.reset();
+    e.absolute = e.penUp = false;
 }
 
 void HpglPlotter::lineTo(Point plotter)

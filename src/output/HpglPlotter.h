@@ -49,7 +49,7 @@ public:
     static constexpr int MaxHatchLines = 400; // of one filled rectangle
 
 private:
-    enum class Mode { Mnemonic, Parameters, Quoted, Label, Terminator, SymbolMode, Skip };
+    enum class Mode { Mnemonic, Parameters, Quoted, Label, Terminator, SymbolMode, Encoded };
     enum class Scaling { Off, Anisotropic, Isotropic, PointFactor };
     struct Point
     {
@@ -83,6 +83,8 @@ private:
     void arc(Point center, double sweep, double chord, bool alone);
     void rectangle(Point corner, bool fill);
     void label();
+    void encoded(unsigned char c); // a byte of PE's data
+    void encodedNumber(long long value);
 
     PageMarks& m_marks;
     Frame m_frame;
@@ -127,4 +129,18 @@ private:
     int m_labelOrigin = 1; // the pen at the label's start (1-3), middle (4-6) or end (7-9), baseline first
 
     std::vector<PositionedPoint> m_line; // drawn with the pen down, not yet handed over
+
+    // PE: numbers in base 64 (or 32 in 7-bit mode), least significant digit first.
+    struct Encoded
+    {
+        bool sevenBit = false;
+        int fraction = 0; // binary digits after the point
+        char expect = 0; // ':' a pen, '>' the fraction, 0 a coordinate
+        bool absolute = false; // the next pair
+        bool penUp = false; // the next pair moves without drawing
+        bool penDownBefore = false;
+        unsigned long long digits = 0;
+        int shift = 0;
+        std::optional<double> x;
+    } m_encoded;
 };

@@ -104,6 +104,69 @@ TEST(PclHpgl, LinesLandInThePictureFrameInPlotterUnitsOrTheJobsOwn)
     }
 }
 
+namespace {
+
+// A number as PE writes it: its sign in the lowest bit, then digits of 6 bits (5 in 7-bit
+// mode), least significant first, the last one from a range of its own.
+std::string Encoded(long long value, bool sevenBit = false)
+{
+    unsigned long long n
+        = static_cast<unsigned long long>(value < 0 ? -value : value) * 2 + (value < 0 ? 1 : 0);
+    const int bits = sevenBit ? 5 : 6;
+    std::string out;
+    while (n >= (1ULL << bits)) {
+        out += static_cast<char>(63 + (n & ((1ULL << bits) - 1)));
+        n >>= bits;
+    }
+    out += static_cast<char>((sevenBit ? 95 : 191) + n);
+    return out;
+}
+
+} // namespace
+
+TEST(PclHpgl, EncodedPolylinesDrawLikeTheirPlainInstructions)
+{
+    // Absolute to (1016, 0), up by 1016; a move without drawing, then back to the left.
+    const std::string eightBit = "IN;PA0,0;PE=" + Encoded(1016) + Encoded(0) + Encoded(0) + Encoded(1016)
+        + "<" + Encoded(1016) + Encoded(0) + Encoded(-1016) + Encoded(0) + ";";
+    // 7-bit digits and one binary digit after the point; then the white pen.
+    const std::string sevenBit = "IN;PA0,0;PE7>" + Encoded(1, true) + Encoded(2032, true) + Encoded(0, true)
+        + ":" + Encoded(0, true) + Encoded(0, true) + Encoded(2032, true) + ";";
+    const struct
+    {
+        std::string instructions;
+        std::vector<std::vector<PositionedPoint>> lines;
+        std::vector<int> levels;
+    } cases[] = {
+        { eightBit,
+            { { { Left, FrameBottom }, { Left + 72, FrameBottom }, { Left + 72, FrameBottom - 72 } },
+                { { Left + 144, FrameBottom - 72 }, { Left + 72, FrameBottom - 72 } } },
+            { 100, 100 } },
+        { sevenBit,
+            { { { Left, FrameBottom }, { Left + 72, FrameBottom } },
+                { { Left + 72, FrameBottom }, { Left + 72, FrameBottom - 72 } } },
+            { 100, 0 } },
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece : { std::size_t { 0 }, std::size_t { 1 } }) {
+            const Read read = ReadPcl(Hpgl(c.instructions), piece);
+            ASSERT_EQ(read.pages.size(), 1u);
+            const auto& paths = read.pages[0].paths;
+            ASSERT_EQ(paths.size(), c.lines.size()) << c.instructions;
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                const std::vector<PositionedPoint> points = Points(paths[i]);
+                ASSERT_EQ(points.size(), c.lines[i].size()) << c.instructions << " line " << i;
+                for (std::size_t k = 0; k < points.size(); ++k) {
+                    EXPECT_NEAR(points[k].x, c.lines[i][k].x, 1e-6) << c.instructions << " line " << i;
+                    EXPECT_NEAR(points[k].y, c.lines[i][k].y, 1e-6) << c.instructions << " line " << i;
+                }
+                EXPECT_EQ(paths[i].level, c.levels[i]);
+            }
+            EXPECT_TRUE(read.notes.empty());
+        }
+    }
+}
+
 TEST(PclHpgl, PenWidthLineTypeAndPenColourGoWithTheLine)
 {
     const Read read
@@ -242,17 +305,18 @@ TEST(PclHpgl, LabelsStayTextInTheirSizeAndDirection)
 
 TEST(PclHpgl, WhatItCannotDrawIsSkippedAndNamedAndPclGoesOn)
 {
-    // An unknown instruction with parameters, an encoded polyline, a comment holding
-    // letters; the line after them still lands; PCL text follows.
-    const Read read = ReadPcl("\x1b%0BIN;ZZ1,2,3;PE<=abc;CO\"PD9,9\";PA0,0;PD1016,0;\x1b%0AText");
+    // An unknown instruction with parameters, one not drawn, an encoded polyline that ends
+    // before its first number, a comment holding letters; the line after them still
+    // lands; PCL text follows.
+    const Read read = ReadPcl("\x1b%0BIN;ZZ1,2,3;WG50,0,90;PE<=abc;CO\"PD9,9\";PA0,0;PD1016,0;\x1b%0AText");
     ASSERT_EQ(read.pages.size(), 1u);
     ASSERT_EQ(read.pages[0].paths.size(), 1u);
     EXPECT_NEAR(Points(read.pages[0].paths[0]).back().x, Left + 72, 1e-6);
     ASSERT_EQ(read.pages[0].texts.size(), 1u);
     EXPECT_EQ(Text(read.pages[0].texts[0]), "Text");
     ASSERT_EQ(read.notes.size(), 2u);
-    EXPECT_NE(read.notes[0].find("ZZ"), std::string::npos);
-    EXPECT_NE(read.notes[1].find("PE"), std::string::npos);
+    EXPECT_NE(read.notes[0].find("WG"), std::string::npos);
+    EXPECT_NE(read.notes[1].find("ZZ"), std::string::npos);
 
     // A printer reset in the middle of a drawing returns to PCL.
     const Read reset = ReadPcl("\x1b%0BIN;PD1016,0\x1b"
