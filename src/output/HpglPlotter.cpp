@@ -24,6 +24,8 @@ constexpr double DefaultLabelAdvance = 8;
 constexpr double DefaultLabelSize = 11.5;
 // Cap height, the size that labels are given in, is about this share of a face's size.
 constexpr double CapShare = 0.7;
+// The grey of hatching where its lines cannot be drawn.
+constexpr int HatchGrey = 15;
 
 double Radians(double degrees)
 {
@@ -101,6 +103,9 @@ void HpglPlotter::initialize()
     m_penDown = false;
     m_relativeWidths = false;
     m_penWidths.fill(DefaultPenWidth);
+    m_polygonMode = m_figureOpen = false;
+    m_polygon.clear();
+    m_polygonPoints = 0;
 }
 
 void HpglPlotter::defaults()
@@ -380,12 +385,10 @@ void HpglPlotter::move(double x, double y)
 {
     const Point target
         = m_absolute ? toPlotter({ x, y }) : Point { m_pen.x + x * m_scaleX, m_pen.y + y * m_scaleY };
-    if (m_penDown) {
+    if (m_penDown)
         lineTo(target);
-    } else {
-        endLine();
-        m_pen = target;
-    }
+    else
+        moveTo(target);
 }
 
 void HpglPlotter::execute()
@@ -486,6 +489,26 @@ void HpglPlotter::execute()
             m_run = p[0];
             m_rise = p[1];
         }
+    } else if (m == "PM") {
+        const int how = static_cast<int>(at(0, 0));
+        if (how == 0) {
+            m_polygonMode = true;
+            m_polygon.clear();
+            m_polygonPoints = 0;
+            m_figureOpen = false;
+        } else if (how == 1 || how == 2) {
+            m_figureOpen = false; // the next point starts a figure of its own
+            m_polygonMode = how == 1 && m_polygonMode;
+        }
+    } else if (m == "EP" || m == "FP") {
+        if (!m_polygon.empty()) {
+            PositionedPath path = m == "FP" ? fillPath() : newPath(false);
+            path.figures = m_polygon;
+            if (m == "EP")
+                for (auto& figure : path.figures)
+                    figure.push_back(figure.front()); // edges close their figures
+            addPath(std::move(path));
+        }
     } else if (m == "LO") {
         const int origin = static_cast<int>(at(0, 1)) % 10;
         m_labelOrigin = origin >= 1 && origin <= 9 ? origin : 1;
@@ -557,18 +580,45 @@ void HpglPlotter::encodedNumber(long long value)
     }
     const Point target = e.absolute ? toPlotter({ *e.x, number })
                                     : Point { m_pen.x + *e.x * m_scaleX, m_pen.y + number * m_scaleY };
-    if (e.penUp) {
-        endLine();
-        m_pen = target;
-    } else {
+    if (e.penUp)
+        moveTo(target);
+    else
         lineTo(target);
-    }
     e.x.reset();
     e.absolute = e.penUp = false;
 }
 
+void HpglPlotter::moveTo(Point plotter)
+{
+    endLine();
+    m_pen = plotter;
+    m_figureOpen = false;
+}
+
+bool HpglPlotter::polygonRoom(std::size_t points)
+{
+    if (points <= MaxPolygonPoints - m_polygonPoints)
+        return true;
+    m_marks.note("HP-GL/2-veelhoeken van meer dan " + std::to_string(MaxPolygonPoints)
+        + " punten zijn niet helemaal getekend");
+    return false;
+}
+
 void HpglPlotter::lineTo(Point plotter)
 {
+    if (m_polygonMode) {
+        // Kept for the polygon, drawn by EP and FP.
+        const std::size_t points = m_figureOpen ? 1 : 2;
+        if (polygonRoom(points)) {
+            if (!m_figureOpen)
+                m_polygon.push_back({ toSheet(m_pen) });
+            m_polygon.back().push_back(toSheet(plotter));
+            m_polygonPoints += points;
+            m_figureOpen = true;
+        }
+        m_pen = plotter;
+        return;
+    }
     if (m_line.empty())
         m_line.push_back(toSheet(m_pen));
     m_line.push_back(toSheet(plotter));
@@ -632,20 +682,26 @@ void HpglPlotter::arc(Point center, double sweep, double chord, bool alone)
     };
     const auto points = static_cast<std::size_t>(steps) + 1;
     if (alone) {
-        // A circle is drawn whether the pen is up or down, and the pen stays at its centre.
-        if (!m_marks.pathRoom(points))
+        // A circle is drawn whether the pen is up or down, and the pen stays at its centre;
+        // in polygon mode it is a figure of the polygon.
+        if (!m_marks.pathRoom(points) || (m_polygonMode && !polygonRoom(points)))
             return;
-        PositionedPath path = newPath(false);
         std::vector<PositionedPoint> figure;
         for (int step = 0; step <= steps; ++step)
             figure.push_back(toSheet(pointAt(step)));
+        if (m_polygonMode) {
+            m_polygonPoints += figure.size();
+            m_polygon.push_back(std::move(figure));
+            m_figureOpen = false;
+            return;
+        }
+        PositionedPath path = newPath(false);
         path.figures.push_back(std::move(figure));
         addPath(std::move(path));
         return;
     }
     if (!m_penDown || !m_marks.pathRoom(points + m_line.size())) {
-        endLine();
-        m_pen = pointAt(steps);
+        moveTo(pointAt(steps));
         return;
     }
     for (int step = 1; step <= steps; ++step)
@@ -703,14 +759,25 @@ void HpglPlotter::rectangle(Point corner, bool fill)
         addPath(std::move(path));
         return;
     }
-    PositionedPath path = newPath(true);
-    if (m_fillType == 10)
-        path.level
-            = m_selectedPen == 0 ? 0 : static_cast<int>(std::lround(std::clamp(m_fillOption, 0.0, 100.0)));
-    else if (m_fillType != 1 && m_fillType != 2)
-        m_marks.note("HP-GL/2-vulpatronen anders dan vol, grijs en arcering zijn vol getekend");
+    PositionedPath path = fillPath();
     path.figures.push_back(std::move(figure));
     addPath(std::move(path));
+}
+
+PositionedPath HpglPlotter::fillPath()
+{
+    PositionedPath path = newPath(true);
+    if (m_fillType == 10) {
+        path.level
+            = m_selectedPen == 0 ? 0 : static_cast<int>(std::lround(std::clamp(m_fillOption, 0.0, 100.0)));
+    } else if (m_fillType == 3 || m_fillType == 4) {
+        // Hatching is drawn in rectangles only; other shapes take its grey.
+        path.level = m_selectedPen == 0 ? 0 : HatchGrey;
+        m_marks.note("HP-GL/2-veelhoeken met arcering zijn grijs gevuld");
+    } else if (m_fillType != 1 && m_fillType != 2) {
+        m_marks.note("HP-GL/2-vulpatronen anders dan vol, grijs en arcering zijn vol getekend");
+    }
+    return path;
 }
 
 void HpglPlotter::label()

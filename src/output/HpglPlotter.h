@@ -47,6 +47,7 @@ public:
     static constexpr std::size_t MaxLabel = 4096; // characters of one label
     static constexpr std::size_t MaxLinePoints = 4096; // of one line, before it is handed over
     static constexpr int MaxHatchLines = 400; // of one filled rectangle
+    static constexpr std::size_t MaxPolygonPoints = 1u << 16; // of the polygon being defined
 
 private:
     enum class Mode { Mnemonic, Parameters, Quoted, Label, Terminator, SymbolMode, Encoded };
@@ -77,6 +78,9 @@ private:
     double diagonal() const; // from P1 to P2, in plotter units
 
     void lineTo(Point plotter); // with the pen down, from the pen
+    void moveTo(Point plotter); // with the pen up
+    bool polygonRoom(std::size_t points);
+    PositionedPath fillPath(); // in the fill type
     void endLine();
     PositionedPath newPath(bool fill) const;
     void addPath(PositionedPath path);
@@ -129,6 +133,12 @@ private:
     int m_labelOrigin = 1; // the pen at the label's start (1-3), middle (4-6) or end (7-9), baseline first
 
     std::vector<PositionedPoint> m_line; // drawn with the pen down, not yet handed over
+
+    // Polygon mode (PM): figures kept for EP and FP instead of drawn.
+    bool m_polygonMode = false;
+    std::vector<std::vector<PositionedPoint>> m_polygon;
+    std::size_t m_polygonPoints = 0;
+    bool m_figureOpen = false; // the last figure goes on at the pen
 
     // PE: numbers in base 64 (or 32 in 7-bit mode), least significant digit first.
     struct Encoded

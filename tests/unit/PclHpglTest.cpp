@@ -254,6 +254,34 @@ TEST(PclHpgl, RectanglesAreFilledOrOutlinedAndLeaveThePenWhereItWas)
     EXPECT_NEAR(Points(paths[4]).front().y, y0, 1e-6);
 }
 
+TEST(PclHpgl, PolygonsAreKeptUntilTheyAreFilledOrEdged)
+{
+    // Two triangles, the second after a move without drawing; filled in a 40 % shade,
+    // then edged. Nothing is drawn while the polygon is defined.
+    const Read read = ReadPcl(Hpgl("IN;PA0,0;PM0;PD1016,0,1016,1016;PM1;PU2032,0;PD3048,0,3048,1016;PM2;"
+                                   "FT10,40;FP;EP;PM0;CI508;PM2;FT;FP;"));
+    ASSERT_EQ(read.pages.size(), 1u);
+    const auto& paths = read.pages[0].paths;
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_TRUE(paths[0].fill);
+    EXPECT_EQ(paths[0].level, 40);
+    ASSERT_EQ(paths[0].figures.size(), 2u);
+    EXPECT_EQ(paths[0].figures[0].size(), 3u);
+    EXPECT_NEAR(paths[0].figures[1][0].x, Left + 144, 1e-6);
+    EXPECT_NEAR(paths[0].figures[1][2].y, FrameBottom - 72, 1e-6);
+    // Edges close every figure.
+    EXPECT_FALSE(paths[1].fill);
+    ASSERT_EQ(paths[1].figures.size(), 2u);
+    EXPECT_EQ(paths[1].figures[1].size(), 4u);
+    EXPECT_NEAR(paths[1].figures[1][3].x, Left + 144, 1e-6);
+    // A circle is a figure of the polygon: a filled disc.
+    EXPECT_TRUE(paths[2].fill);
+    EXPECT_EQ(paths[2].level, 100);
+    ASSERT_EQ(paths[2].figures.size(), 1u);
+    EXPECT_EQ(paths[2].figures[0].size(), 73u);
+    EXPECT_TRUE(read.notes.empty());
+}
+
 TEST(PclHpgl, LabelsStayTextInTheirSizeAndDirection)
 {
     struct Case
