@@ -245,6 +245,8 @@ PositionedPoint HpglPlotter::leave()
         end();
     } else if (m_mode == Mode::Label) {
         label();
+    } else if (m_mode == Mode::Encoded) {
+        m_penDown = m_encoded.penDownBefore;
     }
     m_mode = Mode::Mnemonic;
     m_mnemonic.clear();
@@ -299,6 +301,9 @@ void HpglPlotter::add(std::string_view bytes)
             m_mode = c == ';' ? Mode::Mnemonic : Mode::Parameters;
             break;
         case Mode::SymbolMode:
+            // "SM;" ends symbol mode; a character starts it.
+            if (c != ';')
+                m_marks.note("symbolen op de punten van HP-GL/2-lijnen zijn weggelaten");
             m_mode = c == ';' ? Mode::Mnemonic : Mode::Parameters;
             break;
         case Mode::Encoded:
@@ -330,7 +335,6 @@ void HpglPlotter::begin()
     } else if (m == "DT") {
         m_mode = Mode::Terminator;
     } else if (m == "SM") {
-        m_marks.note("symbolen op de punten van HP-GL/2-lijnen zijn weggelaten");
         m_mode = Mode::SymbolMode;
     } else if (m == "PE") {
         m_encoded = {};

@@ -333,18 +333,20 @@ TEST(PclHpgl, LabelsStayTextInTheirSizeAndDirection)
 
 TEST(PclHpgl, WhatItCannotDrawIsSkippedAndNamedAndPclGoesOn)
 {
-    // An unknown instruction with parameters, one not drawn, an encoded polyline that ends
-    // before its first number, a comment holding letters; the line after them still
-    // lands; PCL text follows.
-    const Read read = ReadPcl("\x1b%0BIN;ZZ1,2,3;WG50,0,90;PE<=abc;CO\"PD9,9\";PA0,0;PD1016,0;\x1b%0AText");
+    // An unknown instruction with parameters, one not drawn, symbol mode off and on, an
+    // encoded polyline that ends before its first number, a comment holding letters; the line after them
+    // still lands; PCL text follows.
+    const Read read
+        = ReadPcl("\x1b%0BIN;ZZ1,2,3;WG50,0,90;SM;PE<=abc;SM*;CO\"PD9,9\";PA0,0;PD1016,0;\x1b%0AText");
     ASSERT_EQ(read.pages.size(), 1u);
     ASSERT_EQ(read.pages[0].paths.size(), 1u);
     EXPECT_NEAR(Points(read.pages[0].paths[0]).back().x, Left + 72, 1e-6);
     ASSERT_EQ(read.pages[0].texts.size(), 1u);
     EXPECT_EQ(Text(read.pages[0].texts[0]), "Text");
-    ASSERT_EQ(read.notes.size(), 2u);
+    ASSERT_EQ(read.notes.size(), 3u) << "symbols, once they are turned on";
     EXPECT_NE(read.notes[0].find("WG"), std::string::npos);
     EXPECT_NE(read.notes[1].find("ZZ"), std::string::npos);
+    EXPECT_NE(read.notes[2].find("symbolen"), std::string::npos);
 
     // A printer reset in the middle of a drawing returns to PCL.
     const Read reset = ReadPcl("\x1b%0BIN;PD1016,0\x1b"
