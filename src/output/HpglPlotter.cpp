@@ -816,6 +816,7 @@ void HpglPlotter::label()
     const PositionedPoint to = toSheet({ m_pen.x + along.x * 1000, m_pen.y + along.y * 1000 });
     PositionedText text;
     text.font.size = size;
+    text.font.ink = m_selectedPen == 0 ? 0 : 100;
     text.advance = advance;
     text.angle = std::atan2(from.y - to.y, to.x - from.x) * 180 / std::numbers::pi;
     if (std::fabs(text.angle) < 1e-6)

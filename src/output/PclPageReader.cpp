@@ -134,6 +134,7 @@ void PclPageReader::reset()
     m_cursor = { m_leftMargin, m_topMargin + 0.75 * m_vmi };
     m_pastMargin = false;
     m_frameWidth = m_frameHeight = 0;
+    m_plotWidth = m_plotHeight = 0;
     m_frameAnchor.reset();
     m_plotter.reset();
 }
@@ -559,8 +560,12 @@ void PclPageReader::act(const PclSequence& sequence)
                 fontChanged();
             } else if (g == 'c' && l == 'X') {
                 m_frameWidth = Limited(v, 0, 1e6) / 10;
+                m_plotWidth = 0; // the plot fills the new frame
             } else if (g == 'c' && l == 'Y') {
                 m_frameHeight = Limited(v, 0, 1e6) / 10;
+                m_plotHeight = 0;
+            } else if (g == 'c' && (l == 'K' || l == 'L')) {
+                (l == 'K' ? m_plotWidth : m_plotHeight) = Limited(v, 0, 1e4) * 72;
             } else if (g == 'c' && l == 'T') {
                 if (Whole(v) == 0)
                     m_frameAnchor = m_cursor;
@@ -613,7 +618,11 @@ void PclPageReader::enterHpgl(int how)
     std::optional<PositionedPoint> pen;
     if (how == 1)
         pen = PositionedPoint { logicalLeft() + m_cursor.x, m_cursor.y };
-    m_plotter.enter(pictureFrame(), pen, m_codePage);
+    const HpglPlotter::Frame frame = pictureFrame();
+    if ((m_plotWidth > 0 && std::fabs(m_plotWidth - frame.width) > 1)
+        || (m_plotHeight > 0 && std::fabs(m_plotHeight - frame.height) > 1))
+        note("HP-GL/2-tekeningen met een eigen plotgrootte (ESC*c#K, #L) zijn op ware grootte getekend");
+    m_plotter.enter(frame, pen, m_codePage);
     m_hpgl = true;
 }
 

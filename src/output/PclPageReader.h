@@ -161,6 +161,8 @@ private:
     // logical page (none: the left edge at the top margin).
     double m_frameWidth = 0;
     double m_frameHeight = 0;
+    double m_plotWidth = 0; // the size the drawing was made for (ESC*c#K, #L); 0: the frame's
+    double m_plotHeight = 0;
     std::optional<Cursor> m_frameAnchor;
 
     // Rectangular area fill.

@@ -348,6 +348,11 @@ TEST(PclHpgl, WhatItCannotDrawIsSkippedAndNamedAndPclGoesOn)
     EXPECT_NE(read.notes[1].find("ZZ"), std::string::npos);
     EXPECT_NE(read.notes[2].find("symbolen"), std::string::npos);
 
+    // A drawing made for another plot size is drawn at its own size, and named.
+    const Read scaled = ReadPcl("\x1b*c4K" + Hpgl("IN;PD1016,0;"));
+    EXPECT_NEAR(Points(scaled.pages[0].paths[0]).back().x, Left + 72, 1e-6);
+    EXPECT_EQ(scaled.notes.size(), 1u);
+
     // A printer reset in the middle of a drawing returns to PCL.
     const Read reset = ReadPcl("\x1b%0BIN;PD1016,0\x1b"
                                "EText");
