@@ -717,6 +717,7 @@ void HpglPlotter::rectangle(Point corner, bool fill)
     const Point a = m_pen;
     const std::vector<Point> corners { a, { corner.x, a.y }, corner, { a.x, corner.y }, a };
     std::vector<PositionedPoint> figure;
+    figure.reserve(corners.size());
     for (const Point& point : corners)
         figure.push_back(toSheet(point));
     if (!fill) {
@@ -737,7 +738,8 @@ void HpglPlotter::rectangle(Point corner, bool fill)
         const double clipTop = std::max(top, m_frame.y);
         path.clip = { clipLeft, clipTop, std::min(right, m_frame.x + m_frame.width) - clipLeft,
             std::min(bottom, m_frame.y + m_frame.height) - clipTop };
-        if (path.clip[2] <= 0 || path.clip[3] <= 0 || !m_marks.pathRoom(4 * MaxHatchLines))
+        if (path.clip[2] <= 0 || path.clip[3] <= 0
+            || !m_marks.pathRoom(4 * static_cast<std::size_t>(MaxHatchLines)))
             return;
         double spacing = m_fillOption > 0 ? m_fillOption * std::fabs(m_scaleX) : diagonal() / 100;
         spacing = std::max(spacing, 1.0);
@@ -828,7 +830,7 @@ void HpglPlotter::label()
     const int origin = m_labelOrigin - 1;
     const double capHeight = CapShare * size / PointsPerUnit;
     const double lift = origin % 3 == 1 ? capHeight / 2 : origin % 3 == 2 ? capHeight : 0;
-    const double share = origin / 3 * 0.5;
+    const double share = origin < 3 ? 0 : origin < 6 ? 0.5 : 1;
 
     Point lineStart = m_pen;
     Point cursor = m_pen;
