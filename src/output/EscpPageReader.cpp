@@ -113,7 +113,7 @@ void EscpPageReader::reset()
     m_codePage = m_options.codePage;
     m_pitch = 10;
     m_condensed = m_doubleWidth = m_lineDoubleWidth = m_bold = m_italic = m_underline = false;
-    m_doubleHeight = m_proportional = m_sansSerif = false;
+    m_doubleHeight = m_firstLineSingle = m_proportional = m_sansSerif = false;
     m_script = 0;
     m_points = 10.5;
     m_extraSpace = 0;
@@ -328,7 +328,7 @@ std::size_t EscpPageReader::escape(std::string_view in, std::size_t pos, bool fi
     case 'X': // ESC X m nL nH: proportional for m 1, a pitch of 360/m to the inch from m 5 up;
               // the size in half points
         if (n(0) == 1)
-            m_proportional = true;
+            m_proportional = m_placing = true;
         else if (n(0) >= 5) {
             m_pitch = 360.0 / n(0);
             m_proportional = false;
@@ -370,6 +370,7 @@ void EscpPageReader::setting(unsigned char code, unsigned char v)
     case '!':
         m_pitch = (v & 1) ? 12 : 10;
         m_proportional = (v & 2) != 0;
+        m_placing = m_placing || m_proportional;
         m_condensed = (v & 4) != 0;
         m_bold = (v & 8) != 0 || (v & 16) != 0;
         m_doubleWidth = (v & 32) != 0;
@@ -410,13 +411,18 @@ void EscpPageReader::setting(unsigned char code, unsigned char v)
         m_extraSpace = v * Inch / 180;
         break;
     case 'w':
+        // The line layout has neither double height nor proportional spacing: a job that
+        // uses them is drawn as the printer draws it.
         m_doubleHeight = On(v);
+        m_placing = m_placing || m_doubleHeight;
+        m_firstLineSingle = m_firstLineSingle || (m_doubleHeight && m_y < 1e-6);
         break;
     case 'S':
         m_script = On(v) ? -1 : 1;
         break;
     case 'p':
         m_proportional = On(v);
+        m_placing = m_placing || m_proportional;
         break;
     case 'k':
         m_sansSerif = v == 1;
@@ -553,7 +559,7 @@ PositionedFont EscpPageReader::font() const
     font.size = m_proportional ? m_points : 120 / m_pitch;
     font.bold = m_bold;
     font.italic = m_italic;
-    if (m_doubleHeight) {
+    if (doubled()) {
         font.size *= 2;
         if (m_proportional)
             font.narrow = 0.5;
@@ -583,9 +589,9 @@ void EscpPageReader::print(char32_t character)
     // Double height grows from the baseline; super- and subscript take the upper or the
     // lower two thirds of the cell.
     double baseline = Baseline;
-    if (!m_doubleHeight && m_script > 0)
+    if (!doubled() && m_script > 0)
         baseline = Baseline * ScriptScale;
-    else if (!m_doubleHeight && m_script < 0)
+    else if (!doubled() && m_script < 0)
         baseline = Cell - (Cell - Baseline) * ScriptScale;
     const double x = m_options.left + m_x;
     const double y = m_options.top + m_y + baseline;
@@ -619,6 +625,7 @@ void EscpPageReader::lineFeed(double distance)
     if (m_lineDoubleWidth)
         m_lineDoubleWidth = false;
     m_y += distance;
+    m_firstLineSingle = m_firstLineSingle && m_y < 1e-6;
     if (m_y + Baseline > pageBottom() + 1e-6)
         formFeed();
 }
@@ -626,6 +633,7 @@ void EscpPageReader::lineFeed(double distance)
 void EscpPageReader::formFeed()
 {
     m_lineDoubleWidth = false;
+    m_firstLineSingle = false;
     m_marks.eject();
     m_y = 0;
 }
@@ -688,8 +696,10 @@ void EscpPageReader::moveDown(double y)
     // below the bottom starts the next page at its top.
     if (y < 0 || y < m_y - 179 * Inch / 360 - 1e-6)
         return;
-    if (y + Baseline > pageBottom() + 1e-6)
+    if (y + Baseline > pageBottom() + 1e-6) {
         formFeed();
-    else
+    } else {
         m_y = y;
+        m_firstLineSingle = m_firstLineSingle && m_y < 1e-6;
+    }
 }

@@ -48,7 +48,8 @@ public:
 
     int pagesDone() const { return m_marks.pagesDone(); }
     // Whether the job moved the head to places of its own or printed graphics: positions,
-    // bit images, raster graphics or barcodes.
+    // bit images, raster graphics or barcodes; or used double height or proportional
+    // spacing, which only the printer's way of drawing has.
     bool placesMarks() const { return m_placing; }
     // What was left out, in words, each once.
     std::vector<std::string> notes() const { return m_marks.notes(); }
@@ -82,6 +83,7 @@ private:
     PositionedFont font() const; // the characters' font as the modes make it
     double pageBottom() const;
     void note(std::string text) { m_marks.note(std::move(text)); }
+    bool doubled() const { return m_doubleHeight && !m_firstLineSingle; }
 
     Options m_options;
     Measure m_measure;
@@ -101,6 +103,9 @@ private:
     bool m_italic = false;
     bool m_underline = false;
     bool m_doubleHeight = false; // ESC w: twice as high from the baseline, as wide as before
+    // ESC w came on the page's first line: the printer cannot grow that line upward, so it
+    // prints it at the normal height and doubles the lines after it.
+    bool m_firstLineSingle = false;
     int m_script = 0; // ESC S: 1 superscript, -1 subscript; ESC T: 0
     bool m_proportional = false; // ESC p, ESC ! bit 1, ESC X 1
     double m_points = 10.5; // of proportional characters (ESC X)

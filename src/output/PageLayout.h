@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/FontFace.h"
+#include "output/PositionedPage.h"
 #include "output/RtfDocument.h"
 #include "platform/PrintSpooler.h"
 
@@ -48,6 +49,7 @@ struct PlacedText
     bool invisible = false; // searchable text whose picture is drawn otherwise (box drawing)
     bool syntheticBold = false; // the face lacks the weight: outlines are drawn thicker
     bool syntheticItalic = false; // the face lacks the slant: glyphs are sheared
+    double angle = 0; // degrees counterclockwise: the run is written in that direction
 };
 
 // A filled bar: underline or strike-through, or an area a printer language filled. y is its
@@ -80,6 +82,7 @@ struct LaidOutPage
     double width = 0;
     double height = 0;
     std::vector<PlacedRule> fills; // drawn first, beneath the text
+    std::vector<PositionedPath> paths; // over the fills, beneath the text
     std::vector<PlacedText> texts;
     std::vector<PlacedRule> rules;
     std::vector<PlacedImage> images;

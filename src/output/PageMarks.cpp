@@ -23,11 +23,13 @@ void PageMarks::clear()
     m_page.height = m_height;
     m_marked = false;
     m_rasterBytes = 0;
+    m_pathPoints = 0;
 }
 
 bool PageMarks::room()
 {
-    if (m_page.texts.size() + m_page.areas.size() + m_page.rasters.size() < MaxMarksPerPage)
+    if (m_page.texts.size() + m_page.areas.size() + m_page.rasters.size() + m_page.paths.size()
+        < MaxMarksPerPage)
         return true;
     note("een pagina met meer dan " + std::to_string(MaxMarksPerPage)
         + " tekens, vlakken en afbeeldingen is niet helemaal afgedrukt");
@@ -79,6 +81,28 @@ void PageMarks::addRaster(PositionedRaster raster)
 {
     m_page.rasters.push_back(std::move(raster));
     m_marked = true;
+}
+
+bool PageMarks::pathRoom(std::size_t points)
+{
+    if (points <= MaxPathPointsPerPage - m_pathPoints)
+        return true;
+    note("een pagina met meer dan " + std::to_string(MaxPathPointsPerPage)
+        + " punten in lijntekeningen is niet helemaal afgedrukt");
+    return false;
+}
+
+bool PageMarks::addPath(PositionedPath path)
+{
+    std::size_t points = 0;
+    for (const auto& figure : path.figures)
+        points += figure.size();
+    if (!pathRoom(points) || !room())
+        return false;
+    m_pathPoints += points;
+    m_page.paths.push_back(std::move(path));
+    m_marked = true;
+    return true;
 }
 
 void PageMarks::eject()

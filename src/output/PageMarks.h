@@ -20,6 +20,7 @@ public:
 
     static constexpr std::size_t MaxMarksPerPage = 200000; // text runs, areas and pictures
     static constexpr std::size_t MaxRasterBytesPerPage = 64u << 20;
+    static constexpr std::size_t MaxPathPointsPerPage = 1u << 20;
 
     PageMarks(double width, double height, PageSink sink);
 
@@ -41,6 +42,11 @@ public:
         char32_t character, bool alone = false);
     void addArea(const PositionedArea& area);
     void addRaster(PositionedRaster raster); // counted with spendRaster() before
+    // Whether `points` more points of paths fit on the page; when they do not, says so
+    // (once).
+    bool pathRoom(std::size_t points);
+    // A path whose points fit in what the page can still take; false when they do not.
+    bool addPath(PositionedPath path);
     void addText(PositionedText text);
 
     // Hands the page to the sink and starts an empty one.
@@ -63,5 +69,6 @@ private:
     int m_pagesDone = 0;
     bool m_marked = false;
     std::size_t m_rasterBytes = 0;
+    std::size_t m_pathPoints = 0;
     std::set<std::string> m_notes;
 };

@@ -4,6 +4,10 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,11 +33,52 @@ void PaintRules(QPainter& painter, const std::vector<PlacedRule>& rules)
     }
 }
 
+void PaintPaths(QPainter& painter, const std::vector<PositionedPath>& paths)
+{
+    for (const PositionedPath& path : paths) {
+        painter.save();
+        const auto& [clipX, clipY, clipWidth, clipHeight] = path.clip;
+        if (clipWidth > 0)
+            painter.setClipRect(QRectF(clipX, clipY, clipWidth, clipHeight), Qt::IntersectClip);
+        const int grey = static_cast<int>(std::lround(255 * (1 - std::clamp(path.level, 0, 100) / 100.0)));
+        const QColor color(grey, grey, grey);
+        QPainterPath outline;
+        outline.setFillRule(Qt::OddEvenFill);
+        for (const auto& figure : path.figures) {
+            for (std::size_t i = 0; i < figure.size(); ++i) {
+                if (i == 0)
+                    outline.moveTo(figure[i].x, figure[i].y);
+                else
+                    outline.lineTo(figure[i].x, figure[i].y);
+            }
+            if (path.fill && !figure.empty())
+                outline.closeSubpath();
+        }
+        if (path.fill) {
+            painter.fillPath(outline, color);
+        } else {
+            QPen pen(color, path.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            if (!path.dashes.empty() && path.width > 0) {
+                // Qt counts dashes in widths of the pen.
+                QList<qreal> pattern;
+                for (const double length : path.dashes)
+                    pattern.append(std::max(length, 0.01) / path.width);
+                if (pattern.size() % 2 != 0)
+                    pattern.append(pattern);
+                pen.setDashPattern(pattern);
+            }
+            painter.strokePath(outline, pen);
+        }
+        painter.restore();
+    }
+}
+
 } // namespace
 
 void PaintPage(QPainter& painter, const LaidOutPage& page)
 {
     PaintRules(painter, page.fills);
+    PaintPaths(painter, page.paths);
     for (const PlacedText& text : page.texts) {
         if (text.invisible)
             continue;
@@ -51,6 +96,7 @@ void PaintPage(QPainter& painter, const LaidOutPage& page)
         // Condensed and wide glyphs: the run is drawn narrower or wider from its start.
         painter.save();
         painter.translate(text.x, text.y);
+        painter.rotate(-text.angle);
         painter.scale(text.scaleX, 1);
         if (text.syntheticItalic)
             painter.shear(-0.21, 0);

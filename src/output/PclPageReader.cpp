@@ -6,6 +6,7 @@
 #include "output/PclSequence.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -60,6 +61,10 @@ int ShadeLevel(int percent)
     return 100;
 }
 
+// The share of black of HP's cross-hatch patterns, lines one dot wide eight to sixteen dots
+// apart, as a grey for text drawn in them.
+constexpr int HatchInk = 15;
+
 bool IsResolution(int dpi)
 {
     return dpi == 75 || dpi == 100 || dpi == 150 || dpi == 200 || dpi == 300 || dpi == 600;
@@ -78,6 +83,7 @@ PclPageReader::PclPageReader(const Options& options, Measure measure, PageSink s
     : m_options(Limited(options))
     , m_measure(std::move(measure))
     , m_marks(m_options.width, m_options.height, std::move(sink))
+    , m_plotter(m_marks)
     , m_codePage(options.codePage)
 {
     reset();
@@ -115,6 +121,8 @@ void PclPageReader::reset()
     m_areaWidth = m_areaHeight = 0;
     m_patternId = 0;
     m_patternType = 0;
+    m_textInk = 100;
+    m_textInkGrey = false;
     m_patterns.control(1, 0);
     m_patternOrigin = { logicalLeft(), 0 };
     m_resolution = 75;
@@ -125,6 +133,10 @@ void PclPageReader::reset()
     resetMargins();
     m_cursor = { m_leftMargin, m_topMargin + 0.75 * m_vmi };
     m_pastMargin = false;
+    m_frameWidth = m_frameHeight = 0;
+    m_plotWidth = m_plotHeight = 0;
+    m_frameAnchor.reset();
+    m_plotter.reset();
 }
 
 void PclPageReader::resetMargins()
@@ -141,6 +153,8 @@ void PclPageReader::add(std::string_view bytes)
 void PclPageReader::finish()
 {
     process({}, true);
+    if (m_hpgl)
+        leaveHpgl(0);
     if (m_rasterActive)
         endRaster();
     if (m_marks.marked() || m_marks.pagesDone() == 0)
@@ -247,10 +261,13 @@ void PclPageReader::process(std::string_view in, bool final)
 
 std::size_t PclPageReader::processText(std::string_view in, std::size_t pos)
 {
+    if (m_hpgl) {
+        const std::size_t end = std::min(in.find(Esc, pos), in.size());
+        m_plotter.add(in.substr(pos, end - pos));
+        return end;
+    }
     while (pos < in.size() && in[pos] != Esc) {
         const auto c = static_cast<unsigned char>(in[pos++]);
-        if (m_hpgl)
-            continue;
         m_lineStart = c == '\n';
         switch (c) {
         case '\r':
@@ -303,6 +320,7 @@ PositionedFont PclPageReader::positionedFont() const
     // A fixed-pitch face is scaled to its pitch: 10 characters to the inch is 12 points.
     out.size = font.proportional ? font.height : 120 / font.pitch;
     out.bold = font.weight > 0;
+    out.ink = m_textInk;
     out.italic = (font.style & 3) == 1;
     return out;
 }
@@ -383,6 +401,8 @@ void PclPageReader::print(char32_t character)
     m_cursor.x += advance;
     if (character == U' ' && !m_underline)
         return;
+    if (std::exchange(m_textInkGrey, false))
+        note("tekst in een arcering of een eigen vulpatroon is grijs afgedrukt");
     m_marks.addCharacter(logicalLeft() + start, m_cursor.y, font, advance, m_underline, character);
 }
 
@@ -445,13 +465,13 @@ void PclPageReader::act(const PclSequence& sequence)
     if (p == '%' && !sequence.parts.empty()) {
         const int value = Whole(PclValue(sequence.parts.back().value));
         const char letter = sequence.parts.back().letter;
-        if (letter == 'B') {
-            m_hpgl = true;
-            note("HP-GL/2-tekeningen zijn weggelaten");
-        } else if (letter == 'A') {
-            m_hpgl = false;
+        if (letter == 'B' && !m_hpgl) {
+            enterHpgl(value);
+        } else if (letter == 'A' && m_hpgl) {
+            leaveHpgl(value);
         } else if (letter == 'X' && value == -12345) {
-            m_hpgl = false;
+            if (m_hpgl)
+                leaveHpgl(0);
             m_lineStart = true; // PJL may follow
         }
         return;
@@ -460,7 +480,8 @@ void PclPageReader::act(const PclSequence& sequence)
         return;
     if (p == 0) {
         if (sequence.command == 'E') {
-            m_hpgl = false;
+            if (m_hpgl)
+                leaveHpgl(0);
             if (m_rasterActive)
                 endRaster();
             if (m_marks.marked())
@@ -514,7 +535,7 @@ void PclPageReader::act(const PclSequence& sequence)
                 actPosition(p == '*' ? 'p' : g, l, part.value, v);
         } else if (p == '*' && (g == 'c' || g == 'v')) {
             if (g == 'v' && l == 'T')
-                m_patternType = Whole(v);
+                selectPattern(Whole(v));
             else if (g == 'c' && l == 'W') {
                 m_owed = static_cast<std::size_t>(std::max(0, Whole(v)));
                 m_received.clear();
@@ -537,6 +558,17 @@ void PclPageReader::act(const PclSequence& sequence)
                         selected = selected == m_fontId ? -1 : selected;
                 }
                 fontChanged();
+            } else if (g == 'c' && l == 'X') {
+                m_frameWidth = Limited(v, 0, 1e6) / 10;
+                m_plotWidth = 0; // the plot fills the new frame
+            } else if (g == 'c' && l == 'Y') {
+                m_frameHeight = Limited(v, 0, 1e6) / 10;
+                m_plotHeight = 0;
+            } else if (g == 'c' && (l == 'K' || l == 'L')) {
+                (l == 'K' ? m_plotWidth : m_plotHeight) = Limited(v, 0, 1e4) * 72;
+            } else if (g == 'c' && l == 'T') {
+                if (Whole(v) == 0)
+                    m_frameAnchor = m_cursor;
             } else if (g == 'c') {
                 actArea(l, v);
             }
@@ -565,6 +597,74 @@ void PclPageReader::act(const PclSequence& sequence)
             m_owed = static_cast<std::size_t>(std::max(0, Whole(v)));
             return;
         }
+    }
+}
+
+HpglPlotter::Frame PclPageReader::pictureFrame() const
+{
+    // By default the logical page's width, from the top margin down to the text's end.
+    HpglPlotter::Frame frame;
+    const Cursor anchor = m_frameAnchor.value_or(Cursor { 0, m_topMargin });
+    frame.x = logicalLeft() + anchor.x;
+    frame.y = anchor.y;
+    frame.width = m_frameWidth > 0 ? m_frameWidth : logicalWidth();
+    frame.height = m_frameHeight > 0 ? m_frameHeight : std::max(0.0, m_options.height - 36 - m_topMargin);
+    return frame;
+}
+
+void PclPageReader::enterHpgl(int how)
+{
+    // 1: the pen starts at the cursor; else where HP-GL/2 left it.
+    std::optional<PositionedPoint> pen;
+    if (how == 1)
+        pen = PositionedPoint { logicalLeft() + m_cursor.x, m_cursor.y };
+    const HpglPlotter::Frame frame = pictureFrame();
+    if ((m_plotWidth > 0 && std::fabs(m_plotWidth - frame.width) > 1)
+        || (m_plotHeight > 0 && std::fabs(m_plotHeight - frame.height) > 1))
+        note("HP-GL/2-tekeningen met een eigen plotgrootte (ESC*c#K, #L) zijn op ware grootte getekend");
+    m_plotter.enter(frame, pen, m_codePage);
+    m_hpgl = true;
+}
+
+void PclPageReader::leaveHpgl(int how)
+{
+    const PositionedPoint pen = m_plotter.leave();
+    m_hpgl = false;
+    // 1: the cursor goes to where the pen stands; else it stays where PCL left it.
+    if (how == 1) {
+        m_cursor.x = Limited(pen.x - logicalLeft(), 0, logicalWidth());
+        m_cursor.y = Limited(pen.y, 0, m_options.height);
+        m_pastMargin = m_cursor.x > m_rightMargin + Epsilon;
+    }
+}
+
+void PclPageReader::selectPattern(int type)
+{
+    m_patternType = type;
+    m_textInkGrey = false;
+    // Text is drawn in the pattern's share of black: a shade as its grey; cross-hatching
+    // and the job's own patterns as the grey of their dots, for their lines cannot be
+    // drawn inside the characters.
+    if (type == 0) {
+        m_textInk = 100;
+    } else if (type == 1) {
+        m_textInk = 0;
+    } else if (type == 2) {
+        m_textInk = ShadeLevel(m_patternId);
+    } else if (type == 3 && m_patternId >= 1 && m_patternId <= 6) {
+        m_textInk = HatchInk;
+        m_textInkGrey = true;
+    } else if (const PclPattern* pattern = m_patterns.pattern(m_patternId); type == 4 && pattern) {
+        // The first rows tell the share well enough, and keep the count short.
+        const auto rowBytes = static_cast<std::size_t>(pattern->width + 7) / 8;
+        const std::size_t rows = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, pattern->height)),
+            std::max<std::size_t>(1, 4096 / std::max<std::size_t>(1, rowBytes)));
+        std::size_t set = 0;
+        for (const char byte : std::string_view(pattern->bits).substr(0, rows * rowBytes))
+            set += static_cast<std::size_t>(std::popcount(static_cast<unsigned char>(byte)));
+        const double dots = static_cast<double>(pattern->width) * static_cast<double>(rows);
+        m_textInk = dots > 0 ? static_cast<int>(std::lround(100 * static_cast<double>(set) / dots)) : 100;
+        m_textInkGrey = true;
     }
 }
 

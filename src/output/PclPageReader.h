@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/HpglPlotter.h"
 #include "output/PageMarks.h"
 #include "output/PclPatterns.h"
 #include "output/PclSoftFonts.h"
@@ -8,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +23,9 @@ struct PclSequence;
 //
 // Positions follow HP's coordinate system: X from the left edge of the logical page (a
 // little inside the sheet), Y from the top margin; a row position is the baseline of that
-// row, three quarters of the line spacing below its top. What the reader cannot draw
-// (soft fonts, HP-GL/2, pictures beyond its limits ...) is left out and named in notes().
+// row, three quarters of the line spacing below its top. HP-GL/2 drawings are drawn in
+// their picture frame. What the reader cannot draw (scalable soft fonts, pictures beyond
+// its limits ...) is left out and named in notes().
 class PclPageReader
 {
 public:
@@ -84,8 +87,12 @@ private:
     void actPage(char letter, double value);
     void actArea(char letter, double value);
     void fillWithPattern(const PositionedArea& area); // of the ID ESC*c#G gave
+    void selectPattern(int type); // ESC*v#T: the current pattern, for text and areas
     void actRaster(char group, char letter, double value);
     void actMacro(char letter, double value);
+    void enterHpgl(int how); // ESC%#B
+    void leaveHpgl(int how); // ESC%#A, and the end of HP-GL/2 by a reset or the job's end
+    HpglPlotter::Frame pictureFrame() const;
     void receive(std::string_view data); // the bytes a "W" command announced
     void reset();
     void resetMargins();
@@ -129,6 +136,7 @@ private:
     bool m_lineStart = true; // PJL lines are read only at the start of a line
     bool m_pjlLine = false; // inside one
     bool m_hpgl = false; // inside HP-GL/2, until it returns to PCL
+    HpglPlotter m_plotter;
 
     // Job and page state, as ESC E leaves it.
     int m_codePage;
@@ -149,11 +157,21 @@ private:
     std::vector<Cursor> m_pushed;
     double m_lastAdvance = 7.2; // for a backspace
 
+    // The picture frame of HP-GL/2: its size (0: the default) and its top left corner on the
+    // logical page (none: the left edge at the top margin).
+    double m_frameWidth = 0;
+    double m_frameHeight = 0;
+    double m_plotWidth = 0; // the size the drawing was made for (ESC*c#K, #L); 0: the frame's
+    double m_plotHeight = 0;
+    std::optional<Cursor> m_frameAnchor;
+
     // Rectangular area fill.
     double m_areaWidth = 0;
     double m_areaHeight = 0;
     int m_patternId = 0;
     int m_patternType = 0; // ESC*v#T: 0 black, 1 white, 2 shade, 3 hatch, 4 the job's own
+    int m_textInk = 100; // percent black of text in the current pattern
+    bool m_textInkGrey = false; // a grey in place of the pattern's lines or dots, not yet noted
     PclPatterns m_patterns;
     Cursor m_patternOrigin; // where tiles of the job's own patterns are laid from, on the sheet
 

@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -83,6 +85,47 @@ void AppendRectangle(std::string& out, const PlacedRule& rule, double pageHeight
     out += ' ';
     AppendNumber(out, rule.thickness);
     out += " re";
+}
+
+// A plotter's lines or filled areas, in their grey, within their clip.
+void AppendPath(std::string& out, const PositionedPath& path, double pageHeight)
+{
+    out += "q ";
+    const auto& [clipX, clipY, clipWidth, clipHeight] = path.clip;
+    if (clipWidth > 0) {
+        AppendRectangle(
+            out, { .x = clipX, .y = clipY, .width = clipWidth, .thickness = clipHeight }, pageHeight);
+        out += " W n ";
+    }
+    AppendNumber(out, 1 - std::clamp(path.level, 0, 100) / 100.0);
+    if (path.fill) {
+        out += " g\n";
+    } else {
+        // Pens are round.
+        out += " G 1 J 1 j ";
+        AppendNumber(out, path.width);
+        out += " w";
+        if (!path.dashes.empty()) {
+            out += " [";
+            for (const double length : path.dashes) {
+                AppendNumber(out, length);
+                out += ' ';
+            }
+            out += "] 0 d";
+        }
+        out += '\n';
+    }
+    for (const auto& figure : path.figures) {
+        for (std::size_t i = 0; i < figure.size(); ++i) {
+            AppendNumber(out, figure[i].x);
+            out += ' ';
+            AppendNumber(out, pageHeight - figure[i].y);
+            out += i == 0 ? " m\n" : " l\n";
+        }
+        if (path.fill && !figure.empty())
+            out += "h\n";
+    }
+    out += path.fill ? "f* Q\n" : "S Q\n";
 }
 
 // The side of a cross-hatch pattern's cell, in points, and its lines' width.
@@ -335,6 +378,8 @@ void PdfWriter::addPage(const LaidOutPage& page)
     content.reserve(8192);
     std::uint32_t color = 0;
     appendFills(content, page.fills, page.height, color);
+    for (const PositionedPath& path : page.paths)
+        AppendPath(content, path, page.height);
     if (!page.texts.empty())
         content += "BT\n";
     const FontFace* face = nullptr;
@@ -374,7 +419,18 @@ void PdfWriter::addPage(const LaidOutPage& page)
             AppendNumber(content, scaleX * 100);
             content += " Tz\n";
         }
-        content += text.syntheticItalic ? "1 0 0.21 1 " : "1 0 0 1 ";
+        if (text.angle == 0) {
+            content += text.syntheticItalic ? "1 0 0.21 1 " : "1 0 0 1 ";
+        } else {
+            // The slant, then the turn.
+            const double c = std::cos(text.angle * std::numbers::pi / 180);
+            const double s = std::sin(text.angle * std::numbers::pi / 180);
+            const double shear = text.syntheticItalic ? 0.21 : 0;
+            for (const double value : { c, s, shear * c - s, shear * s + c }) {
+                AppendNumber(content, value);
+                content += ' ';
+            }
+        }
         AppendNumber(content, text.x);
         content += ' ';
         AppendNumber(content, page.height - text.y);

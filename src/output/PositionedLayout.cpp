@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace {
 
@@ -61,11 +62,16 @@ void PositionedLayout::addText(const PositionedText& text, LaidOutPage& out)
 {
     const FontFace& face = faceOf(text.font);
     const double size = text.font.size;
-    double x = text.x;
+    // The distance along the run's direction from its start.
+    double x = 0;
+    const double cosine = std::cos(text.angle * std::numbers::pi / 180);
+    const double sine = std::sin(text.angle * std::numbers::pi / 180);
     const auto start = [&](const FontFace& f, double scaleX) -> PlacedText& {
         PlacedText placed;
-        placed.x = x;
-        placed.y = text.y;
+        placed.x = text.x + x * cosine;
+        placed.y = text.y - x * sine;
+        placed.angle = text.angle;
+        placed.color = Grey(text.font.ink);
         placed.face = &f;
         placed.size = size;
         placed.first = out.glyphs.size();
@@ -107,14 +113,15 @@ void PositionedLayout::addText(const PositionedText& text, LaidOutPage& out)
         ++run->count;
         x += step;
     }
-    if (text.underline && !text.text.empty()) {
+    if (text.underline && !text.text.empty() && text.angle == 0) {
         const TrueTypeMetrics& metrics = face.metrics();
         const double unit = face.scale() * size;
         PlacedRule rule;
         rule.thickness = std::max(0.5, metrics.underlineThickness * unit);
         rule.x = text.x;
         rule.y = text.y - metrics.underlinePosition * unit - rule.thickness / 2;
-        rule.width = x - text.x;
+        rule.width = x;
+        rule.color = Grey(text.font.ink);
         out.rules.push_back(rule);
     }
 }
@@ -153,6 +160,7 @@ void PositionedLayout::layOut(const PositionedPage& page, LaidOutPage& out)
     out.texts.clear();
     out.rules.clear();
     out.images.clear();
+    out.paths.assign(page.paths.begin(), page.paths.end());
     out.glyphs.clear();
     out.characters.clear();
     for (const PositionedArea& area : page.areas) {

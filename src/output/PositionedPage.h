@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ struct PositionedFont
     // proportional one this many times its own width (2/3 for super- and subscript in
     // fixed pitch, 1/2 for double height in proportional spacing).
     double narrow = 1;
+    // Percent black the characters are drawn in: 100 black, 0 white (a printer's current
+    // pattern or shade).
+    int ink = 100;
 
     bool operator==(const PositionedFont&) const = default;
 };
@@ -34,6 +38,9 @@ struct PositionedText
     PositionedFont font;
     double advance = 0;
     bool underline = false;
+    // The direction the run is written in, in degrees counterclockwise from the page's
+    // left-to-right (plotter labels); characters follow each other along it.
+    double angle = 0;
     std::u32string text;
 };
 
@@ -69,6 +76,26 @@ struct PositionedRaster
     std::string bits;
 };
 
+struct PositionedPoint
+{
+    double x = 0;
+    double y = 0;
+};
+
+// Lines drawn through points, or the areas they enclose filled (plotter drawings). Each
+// figure is a polyline of its own; curves come as the chords the plotter drew them with.
+struct PositionedPath
+{
+    std::vector<std::vector<PositionedPoint>> figures;
+    bool fill = false; // else stroked
+    double width = 0; // of the stroke, in points
+    int level = 100; // percent black: 0 draws white over what lies beneath
+    std::vector<double> dashes; // on and off lengths of a dashed stroke; empty for solid
+    // The rectangle (x, y, width, height) outside which nothing of it shows; none when
+    // its width is 0.
+    std::array<double, 4> clip {};
+};
+
 struct PositionedPage
 {
     double width = 0;
@@ -76,6 +103,7 @@ struct PositionedPage
     std::vector<PositionedText> texts;
     std::vector<PositionedArea> areas;
     std::vector<PositionedRaster> rasters;
+    std::vector<PositionedPath> paths; // drawn over the areas, beneath the text
 
-    bool empty() const { return texts.empty() && areas.empty() && rasters.empty(); }
+    bool empty() const { return texts.empty() && areas.empty() && rasters.empty() && paths.empty(); }
 };

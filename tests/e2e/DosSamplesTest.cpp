@@ -8,6 +8,7 @@
 #include "support/EscpInvoice.h"
 #include "support/JobValues.h"
 #include "support/PclFormOverlay.h"
+#include "support/PclHpglChart.h"
 #include "support/PclInvoice.h"
 #include "support/PdfTools.h"
 #include "support/TestServices.h"
@@ -299,6 +300,79 @@ TEST(DosSamples, PclFormOverlayDrawsItsFormOnEveryPageUnderTheData)
     }
 }
 
+namespace {
+
+// The darkest pixel within a point of where a page rendered at 2 pixels to the point has
+// the point (in points).
+int DarkestNear(const QImage& page, QPointF point)
+{
+    int darkest = 255;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            darkest = std::min(
+                darkest, qGray(page.pixel(qRound(2 * point.x()) + dx, qRound(2 * point.y()) + dy)));
+    return darkest;
+}
+
+} // namespace
+
+TEST(DosSamples, PclPageWithAnHpglDrawingShowsItsLinesAndKeepsItsLabelsAsText)
+{
+    const PclHpglChart::Chart chart = PclHpglChart::Make();
+    ASSERT_TRUE(IsGeneratedSample(QStringLiteral("SPPCL03.TXT"), chart.bytes));
+
+    TestServices t;
+    QString notes;
+    QString pdf;
+    {
+        const JobNotes gathered;
+        pdf = SamplePdf(t, QStringLiteral("SPPCL03.TXT"), { QStringLiteral("A4"), QStringLiteral("Staand") });
+        notes = gathered.joined();
+    }
+    EXPECT_TRUE(notes.isEmpty()) << notes.toStdString();
+    EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    // The labels are words of the page, where the pen stood, like the PCL text around them.
+    for (const PclInvoice::Placed& placed : chart.words) {
+        const QRectF box = PdfTools::word(pdf, 1, placed.word);
+        ASSERT_FALSE(box.isNull()) << placed.word.toStdString() << "\n" << PdfTools::text(pdf).toStdString();
+        EXPECT_NEAR(box.left(), placed.x, HalfMillimetre) << placed.word.toStdString();
+        EXPECT_LT(box.top(), placed.y) << placed.word.toStdString();
+        EXPECT_GE(box.bottom(), placed.y) << placed.word.toStdString();
+        EXPECT_LT(box.bottom(), placed.y + 0.3 * box.height()) << placed.word.toStdString();
+    }
+
+    const QImage page = PdfTools::render(pdf, 1, 144);
+    ASSERT_FALSE(page.isNull());
+    // Every line is drawn all along: the frame, the axes and the chart's polyline.
+    for (const PclHpglChart::Line& line : chart.lines)
+        for (const double share : { 0.1, 0.3, 0.5, 0.7, 0.9 }) {
+            const QPointF point = line.from + share * (line.to - line.from);
+            EXPECT_LT(DarkestNear(page, point), 100) << point.x() << " " << point.y();
+        }
+    // Between the lines the paper stays white: inside the chart's frame, away from its
+    // contents, and outside it.
+    for (const QPointF& paper : { QPointF(chart.lines[0].from + QPointF(12, -12)), chart.circleCentre,
+             QPointF(chart.lines[0].from + QPointF(-12, 12)) })
+        EXPECT_GT(DarkestNear(page, paper), 200) << paper.x() << " " << paper.y();
+    // The circle is round.
+    for (int degrees = 0; degrees < 360; degrees += 30) {
+        const double angle = qDegreesToRadians(static_cast<double>(degrees));
+        const QPointF point
+            = chart.circleCentre + chart.circleRadius * QPointF(std::cos(angle), std::sin(angle));
+        EXPECT_LT(DarkestNear(page, point), 100) << degrees;
+    }
+    // The legend is a 30 % shade.
+    PclInvoice::Area legend = chart.legend;
+    legend.x += 2;
+    legend.y += 2;
+    legend.width -= 4;
+    legend.height -= 4;
+    const std::vector<int> greys = GreysIn(page, legend);
+    ASSERT_FALSE(greys.empty());
+    const double mean = std::accumulate(greys.begin(), greys.end(), 0.0) / static_cast<double>(greys.size());
+    EXPECT_NEAR(mean, 255 * (100 - chart.legendLevel) / 100.0, 12);
+}
+
 TEST(DosSamples, PclJobThatCannotBeDrawnWhollySaysWhatWasLeftOut)
 {
     TestServices t;
@@ -365,11 +439,11 @@ TEST(DosSamples, EscpInvoicePlacedByPositionsComesOutWhereTheJobPutItWithItsLogo
 
 TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPutsThem)
 {
-    // Words an inch apart on the first line (baseline 32 points from the top): normal,
-    // double height, superscript, subscript; then proportional text and a fixed-pitch
-    // word placed behind it.
+    // Words an inch apart on the second line (baseline 44 points from the top; the first
+    // line is never doubled): normal, double height, superscript, subscript; then
+    // proportional text and a fixed-pitch word placed behind it.
     const auto bytes = [](const auto& literal) { return QByteArray(literal, sizeof literal - 1); };
-    const QByteArray job = bytes("\x1b@Normaal\x1b$\x3c\x00\x1bw\x01Hoog\x1bw\x00"
+    const QByteArray job = bytes("\x1b@\r\nNormaal\x1b$\x3c\x00\x1bw\x01Hoog\x1bw\x00"
                                  "\x1b$\x78\x00\x1bS\x00"
                                  "Boven\x1bT\x1b$\xb4\x00\x1bS\x01Onder\x1bT\r\n\r\n"
                                  "\x1bp\x01iiiiiiii MMMMMMMM\x1bp\x00\x1b$\xf0\x00Vast\f");
@@ -384,7 +458,7 @@ TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPut
     const QString pdf = PdfFileName(SlotPdfFolder(t.settings, 2), spool);
     const QRectF normal = PdfTools::word(pdf, 1, QStringLiteral("Normaal"));
     ASSERT_FALSE(normal.isNull()) << PdfTools::text(pdf).toStdString();
-    constexpr double Baseline = 32;
+    constexpr double Baseline = 44;
     // Each word's reach above and below its baseline against the normal word's: the
     // boxes come from one face, so they scale with the size.
     const auto expectSized = [&](const QString& word, double x, double baseline, double scale) {
@@ -401,8 +475,8 @@ TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPut
     EXPECT_NEAR(PdfTools::word(pdf, 1, QStringLiteral("Hoog")).width(), 4 * 7.2, HalfMillimetre);
     // Super- and subscript: two thirds of the cell of 24/180 inch, at its top or bottom,
     // each character two thirds as wide at the start of its column.
-    expectSized(QStringLiteral("Boven"), 9 + 144, 24 + 8 * 2.0 / 3, 2.0 / 3);
-    expectSized(QStringLiteral("Onder"), 9 + 216, 24 + 9.6 - 1.6 * 2.0 / 3, 2.0 / 3);
+    expectSized(QStringLiteral("Boven"), 9 + 144, 36 + 8 * 2.0 / 3, 2.0 / 3);
+    expectSized(QStringLiteral("Onder"), 9 + 216, 36 + 9.6 - 1.6 * 2.0 / 3, 2.0 / 3);
     EXPECT_NEAR(PdfTools::word(pdf, 1, QStringLiteral("Onder")).width(), 4 * 7.2 + 4.8, HalfMillimetre);
     // Proportional characters take their own widths; the head goes on from there.
     const QRectF thin = PdfTools::word(pdf, 1, QStringLiteral("iiiiiiii"));
@@ -411,6 +485,28 @@ TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPut
     EXPECT_NEAR(thin.left(), 9, HalfMillimetre);
     EXPECT_LT(thin.width() * 2.5, wide.width());
     EXPECT_NEAR(PdfTools::word(pdf, 1, QStringLiteral("Vast")).left(), 9 + 288, HalfMillimetre);
+}
+
+TEST(DosSamples, EscpDoubleHeightWithoutAnyPositionPrintsTwiceAsHigh)
+{
+    // No position, no graphics: double height alone takes the job to the printer's way
+    // of drawing.
+    const QByteArray job("Kop\r\n\x1bw\x01Hoog\x1bw\x00\r\nregel\r\n\f", 25);
+    TestServices t;
+    SpoolerSlot& slot = *t.settings.slot(2);
+    slot.setOutputMode(OutputMode::Pdf);
+    slot.setPdfFolder(t.dir.path());
+    slot.setFontName(QStringLiteral("Courier New"));
+    slot.setEmulation(QStringLiteral("ESCP"));
+    Services services = t.services();
+    const QString spool = t.dir.write(QStringLiteral("SPKOP.PRN"), job);
+    ASSERT_TRUE(PrintFormatted(services, QString(), spool, 2, true));
+    const QString pdf = PdfFileName(services, spool, 2);
+    const QRectF normal = PdfTools::word(pdf, 1, QStringLiteral("Kop"));
+    const QRectF high = PdfTools::word(pdf, 1, QStringLiteral("Hoog"));
+    ASSERT_FALSE(normal.isNull() || high.isNull()) << PdfTools::text(pdf).toStdString();
+    EXPECT_NEAR(high.height() / normal.height(), 2, 0.1);
+    EXPECT_NEAR(high.left(), normal.left(), HalfMillimetre);
 }
 
 TEST(DosSamples, EscpBarcodeSheetScansAsItsDataWithSearchableLines)

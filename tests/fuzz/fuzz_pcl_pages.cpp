@@ -1,11 +1,12 @@
 #include "output/PclPageReader.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <fuzzer/FuzzedDataProvider.h>
 
 // PCL bytes in pieces of any size on a sheet of any size, through the interpreter that
-// places text, areas and raster pictures. Pages are counted and dropped, as the PDF
+// places text, areas, raster pictures and HP-GL/2 drawings. Pages are counted and dropped, as the PDF
 // writer drops them, so that memory shows what one page may take.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,7 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PclPageReader reader(
         options, [](const PositionedFont& font, char32_t) { return font.size / 2; },
         [&marks](PositionedPage& page) {
-            marks += page.texts.size() + page.areas.size() + page.rasters.size();
+            marks += page.texts.size() + page.areas.size() + page.rasters.size() + page.paths.size();
+            // Every point of a drawing is a number the PDF writer can write.
+            for (const PositionedPath& path : page.paths)
+                for (const auto& figure : path.figures)
+                    for (const PositionedPoint& point : figure)
+                        if (!std::isfinite(point.x) || !std::isfinite(point.y) || std::fabs(point.x) > 1e7)
+                            __builtin_trap();
+            for (const PositionedText& text : page.texts)
+                if (!std::isfinite(text.x) || !std::isfinite(text.y) || !std::isfinite(text.angle))
+                    __builtin_trap();
             for (const PositionedRaster& raster : page.rasters)
                 if (raster.bits.size() != static_cast<std::size_t>(raster.rows) * ((raster.columns + 7) / 8))
                     __builtin_trap();

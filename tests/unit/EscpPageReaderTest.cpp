@@ -138,6 +138,22 @@ TEST(EscpPageReader, ColumnsPlacedByPositionStaySeparateRunsInTheirStyle)
     EXPECT_TRUE(read.placed);
 }
 
+TEST(EscpPageReader, DoubleHeightOrProportionalTextAloneIsDrawnAsThePrinterDrawsIt)
+{
+    // The line layout knows neither: a job that turns either on takes the positioned path,
+    // one that only turns them off keeps its lines.
+    const std::pair<std::string, bool> jobs[] = {
+        { "Kop\x1bw\x01Hoog\x1bw\x00\r\nregel\r\n"s, true },
+        { "\x1bw1Hoog"s, true },
+        { "\x1bp\x01Proportioneel\x1bp\x00"s, true },
+        { "\x1b!\x02Proportioneel"s, true },
+        { "\x1bX\x01\x15\x00Proportioneel"s, true },
+        { "\x1bw\x00\x1bp0\x1b!\x09\x1bX\x00\x14\x00gewone regel\r\n"s, false },
+    };
+    for (const auto& [job, placed] : jobs)
+        EXPECT_EQ(ReadEscp(job, 2).placed, placed) << job;
+}
+
 TEST(EscpPageReader, PagesEndAtFormFeedsTheJobsPageLengthAndTheSheet)
 {
     std::string lines;
@@ -308,7 +324,9 @@ TEST(EscpPageReader, BarcodesAreBarsAtTheHeadWithTheirHumanReadableLine)
 TEST(EscpPageReader, DoubleHeightAndScriptsSitInTheCharacterCellAsThePrinterPrintsThem)
 {
     // The cell is 24/180 inch high from the head's line, its baseline 20/180 below it.
+    // Every case is on the second line: the first is never doubled (below).
     constexpr double Cell = 9.6;
+    constexpr double Line = 12;
     struct Case
     {
         std::string bytes;
@@ -343,7 +361,7 @@ TEST(EscpPageReader, DoubleHeightAndScriptsSitInTheCharacterCellAsThePrinterPrin
             FirstBaseline, 20, 1, 6 },
     };
     for (const Case& c : cases) {
-        const Read read = ReadEscp(c.bytes);
+        const Read read = ReadEscp("\r\n" + c.bytes);
         ASSERT_EQ(read.pages.size(), 1u);
         // The second character, in a run of its own or in the first one's.
         const PositionedText& second = read.pages[0].texts.back();
@@ -351,9 +369,40 @@ TEST(EscpPageReader, DoubleHeightAndScriptsSitInTheCharacterCellAsThePrinterPrin
         EXPECT_NEAR(
             second.x + second.advance * static_cast<double>(second.text.size() - 1), Left + c.column, 1e-6)
             << c.bytes;
-        EXPECT_NEAR(second.y, c.y, 1e-6) << c.bytes;
+        EXPECT_NEAR(second.y, c.y + Line, 1e-6) << c.bytes;
         EXPECT_NEAR(second.font.size, c.size, 1e-6) << c.bytes;
         EXPECT_NEAR(second.font.narrow, c.narrow, 1e-6) << c.bytes;
+    }
+
+    // Double height turned on in the first line of a page leaves that line as it is and
+    // doubles the lines after it; on a later line it doubles at once, also at the top of
+    // the next page.
+    const struct
+    {
+        std::string bytes;
+        std::vector<double> sizes; // of the runs, in order
+    } firstLines[] = {
+        { "a\x1bw\x01"
+          "b\r\nc"s,
+            { 12, 24 } },
+        { "\x1bw\x01"
+          "a\x1bw\x00\x1bw\x01"
+          "b\n\rc\fd"s,
+            { 12, 24, 24 } },
+        { "a\x1bJ\x01\x1bw\x01"
+          "b"s,
+            { 12, 24 } },
+        { "a\r\n\x1bw\x01"
+          "b\fc"s,
+            { 12, 24, 24 } },
+    };
+    for (const auto& [bytes, sizes] : firstLines) {
+        const Read read = ReadEscp(bytes, 1);
+        std::vector<double> found;
+        for (const PositionedPage& page : read.pages)
+            for (const PositionedText& text : page.texts)
+                found.push_back(text.font.size);
+        EXPECT_EQ(found, sizes) << bytes;
     }
 }
 

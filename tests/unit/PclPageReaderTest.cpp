@@ -208,6 +208,40 @@ TEST(PclPageReader, UserDefinedPatternsFillAreasWithTheirTiles)
     EXPECT_EQ(colour.notes.size(), 1u);
 }
 
+TEST(PclPageReader, TextIsDrawnInTheCurrentPatternsShareOfBlack)
+{
+    // Pattern 7: 2 of its 16 dots set.
+    const std::string define = "\x1b*c7G\x1b*c10W\x00\x00\x01\x00\x00\x02\x00\x08\x80\x01"s;
+    const struct
+    {
+        std::string job;
+        int ink;
+        bool noted; // drawn as a grey that stands for lines or dots
+    } cases[] = {
+        { "\x1b*c30G\x1b*v2TA", 30, false },
+        { "\x1b*c20G\x1b*v2TA", 15, false }, // the nearest of HP's greys
+        { "\x1b*v1TA", 0, false },
+        { "\x1b*c30G\x1b*v2T\x1b*v0TA", 100, false },
+        { "\x1b*c30G\x1b*v2T\x1b"
+          "EA",
+            100, false },
+        { "\x1b*c3G\x1b*v3TA", 15, true },
+        { define + "\x1b*v4TA", 13, true },
+    };
+    for (const auto& c : cases) {
+        const Read read = ReadPcl(c.job);
+        ASSERT_EQ(read.pages.size(), 1u) << c.job;
+        ASSERT_EQ(read.pages[0].texts.size(), 1u) << c.job;
+        EXPECT_EQ(read.pages[0].texts[0].font.ink, c.ink) << c.job;
+        EXPECT_EQ(read.notes.size(), c.noted ? 1u : 0u) << c.job;
+    }
+    // A change of pattern starts a run of its own.
+    const Read read = ReadPcl("\x1b*c30G\x1b*v2TAB\x1b*v0TC");
+    ASSERT_EQ(read.pages[0].texts.size(), 2u);
+    EXPECT_EQ(Text(read.pages[0].texts[0]), "AB");
+    EXPECT_EQ(read.pages[0].texts[1].font.ink, 100);
+}
+
 TEST(PclPageReader, RasterGraphicsBecomePicturesAndMoveTheCursorDown)
 {
     // 300 dots to the inch at the cursor: two rows (the second by delta row) and a blank
@@ -307,7 +341,7 @@ TEST(PclPageReader, JobControlAndWhatCannotBeDrawnLeaveNoText)
     ASSERT_EQ(read.pages.size(), 1u);
     ASSERT_EQ(read.pages[0].texts.size(), 1u);
     EXPECT_EQ(Text(read.pages[0].texts[0]), "Text");
-    EXPECT_EQ(read.notes.size(), 2u) << "soft font and HP-GL/2";
+    EXPECT_EQ(read.notes.size(), 1u) << "the soft font";
 }
 
 TEST(PclPageReader, DownloadedBitmapFontsPrintTheirCharacters)
