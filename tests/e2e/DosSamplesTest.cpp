@@ -498,10 +498,9 @@ TEST(DosSamples, EscpDoubleHeightWithoutAnyPositionPrintsTwiceAsHigh)
     slot.setPdfFolder(t.dir.path());
     slot.setFontName(QStringLiteral("Courier New"));
     slot.setEmulation(QStringLiteral("ESCP"));
-    Services services = t.services();
     const QString spool = t.dir.write(QStringLiteral("SPKOP.PRN"), job);
-    ASSERT_TRUE(PrintFormatted(services, QString(), spool, 2, true));
-    const QString pdf = PdfFileName(services, spool, 2);
+    ASSERT_TRUE(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spool, t.ports()));
+    const QString pdf = PdfFileName(SlotPdfFolder(t.settings, 2), spool);
     const QRectF normal = PdfTools::word(pdf, 1, QStringLiteral("Kop"));
     const QRectF high = PdfTools::word(pdf, 1, QStringLiteral("Hoog"));
     ASSERT_FALSE(normal.isNull() || high.isNull()) << PdfTools::text(pdf).toStdString();
