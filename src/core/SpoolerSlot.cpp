@@ -26,6 +26,8 @@ void SpoolerSlot::copySettingsFrom(const SpoolerSlot& other)
     m_codePage = other.m_codePage;
     m_emulation = other.m_emulation;
     m_linesPerPage = other.m_linesPerPage;
+    m_preview = other.m_preview;
+    m_choosePrinter = other.m_choosePrinter;
     m_paperChoices = other.m_paperChoices;
     m_binChoices = other.m_binChoices;
 }
@@ -131,6 +133,15 @@ void SpoolerSlot::applyModeFlag(OutputMode mode, bool on)
         setOutputMode(mode);
     else if (m_outputMode == mode)
         setOutputMode(OutputMode::None);
+}
+
+void SpoolerSlot::setPreview(bool on)
+{
+    assign(m_preview, on);
+}
+void SpoolerSlot::setChoosePrinter(bool on)
+{
+    assign(m_choosePrinter, on);
 }
 
 void SpoolerSlot::setPaper(const QString& paper)

@@ -28,14 +28,14 @@ JobRunner::JobRunner(PrintJournal& journal)
 JobRunner::~JobRunner() = default;
 
 void JobRunner::run(const Services& live, int slot, const QString& printer, const QByteArray& name,
-    SpoolFile file, std::function<void(const JobResult&)> then)
+    SpoolFile file, std::function<void(const JobResult&)> then, const JobChoice& choice)
 {
     if (!m_jobServices)
         m_jobServices = std::make_shared<JobServices>(live);
     auto result = std::make_shared<JobResult>();
     auto spoolFile = std::make_shared<SpoolFile>(std::move(file));
     m_jobs.run(
-        [this, services = m_jobServices, result, spoolFile, printer, slot, name, report = m_progress,
+        [this, services = m_jobServices, result, spoolFile, printer, slot, name, choice, report = m_progress,
             interval = m_progressMs] {
             // What the output path remarks on the way ("no paper A5; printed on A4") goes
             // with the outcome.
@@ -56,6 +56,7 @@ void JobRunner::run(const Services& live, int slot, const QString& printer, cons
                     throw ExplainedError(
                         m_journal.failure().toStdString(), m_journal.failure().toStdString());
             });
+            spooler.setCopies(choice.copies);
             Services jobServices { services->services().settings, services->services().indicators,
                 services->services().messages, spooler };
             // A file written to while it printed is not handed over as it was read. Only its
@@ -69,7 +70,7 @@ void JobRunner::run(const Services& live, int slot, const QString& printer, cons
                         "bestand wordt opnieuw afgedrukt zodra het klaar is",
                         ExplainedError::Cause::Changed);
             });
-            *result = JobResult::of([&] { return printJob(jobServices, printer, *spoolFile, slot); });
+            *result = JobResult::of([&] { return printJob(jobServices, printer, *spoolFile, slot, choice); });
             result->notes = notes.joined();
             result->pages = progress.state().pages;
             result->written = progress.written();
@@ -77,8 +78,15 @@ void JobRunner::run(const Services& live, int slot, const QString& printer, cons
         [result, then = std::move(then)] { then(*result); });
 }
 
-bool JobRunner::printJob(Services& services, const QString& printer, const SpoolFile& file, int slot) const
+bool JobRunner::printJob(Services& services, const QString& printer, const SpoolFile& file, int slot,
+    const JobChoice& choice) const
 {
+    if (choice.kind == JobChoice::Kind::SavePdf)
+        return !SaveFormattedPdf(services, file, slot, choice.pdfFile).isEmpty();
+    // A printer chosen for the job puts it on paper, also in a PDF slot.
+    const SpoolerSlot* s = services.settings.slot(slot);
+    if (!choice.printer.isEmpty() && s && s->outputMode() == OutputMode::Pdf)
+        return m_outputPaths.formatted(services, printer, file, slot, false);
     if (services.settings.GetUseReport() && m_reportJobPrinter
         && m_reportJobPrinter(services, printer, file, slot))
         return true;

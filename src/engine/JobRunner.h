@@ -2,6 +2,7 @@
 
 #include "core/JobProgress.h"
 #include "core/Services.h"
+#include "engine/JobChoice.h"
 #include "engine/JobResult.h"
 #include "engine/JobThread.h"
 
@@ -51,10 +52,11 @@ public:
         m_progressMs = intervalMs;
     }
 
-    // Prints file (its name in the folder as bytes) for the slot on the job thread; then
-    // calls then with the result on this thread, from the event loop.
+    // Prints file (its name in the folder as bytes) for the slot on the job thread, as the
+    // user chose where the slot asks (on paper on the printer, as often as chosen, or as a PDF
+    // file); then calls then with the result on this thread, from the event loop.
     void run(const Services& live, int slot, const QString& printer, const QByteArray& name, SpoolFile file,
-        std::function<void(const JobResult&)> then);
+        std::function<void(const JobResult&)> then, const JobChoice& choice = {});
     // The cycle is over: the next job copies the settings anew.
     void endCycle() { m_jobServices.reset(); }
     // Raises the running job's cancel flag; it ends at its next check.
@@ -66,7 +68,8 @@ public:
     bool printWith(Services& services, const QString& printer, const SpoolFile& file, int slot) const;
 
 private:
-    bool printJob(Services& services, const QString& printer, const SpoolFile& file, int slot) const;
+    bool printJob(Services& services, const QString& printer, const SpoolFile& file, int slot,
+        const JobChoice& choice) const;
 
     PrintJournal& m_journal;
     ReportJobPrinter m_reportJobPrinter;

@@ -160,6 +160,49 @@ bool PrintFormatted(Services& services, const QString& printer, const QString& p
     return PrintFormatted(services, printer, file, slot, pdf);
 }
 
+namespace {
+
+// The laid-out pages of a spool text, made as its job makes them, for the pages' sink.
+struct SpoolPages
+{
+    SpoolPages(Services& services, const QString& printer, const SpoolFile& file, int slot)
+        : setup(SetupPage(services, printer, slot))
+        , placed((setup.text.emulation == Emulation::Pcl && PclPlacesMarks(file))
+              || (setup.text.emulation == Emulation::EscP && EscpPlacesMarks(file)))
+        , text(file, EscapeTableInSettings(services.settings), setup.text)
+        , title(QFileInfo(file.path()).fileName())
+    {
+        ApplyJobSettings(services, setup, text.job());
+        // A PCL or ESC/P job that places its own marks is drawn as the printer would; any
+        // other text is laid out line by line.
+        pages = placed ? PlacedPages(setup, file, left) : TextPages(setup, text, title);
+    }
+    // What could not be drawn as the printer draws it, as notes of the job.
+    void noteLeftOut() const
+    {
+        for (const std::string& note : left)
+            NoteOutput(
+                title + QStringLiteral(": niet zoals de printer afgedrukt: ") + QString::fromStdString(note));
+    }
+
+    PageSetup setup;
+    bool placed;
+    TextPageStream text;
+    QString title;
+    std::vector<std::string> left;
+    PageProducer pages;
+};
+
+// A PDF written over its own spool file would be removed with it once the job is done.
+void RequireOtherFile(const QString& path, const QString& pdfFile)
+{
+    if (SameFile(path, pdfFile))
+        throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"),
+            "PDF-bestand zou het spoolbestand zelf vervangen");
+}
+
+} // namespace
+
 bool PrintFormatted(Services& services, const QString& printer, const SpoolFile& file, int slot, bool pdf)
 {
     const QString path = file.path();
@@ -167,40 +210,44 @@ bool PrintFormatted(Services& services, const QString& printer, const SpoolFile&
     debug.show(QStringLiteral("Start printing %1, %2, %3").arg(printer, path).arg(slot));
     // Shows the activity indicator again however the job ends, after the last message.
     ActivityHiddenWhilePrinting activity(services.indicators);
-    // A PDF written over its own spool file would be removed with it once the job is done.
     const QString pdfFile = pdf ? PdfFileName(services, path, slot, file.nameBytes()) : QString();
-    if (pdf && SameFile(path, pdfFile))
-        throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"),
-            "PDF-bestand zou het spoolbestand zelf vervangen");
+    if (pdf)
+        RequireOtherFile(path, pdfFile);
     if (PrintSpoolDocument(services, printer, file, slot, pdf, false)) {
         debug.show(QStringLiteral("Exit PrintFile"));
         return true;
     }
     if (!pdf)
         RequirePaperPrinter(services.spooler, printer);
-    PageSetup setup = SetupPage(services, printer, slot);
     {
-        // A PCL or ESC/P job that places its own marks is drawn as the printer would; any
-        // other text is laid out line by line.
-        const bool placed = (setup.text.emulation == Emulation::Pcl && PclPlacesMarks(file))
-            || (setup.text.emulation == Emulation::EscP && EscpPlacesMarks(file));
-        TextPageStream text(file, EscapeTableInSettings(services.settings), setup.text);
-        ApplyJobSettings(services, setup, text.job());
-        const QString title = QFileInfo(path).fileName();
-        std::vector<std::string> left;
-        const PageProducer pages = placed ? PlacedPages(setup, file, left) : TextPages(setup, text, title);
+        SpoolPages job(services, printer, file, slot);
         if (pdf) {
             WriteNewPdfFile(
-                pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(pages, title, sink); });
+                pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(job.pages, job.title, sink); });
         } else {
-            PrintPagesOnPaper(services.spooler, setup, pages, title);
-            for (const QString& note : setup.notes)
-                NoteOutput(title + QStringLiteral(": ") + note);
+            PrintPagesOnPaper(services.spooler, job.setup, job.pages, job.title);
+            for (const QString& note : job.setup.notes)
+                NoteOutput(job.title + QStringLiteral(": ") + note);
         }
-        for (const std::string& note : left)
-            NoteOutput(
-                title + QStringLiteral(": niet zoals de printer afgedrukt: ") + QString::fromStdString(note));
+        job.noteLeftOut();
     }
     debug.show(QStringLiteral("Exit PrintFile"));
     return true;
+}
+
+QString SaveFormattedPdf(Services& services, const SpoolFile& file, int slot, const QString& pdfFile)
+{
+    RequireOtherFile(file.path(), pdfFile);
+    SpoolPages job(services, services.settings.SlotPrinter(slot), file, slot);
+    const QString written = WriteNewPdfFile(
+        pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(job.pages, job.title, sink); });
+    job.noteLeftOut();
+    return written;
+}
+
+void LayOutSpoolPages(Services& services, const QString& printer, const SpoolFile& file, int slot,
+    FontCollection& fonts, const PageLayout::PageSink& sink)
+{
+    SpoolPages job(services, printer, file, slot);
+    job.pages(fonts, sink);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Services.h"
+#include "output/PageLayout.h"
 #include "output/PdfWriter.h"
 #include "platform/FailureWords.h"
 
@@ -24,6 +25,13 @@ public:
 bool PrintFormatted(Services& services, const QString& printer, const SpoolFile& file, int slot, bool pdf);
 // The same for a file given by its path.
 bool PrintFormatted(Services& services, const QString& printer, const QString& path, int slot, bool pdf);
+// Writes the pages of a spool text, laid out as for the slot, as a PDF file under pdfFile
+// (or a free name beside it; see WriteNewPdfFile). Answers the name written; throws on failure.
+QString SaveFormattedPdf(Services& services, const SpoolFile& file, int slot, const QString& pdfFile);
+// Hands the pages of a spool text to the sink, laid out exactly as the job for the slot on
+// the printer lays them out (for a preview). Throws what reading the file throws.
+void LayOutSpoolPages(Services& services, const QString& printer, const SpoolFile& file, int slot,
+    FontCollection& fonts, const PageLayout::PageSink& sink);
 
 class PrintSpooler;
 
