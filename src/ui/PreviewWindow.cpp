@@ -17,6 +17,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -162,7 +163,11 @@ PreviewWindow::PreviewWindow(Services services, int slot, const QString& path, D
     layout->addWidget(m_remark);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(buttons);
-    resize(700, 800);
+    // A whole page wide where the screen allows.
+    QSize size(m_scroll->widget() ? m_scroll->widget()->width() + 60 : 700, 900);
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableSize() * 0.9);
+    resize(size);
 }
 
 PreviewWindow::~PreviewWindow() = default;

@@ -4,15 +4,19 @@
 #include "support/PdfTools.h"
 #include "support/PrintServer.h"
 #include "ui/DecisionWindows.h"
+#include "ui/HistoryDialog.h"
 #include "ui/PreviewWindow.h"
 #include "ui/PrinterChoiceDialog.h"
 #include "ui/StatusList.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -24,7 +28,7 @@ const QByteArray SpoolText = "Factuur 2026-118\r\nTotaal 1.234,50\r\n";
 class DeskFixture : public ShellFixture
 {
 protected:
-    void setUpSlot(const QByteArray& slotSettings)
+    void setUpSlot(const QByteArray& slotSettings, const QByteArray& general = {})
     {
         if (!PrintServer::available())
             GTEST_SKIP() << "no private print server (run under scripts/test)";
@@ -32,7 +36,8 @@ protected:
         QDir(dir.path()).mkdir(QStringLiteral("spool"));
         QDir(dir.path()).mkdir(QStringLiteral("pdf"));
         dir.write(QStringLiteral("spool/SP0001.TXT"), SpoolText);
-        writeSettings("[Spooler1]\nActief=1\nDirectory=" + dir.file(QStringLiteral("spool")).toUtf8()
+        writeSettings("[Algemeen]\n" + general
+            + "[Spooler1]\nActief=1\nDirectory=" + dir.file(QStringLiteral("spool")).toUtf8()
             + "\nDirectoryPDF=" + dir.file(QStringLiteral("pdf")).toUtf8() + "\n" + slotSettings);
         formCreate();
     }
@@ -238,6 +243,65 @@ TEST_F(DeskFixture, ADecisionHoldsOnlyForTheFileAsItWasShown)
     EXPECT_TRUE(server.jobsSince(mark, PrintServer::RawPrinter).empty());
     EXPECT_FALSE(manager.decide(2, QStringLiteral("SP0001.TXT"), JobChoice {}, &error));
     EXPECT_EQ(error, QStringLiteral("SP0001.TXT wacht niet meer op een keuze"));
+}
+
+// Answers the modal dialog that the next step opens, once it is there.
+template <typename Dialog> void AnswerModal(std::function<void(Dialog&)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
+            answer(*dialog);
+    });
+}
+
+// From the history: the kept copy shows (only to look), a reprint on a slot that asks for
+// the printer asks first and goes there without asking again, and a copy that is gone is said.
+TEST_F(DeskFixture, TheHistoryShowsAKeptCopyAndAsksThePrinterForAReprint)
+{
+    setUpSlot("Printer=quillmar-held\nRAW=1\nPrinterKiezen=1\n", "ArchiefDagen=2\n");
+    if (IsSkipped())
+        return;
+    refresh();
+    QString error;
+    JobChoice raw;
+    raw.printer = QString::fromLatin1(PrintServer::RawPrinter);
+    ASSERT_TRUE(manager.decide(1, QStringLiteral("SP0001.TXT"), raw, &error)) << error.toStdString();
+    refresh();
+    ASSERT_EQ(server.waitForJobs(mark, PrintServer::RawPrinter, 1).size(), 1u);
+
+    HistoryDialog* window = shell->showHistory();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->list()->topLevelItemCount(), 1);
+    window->list()->setCurrentItem(window->list()->topLevelItem(0));
+    window->previewButton()->click();
+    const QList<PreviewWindow*> previews = ShellFixture::window().findChildren<PreviewWindow*>();
+    ASSERT_EQ(previews.size(), 1);
+    PreviewWindow* copy = previews[0];
+    EXPECT_EQ(copy->pageCount(), 1);
+    EXPECT_EQ(copy->printButton(), nullptr);
+    copy->close();
+
+    AnswerModal<PrinterChoiceDialog>([](PrinterChoiceDialog& dialog) {
+        dialog.printerBox()->setCurrentText(QString::fromLatin1(PrintServer::RawPrinter));
+        dialog.copiesBox()->setValue(2);
+        dialog.accept();
+    });
+    window->reprintButton()->click();
+    refresh();
+    const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 2);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[1].data, SpoolText.repeated(2));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("spool/SP0001.TXT"))));
+
+    window->list()->setCurrentItem(window->list()->topLevelItem(window->list()->topLevelItemCount() - 1));
+    ASSERT_TRUE(QFile::remove(window->outcome(window->list()->topLevelItemCount() - 1).keptCopy));
+    QString said;
+    AnswerModal<QMessageBox>([&said](QMessageBox& box) {
+        said = box.text();
+        box.accept();
+    });
+    window->previewButton()->click();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("de bewaarde kopie "))) << said.toStdString();
 }
 
 } // namespace
