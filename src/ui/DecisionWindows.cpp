@@ -24,6 +24,10 @@ QWidget* DecisionWindows::windowFor(int slot, const QString& file) const
 
 void DecisionWindows::fileWaits(int slot, const QString& file)
 {
+    // A window still open for the file shows it as it was before it changed: a decision
+    // there would go for what the user has not seen.
+    if (const QPointer<QWidget> before = m_windows.take(key(slot, file)))
+        before->close();
     const SpoolerSlot* s = m_settings.slot(slot);
     if (s && s->preview())
         showPreview(slot, file);

@@ -23,7 +23,8 @@ class DecisionWindows : public QObject
 public:
     DecisionWindows(SpoolManager& manager, UserMessages& messages, QWidget* parent);
 
-    // The manager says that the file waits.
+    // The manager says that the file waits (anew, after a change: a window still open for it
+    // is closed and a new one opens).
     void fileWaits(int slot, const QString& file);
     // The file's preview: with the decisions while it waits, else only to look.
     PreviewWindow* showPreview(int slot, const QString& file);

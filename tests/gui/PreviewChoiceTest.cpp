@@ -233,6 +233,8 @@ TEST_F(DeskFixture, ADecisionHoldsOnlyForTheFileAsItWasShown)
         return;
     refresh();
     ASSERT_TRUE(manager.waitsForUser(1, QStringLiteral("SP0001.TXT")));
+    const QPointer<QWidget> shownFirst = shell->decisions()->windowFor(1, QStringLiteral("SP0001.TXT"));
+    ASSERT_NE(shownFirst, nullptr);
     QString error;
     ASSERT_TRUE(manager.decide(1, QStringLiteral("SP0001.TXT"), JobChoice {}, &error));
     // Rewritten before the cycle that would print it.
@@ -241,6 +243,11 @@ TEST_F(DeskFixture, ADecisionHoldsOnlyForTheFileAsItWasShown)
     refresh();
     EXPECT_EQ(rowState(), StateWords(FileState::AwaitingUser));
     EXPECT_TRUE(server.jobsSince(mark, PrintServer::RawPrinter).empty());
+    // The window about the file as it was is gone; a new one asks about it as it is.
+    EXPECT_TRUE(!shownFirst || !shownFirst->isVisible());
+    QWidget* shownNow = shell->decisions()->windowFor(1, QStringLiteral("SP0001.TXT"));
+    EXPECT_NE(shownNow, nullptr);
+    EXPECT_NE(shownNow, shownFirst.data());
     EXPECT_FALSE(manager.decide(2, QStringLiteral("SP0001.TXT"), JobChoice {}, &error));
     EXPECT_EQ(error, QStringLiteral("SP0001.TXT wacht niet meer op een keuze"));
 }
