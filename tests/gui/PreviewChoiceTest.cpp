@@ -252,6 +252,28 @@ TEST_F(DeskFixture, ADecisionHoldsOnlyForTheFileAsItWasShown)
     EXPECT_EQ(error, QStringLiteral("SP0001.TXT wacht niet meer op een keuze"));
 }
 
+// A long job shows its first pages only, and says so; a PDF document has no preview.
+TEST_F(DeskFixture, APreviewShowsAtMostItsPageLimitAndNoDocumentOfAPageLanguage)
+{
+    setUpSlot("Printer=quillmar-ppd\nRAW=0\nRTF=1\n");
+    if (IsSkipped())
+        return;
+    QByteArray pages;
+    for (int i = 1; i <= PreviewWindow::MaxPages + 20; ++i)
+        pages += "pagina " + QByteArray::number(i) + "\r\n\f";
+    dir.write(QStringLiteral("spool/SP0002.TXT"), pages);
+    const PreviewWindow longJob(manager.services(), 1, dir.file(QStringLiteral("spool/SP0002.TXT")), {});
+    EXPECT_EQ(longJob.pageCount(), PreviewWindow::MaxPages);
+    EXPECT_EQ(
+        longJob.remark(), QStringLiteral("Alleen de eerste 100 pagina's staan hier; afgedrukt wordt alles."));
+
+    dir.write(QStringLiteral("spool/SP0003.TXT"), "%PDF-1.4\n%%EOF\n");
+    const PreviewWindow document(manager.services(), 1, dir.file(QStringLiteral("spool/SP0003.TXT")), {});
+    EXPECT_EQ(document.pageCount(), 0);
+    EXPECT_TRUE(document.remark().startsWith(QStringLiteral("Dit bestand is een PDF-document")))
+        << document.remark().toStdString();
+}
+
 // Answers the modal dialog that the next step opens, once it is there.
 template <typename Dialog> void AnswerModal(std::function<void(Dialog&)> answer)
 {
