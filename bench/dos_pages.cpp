@@ -19,6 +19,7 @@
 #include "core/Indicators.h"
 #include "core/Settings.h"
 #include "core/UserMessages.h"
+#include "engine/SlotJobRequest.h"
 #include "output/FormattedPrinter.h"
 #include "platform/SystemPrintSpooler.h"
 
@@ -65,8 +66,8 @@ int ConvertOnce(const QString& spool, const QString& emulation)
     Indicators indicators;
     QuietMessages messages;
     const std::unique_ptr<PrintSpooler> spooler = makeSystemPrintSpooler();
-    Services services { settings, indicators, messages, *spooler };
-    return PrintFormatted(services, QString(), spool, 1, true) ? 0 : 1;
+    const Services services { settings, indicators, messages, *spooler };
+    return PrintFormatted(SlotJobRequest(settings, 1, QString()), spool, LiveOutputPorts(services)) ? 0 : 1;
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)

@@ -13,6 +13,7 @@
 #include "core/Indicators.h"
 #include "core/Settings.h"
 #include "core/UserMessages.h"
+#include "engine/SlotJobRequest.h"
 #include "engine/SpoolManager.h"
 #include "output/RawPrinter.h"
 #include "platform/SystemPrintSpooler.h"
@@ -137,7 +138,7 @@ int main(int argc, char** argv)
     bool done = false;
     const Waits peer = measure(
         [&] {
-            PrintRaw(services, printer, path, 1);
+            PrintRaw(SlotJobRequest(settings, 1, printer), path, LiveOutputPorts(services));
             done = true;
         },
         [&] { return done; });

@@ -93,11 +93,11 @@ int main(int argc, char** argv)
     slot.setPrinter(QStringLiteral("nothing"));
     slot.setActive(true);
     int handed = 0;
-    manager.setOutputPaths({ [&](Services&, const QString&, const SpoolFile&, int) {
+    manager.setOutputPaths({ [&](const JobRequest&, const SpoolFile&, const OutputPorts&) {
                                 ++handed;
                                 return false;
                             },
-        [](Services&, const QString&, const SpoolFile&, int, bool) { return false; } });
+        [](const JobRequest&, const SpoolFile&, const OutputPorts&) { return false; } });
 
     manager.setClock([] { return qint64(0); });
     manager.ProcessSpoolers();

@@ -20,6 +20,7 @@ Settings::Settings(const QString& iniPath, const QString& stateFolder, QObject* 
     , m_iniPath(ResolveSettingsLink(iniPath, &m_linkProblem))
     , m_stateFolder(stateFolder.isEmpty() ? QFileInfo(m_iniPath).absolutePath()
                                           : QFileInfo(stateFolder).absoluteFilePath())
+    , m_debug(m_iniPath)
 {
     for (int n = 1; n <= SlotCount; ++n) {
         auto* s = new SpoolerSlot(n, this);
@@ -69,22 +70,6 @@ bool Settings::isInstalledFolder(const QString& folder)
     return std::any_of(parts.cbegin(), parts.cend(), [](const QString& part) {
         return part.startsWith(QLatin1String("Program Files"), Qt::CaseInsensitive);
     });
-}
-
-std::unique_ptr<Settings> Settings::snapshot() const
-{
-    auto copy = std::make_unique<Settings>(m_iniPath, m_stateFolder);
-    copy->m_iniLock = 1;
-    for (int n = 1; n <= SlotCount; ++n)
-        copy->m_slots[n - 1]->copySettingsFrom(*m_slots[n - 1]);
-    copy->m_scoop = m_scoop;
-    copy->m_polling = m_polling;
-    copy->m_autoStart = m_autoStart;
-    copy->m_useReport = m_useReport;
-    copy->m_interval = m_interval;
-    copy->m_printerList = m_printerList;
-    copy->m_escapeTable = m_escapeTable;
-    return copy;
 }
 
 SpoolerSlot* Settings::slot(int n) const

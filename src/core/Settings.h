@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DebugSwitch.h"
 #include "core/SettingsWriteError.h"
 #include "core/SpoolerSlot.h"
 
@@ -51,15 +52,6 @@ public:
     // Why the program must not start on this settings file, for the user (a link that may not
     // be followed, a FIFO, a folder or a device at its name); empty when nothing is wrong.
     QString fileProblem() const;
-
-    // A copy of every value as it is now, for a job that runs on another thread while the
-    // window may edit these: it never saves and stops nothing. Made on the settings' thread.
-    std::unique_ptr<Settings> snapshot() const;
-    // The escape-code table that a job works with, as a value given to its copy of the
-    // settings on this thread (see EnsureEscapeTable): nothing for the live settings, which
-    // read it from the file.
-    const std::optional<std::string>& escapeTable() const { return m_escapeTable; }
-    void setEscapeTable(std::string table) { m_escapeTable = std::move(table); }
 
     // Slot n (1 to 5), or nullptr outside that range.
     SpoolerSlot* slot(int n) const;
@@ -155,19 +147,8 @@ private:
     std::function<QStringList()> m_printerReader;
     std::function<void()> m_stopHook;
 
-    // What the file looked like when "Debug" was last read.
-    struct DebugStamp
-    {
-        bool exists = false;
-        unsigned long long device = 0, inode = 0;
-        long long size = 0, modifiedS = 0, modifiedNs = 0, changedS = 0, changedNs = 0;
-        bool operator==(const DebugStamp&) const = default;
-    };
-    std::optional<DebugStamp> m_debugStamp;
-    long long m_debugReadAt = 0; // ns since the epoch, when the file was read
-    bool m_debug = false;
+    DebugSwitch m_debug;
     bool m_keptPrinters = false; // the last load kept stored printers the server did not list
-    std::optional<std::string> m_escapeTable;
     // Each key ("section/key") as this program last read or wrote it: its value here and its
     // text in the file then. A save leaves a key alone whose value did not change here while
     // its text in the file did, so that what another program changed meanwhile stays.

@@ -10,7 +10,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <ctime>
 
 // Loading and saving the settings file. Loading reads the file once and sets every value
 // with the settings lock raised; saving reads the file, sets every key in a fixed order and
@@ -318,23 +317,7 @@ void Settings::save(bool stopManager)
 // again within the same tick unseen: it is read again until a read comes well after its time.
 bool Settings::IsDebug()
 {
-    constexpr long long Second = 1'000'000'000;
-    const std::optional<FileStamp> now = StampOfPath(m_iniPath);
-    const DebugStamp stamp = now ? DebugStamp { true, now->device, now->inode, now->size,
-        now->modifiedNs / Second, now->modifiedNs % Second, now->changedNs / Second, now->changedNs % Second }
-                                 : DebugStamp {};
-    constexpr long long Tick = 50'000'000; // ns, well above any file system's clock tick
-    const long long changed = std::max(stamp.modifiedS * 1'000'000'000LL + stamp.modifiedNs,
-        stamp.changedS * 1'000'000'000LL + stamp.changedNs);
-    if (m_debugStamp && *m_debugStamp == stamp && changed + Tick < m_debugReadAt)
-        return m_debug;
-    timespec clock {};
-    ::clock_gettime(CLOCK_REALTIME, &clock);
-    IniLockRaised lock(*this);
-    m_debug = readFlag(readIniFile(m_iniPath), General, "Debug", false);
-    m_debugStamp = stamp;
-    m_debugReadAt = clock.tv_sec * 1'000'000'000LL + clock.tv_nsec;
-    return m_debug;
+    return m_debug.on();
 }
 
 std::string Settings::readValue(

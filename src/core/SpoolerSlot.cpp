@@ -11,27 +11,6 @@ SpoolerSlot::SpoolerSlot(int number, QObject* parent)
     , m_emulation(defaultEmulation())
 { }
 
-void SpoolerSlot::copySettingsFrom(const SpoolerSlot& other)
-{
-    m_folder = other.m_folder;
-    m_pdfFolder = other.m_pdfFolder;
-    m_printer = other.m_printer;
-    m_active = other.m_active;
-    m_outputMode = other.m_outputMode;
-    m_paper = other.m_paper;
-    m_bin = other.m_bin;
-    m_orientation = other.m_orientation;
-    m_fontSize = other.m_fontSize;
-    m_fontName = other.m_fontName;
-    m_codePage = other.m_codePage;
-    m_emulation = other.m_emulation;
-    m_linesPerPage = other.m_linesPerPage;
-    m_preview = other.m_preview;
-    m_choosePrinter = other.m_choosePrinter;
-    m_paperChoices = other.m_paperChoices;
-    m_binChoices = other.m_binChoices;
-}
-
 QStringList SpoolerSlot::codePageChoices()
 {
     return { QStringLiteral("1252"), QStringLiteral("437"), QStringLiteral("850"), QStringLiteral("852"),

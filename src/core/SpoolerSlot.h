@@ -101,10 +101,6 @@ public:
     void setPreview(bool on);
     void setChoosePrinter(bool on);
 
-    // Takes over every stored field and the choices of the other slot, without a signal
-    // (for a copy that nobody edits).
-    void copySettingsFrom(const SpoolerSlot& other);
-
     // Choices offered for paper and paper source; they follow the slot's printer.
     QStringList paperChoices() const { return m_paperChoices; }
     QStringList binChoices() const { return m_binChoices; }

@@ -1,11 +1,13 @@
 #include "engine/JobRunner.h"
 
+#include "core/Indicators.h"
 #include "core/JobCheckpoint.h"
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "engine/JobServices.h"
 #include "engine/JournalledSpooler.h"
 #include "engine/PrintJournal.h"
+#include "engine/SlotJobRequest.h"
 #include "output/FormattedPrinter.h"
 #include "output/RawPrinter.h"
 #include "platform/FailureWords.h"
@@ -16,11 +18,11 @@
 JobRunner::JobRunner(PrintJournal& journal)
     : m_journal(journal)
     , m_outputPaths {
-        [](Services& s, const QString& printer, const SpoolFile& file, int slot) {
-            return PrintRaw(s, printer, file, slot);
+        [](const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) {
+            return PrintRaw(job, file, ports);
         },
-        [](Services& s, const QString& printer, const SpoolFile& file, int slot, bool pdf) {
-            return PrintFormatted(s, printer, file, slot, pdf);
+        [](const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) {
+            return PrintFormatted(job, file, ports);
         },
     }
 { }
@@ -32,10 +34,17 @@ void JobRunner::run(const Services& live, int slot, const QString& printer, cons
 {
     if (!m_jobServices)
         m_jobServices = std::make_shared<JobServices>(live);
+    JobRequest request = SlotJobRequest(live.settings, slot, printer, m_jobServices->escapeTable());
+    // A printer chosen for the job puts it on paper, also in a PDF slot.
+    if (!choice.printer.isEmpty() && request.mode == OutputMode::Pdf)
+        request.mode = OutputMode::Rtf;
+    auto job = std::make_shared<const JobRequest>(std::move(request));
     auto result = std::make_shared<JobResult>();
     auto spoolFile = std::make_shared<SpoolFile>(std::move(file));
+    // The lamp shows the job thread at work until its end is settled here.
+    live.indicators.setActivity(Indicators::Activity::Hidden);
     m_jobs.run(
-        [this, services = m_jobServices, result, spoolFile, printer, slot, name, choice, report = m_progress,
+        [this, services = m_jobServices, job, result, spoolFile, slot, name, choice, report = m_progress,
             interval = m_progressMs] {
             // What the output path remarks on the way ("no paper A5; printed on A4") goes
             // with the outcome.
@@ -50,15 +59,14 @@ void JobRunner::run(const Services& live, int slot, const QString& printer, cons
             const FileStamp stamp = spoolFile->stamp();
             // The server's number of the job goes into the journal before its first byte, so
             // that after a crash the next start asks the server instead of printing again.
-            JournalledSpooler spooler(services->services().spooler, [&](int job, const std::string& to) {
-                if (job > 0
-                    && !m_journal.recordSending(slot, name, stamp, job, QByteArray::fromStdString(to)))
+            JournalledSpooler spooler(services->spooler(), [&](int serverJob, const std::string& to) {
+                if (serverJob > 0
+                    && !m_journal.recordSending(slot, name, stamp, serverJob, QByteArray::fromStdString(to)))
                     throw ExplainedError(
                         m_journal.failure().toStdString(), m_journal.failure().toStdString());
             });
             spooler.setCopies(choice.copies);
-            Services jobServices { services->services().settings, services->services().indicators,
-                services->services().messages, spooler };
+            const OutputPorts ports = services->ports(spooler);
             // A file written to while it printed is not handed over as it was read. Only its
             // contents count: a file that lost its name meanwhile (replaced by a new one, whose
             // own job follows) changed its status time, not what was read.
@@ -70,41 +78,35 @@ void JobRunner::run(const Services& live, int slot, const QString& printer, cons
                         "bestand wordt opnieuw afgedrukt zodra het klaar is",
                         ExplainedError::Cause::Changed);
             });
-            *result = JobResult::of([&] { return printJob(jobServices, printer, *spoolFile, slot, choice); });
+            *result = JobResult::of([&] { return printJob(*job, *spoolFile, ports, choice); });
             result->notes = notes.joined();
             result->pages = progress.state().pages;
             result->written = progress.written();
         },
-        [result, then = std::move(then)] { then(*result); });
+        [result, &indicators = live.indicators, then = std::move(then)] {
+            indicators.setActivity(Indicators::Activity::Active);
+            then(*result);
+        });
 }
 
-bool JobRunner::printJob(Services& services, const QString& printer, const SpoolFile& file, int slot,
-    const JobChoice& choice) const
+bool JobRunner::printJob(
+    const JobRequest& job, const SpoolFile& file, const OutputPorts& ports, const JobChoice& choice) const
 {
     if (choice.kind == JobChoice::Kind::SavePdf)
-        return !SaveFormattedPdf(services, file, slot, choice.pdfFile).isEmpty();
-    // A printer chosen for the job puts it on paper, also in a PDF slot.
-    const SpoolerSlot* s = services.settings.slot(slot);
-    if (!choice.printer.isEmpty() && s && s->outputMode() == OutputMode::Pdf)
-        return m_outputPaths.formatted(services, printer, file, slot, false);
-    if (services.settings.GetUseReport() && m_reportJobPrinter
-        && m_reportJobPrinter(services, printer, file, slot))
+        return !SaveFormattedPdf(job, file, ports, choice.pdfFile).isEmpty();
+    if (job.reportJobs && m_reportJobPrinter && m_reportJobPrinter(job, file, ports))
         return true;
-    return printWith(services, printer, file, slot);
+    return printWith(job, file, ports);
 }
 
-bool JobRunner::printWith(Services& services, const QString& printer, const SpoolFile& file, int slot) const
+bool JobRunner::printWith(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) const
 {
-    const SpoolerSlot* s = services.settings.slot(slot);
-    if (!s)
-        return false;
-    switch (s->outputMode()) {
+    switch (job.mode) {
     case OutputMode::Raw:
-        return m_outputPaths.raw(services, printer, file, slot);
+        return m_outputPaths.raw(job, file, ports);
     case OutputMode::Rtf:
-        return m_outputPaths.formatted(services, printer, file, slot, false);
     case OutputMode::Pdf:
-        return m_outputPaths.formatted(services, printer, file, slot, true);
+        return m_outputPaths.formatted(job, file, ports);
     case OutputMode::None:
         break;
     }

@@ -5,6 +5,7 @@
 #include "engine/JobChoice.h"
 #include "engine/JobResult.h"
 #include "engine/JobThread.h"
+#include "output/JobRequest.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,25 +17,28 @@ class JobServices;
 class PrintJournal;
 class SpoolFile;
 
-// Runs the print jobs of a cycle on the job thread, one at a time, through the slot's output
-// mode (a report-definition job first, while "UseReport" is on). The jobs of one cycle share
-// a copy of the settings made for its first job on the manager's thread; the server's number
-// of each job goes into the journal before its first byte. The job's end comes back to the
-// manager's thread as a JobResult.
+// Runs the print jobs of a cycle on the job thread, one at a time, through the job's output
+// mode (a report-definition job first, while "UseReport" is on). Each job is a JobRequest
+// made from the slot's settings on the manager's thread when it begins; the jobs of one cycle
+// share the escape-code table read for its first job and the printers' answers. The server's
+// number of each job goes into the journal before its first byte. The job's end comes back to
+// the manager's thread as a JobResult.
 class JobRunner
 {
 public:
+    // Prints a file through one output path: true when it went out whole; throws otherwise.
+    // Called on the job thread (or the caller's, see printWith).
+    using OutputPath
+        = std::function<bool(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports)>;
     // Answers true when the file was a report job and was printed as one. Until one is set,
-    // no file is a report job. Called on the job thread with the job's services.
-    using ReportJobPrinter
-        = std::function<bool(Services& services, const QString& printer, const SpoolFile& file, int slot)>;
-    // The output paths a file is handed to by its slot's output mode; raw and formatted
-    // printing unless replaced. Called on the job thread with the job's services.
+    // no file is a report job.
+    using ReportJobPrinter = OutputPath;
+    // The output paths a file is handed to by its job's output mode; raw and formatted
+    // (RTF and PDF) printing unless replaced.
     struct OutputPaths
     {
-        std::function<bool(Services&, const QString& printer, const SpoolFile& file, int slot)> raw;
-        std::function<bool(Services&, const QString& printer, const SpoolFile& file, int slot, bool pdf)>
-            formatted;
+        OutputPath raw;
+        OutputPath formatted;
     };
 
     explicit JobRunner(PrintJournal& journal);
@@ -52,9 +56,10 @@ public:
         m_progressMs = intervalMs;
     }
 
-    // Prints file (its name in the folder as bytes) for the slot on the job thread, as the
-    // user chose where the slot asks (on paper on the printer, as often as chosen, or as a PDF
-    // file); then calls then with the result on this thread, from the event loop.
+    // Prints file (its name in the folder as bytes) for the slot on the job thread, with the
+    // activity lamp hidden meanwhile, as the user chose where the slot asks (on paper on the
+    // printer, as often as chosen, or as a PDF file); then calls then with the result on this
+    // thread, from the event loop.
     void run(const Services& live, int slot, const QString& printer, const QByteArray& name, SpoolFile file,
         std::function<void(const JobResult&)> then, const JobChoice& choice = {});
     // The cycle is over: the next job copies the settings anew.
@@ -64,11 +69,11 @@ public:
     // Waits until the running job has ended and settles it now.
     void finishNow() { m_jobs.finishNow(); }
 
-    // Prints one file on the calling thread through the slot's output mode.
-    bool printWith(Services& services, const QString& printer, const SpoolFile& file, int slot) const;
+    // Prints one file on the calling thread through the job's output mode.
+    bool printWith(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) const;
 
 private:
-    bool printJob(Services& services, const QString& printer, const SpoolFile& file, int slot,
+    bool printJob(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports,
         const JobChoice& choice) const;
 
     PrintJournal& m_journal;

@@ -1,7 +1,9 @@
 #include "engine/JobServices.h"
 
+#include "core/Indicators.h"
 #include "core/JobCancel.h"
-#include "output/SettingsEscapeTable.h"
+#include "core/Settings.h"
+#include "engine/SettingsEscapeTable.h"
 
 #include <QThread>
 
@@ -10,14 +12,15 @@
 #include <mutex>
 
 JobServices::JobServices(const Services& live)
-    : m_settings(live.settings.snapshot())
+    : m_escapeTable(EnsureEscapeTable(live.settings))
+    , m_debug(live.settings.iniPath())
     , m_messages(live.messages, &live.indicators)
     , m_spooler(live.spooler)
-    , m_services { *m_settings, m_indicators, m_messages, m_spooler }
+{ }
+
+OutputPorts JobServices::ports(PrintSpooler& spooler)
 {
-    m_settings->setEscapeTable(EnsureEscapeTable(live.settings));
-    QObject::connect(&m_indicators, &Indicators::activityChanged, &live.indicators, &Indicators::setActivity,
-        Qt::QueuedConnection);
+    return { spooler, m_messages, [this] { return m_debug.on(); } };
 }
 
 JobServices::ForwardedMessages::ForwardedMessages(UserMessages& live, QObject* context)

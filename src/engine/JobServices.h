@@ -1,29 +1,35 @@
 #pragma once
 
-#include "core/Indicators.h"
+#include "core/DebugSwitch.h"
 #include "core/Services.h"
-#include "core/Settings.h"
 #include "core/UserMessages.h"
+#include "output/JobRequest.h"
 #include "platform/PrinterFactsCache.h"
 
-#include <memory>
+#include <QString>
 
-// What a job on the job thread works with in place of the window's own services: a copy of
-// the settings as they were when the cycle began (the window may edit the originals
-// meanwhile), with the escape-code table as a value (the job never touches the settings
-// file), indicators and messages that reach the window through its event loop, and the print
-// spooler itself (its adapters keep no state between calls, so any thread may use it) behind a
-// cache of the printers' papers: made once per cycle, it asks the print server about each
-// printer once for all the cycle's files.
+#include <string>
+
+// What the jobs of one cycle work with on the job thread besides their requests: the
+// escape-code table as the settings file held it when the cycle began (the job never touches
+// the settings file), messages that reach the window through its event loop, the "Debug" flag
+// read from the settings file on the job thread's own, and the print spooler itself (its
+// adapters keep no state between calls, so any thread may use it) behind a cache of the
+// printers' papers: made once per cycle, it asks the print server about each printer once for
+// all the cycle's files.
 class JobServices
 {
 public:
-    // Made on the thread of the services it copies.
+    // Made on the thread of the live services.
     explicit JobServices(const Services& live);
     JobServices(const JobServices&) = delete;
     JobServices& operator=(const JobServices&) = delete;
 
-    Services& services() { return m_services; }
+    const std::string& escapeTable() const { return m_escapeTable; }
+    // The ports of a job on the job thread, printing through spooler (the cycle's cached
+    // spooler, or one that wraps it).
+    OutputPorts ports(PrintSpooler& spooler);
+    PrintSpooler& spooler() { return m_spooler; }
 
 private:
     // Shows each message on the window's thread and waits until it was seen there, or until
@@ -39,9 +45,8 @@ private:
         QObject* m_context;
     };
 
-    std::unique_ptr<Settings> m_settings;
-    Indicators m_indicators;
+    std::string m_escapeTable;
+    DebugSwitch m_debug;
     ForwardedMessages m_messages;
     PrinterFactsCache m_spooler;
-    Services m_services;
 };

@@ -4,6 +4,7 @@
 #include "engine/CrashPoint.h"
 #include "engine/FileArchive.h"
 #include "engine/PrintJournal.h"
+#include "engine/SlotJobRequest.h"
 #include "output/FormattedPrinter.h"
 #include "platform/FileNameBytes.h"
 #include "platform/PrintSpooler.h"
@@ -41,7 +42,7 @@ JobOutcome OutcomeSettler::outcomeFor(int slot, const QString& path, const QByte
     outcome.bytes = QFileInfo(path).size();
     const SpoolerSlot* s = m_services.settings.slot(slot);
     outcome.target = s && s->outputMode() == OutputMode::Pdf
-        ? FileNameShown(PdfFileName(m_services, path, slot, nameBytes))
+        ? FileNameShown(PdfFileName(SlotPdfFolder(m_services.settings, slot), path, nameBytes))
         : m_services.settings.SlotPrinter(slot);
     return outcome;
 }

@@ -1,6 +1,7 @@
 #include "core/Indicators.h"
 #include "core/Settings.h"
 #include "core/UserMessages.h"
+#include "engine/SlotJobRequest.h"
 #include "engine/SpoolManager.h"
 
 #include <QDir>
@@ -282,7 +283,9 @@ int SpoolManager::activeRowCount() const
 
 bool SpoolManager::PrintSpoolFile(const QString& printer, const SpoolFile& file, int slot)
 {
-    return m_runner.printWith(m_services, printer, file, slot);
+    const ActivityHiddenWhilePrinting hidden(m_services.indicators);
+    return m_runner.printWith(
+        SlotJobRequest(m_services.settings, slot, printer), file, LiveOutputPorts(m_services));
 }
 
 void SpoolManager::retryNow()

@@ -1,10 +1,9 @@
 #include "output/DebugMessages.h"
 
-#include "core/Settings.h"
 #include "core/UserMessages.h"
 
-DebugMessages::DebugMessages(Services& services, Clock clock)
-    : m_services(services)
+DebugMessages::DebugMessages(const OutputPorts& ports, Clock clock)
+    : m_ports(ports)
     , m_clock(clock ? std::move(clock) : Clock(&std::chrono::steady_clock::now))
 { }
 
@@ -12,7 +11,7 @@ bool DebugMessages::enabled() const
 {
     const auto now = m_clock();
     if (!m_lookedAt || now - *m_lookedAt >= LookInterval) {
-        m_enabled = m_services.settings.IsDebug();
+        m_enabled = m_ports.debug && m_ports.debug();
         m_lookedAt = now;
     }
     return m_enabled;
@@ -22,7 +21,7 @@ void DebugMessages::show(const QString& text) const
 {
     if (!enabled())
         return;
-    m_services.messages.showMessage(text);
+    m_ports.messages.showMessage(text);
     // The user may have changed the file while the message was on screen.
     m_lookedAt.reset();
 }

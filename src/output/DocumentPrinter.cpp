@@ -151,8 +151,9 @@ void PostScriptToPdf(const DocumentBytes& bytes, const QString& title, const Pdf
 } // namespace
 
 bool PrintSpoolDocument(
-    Services& services, const QString& printer, const SpoolFile& spoolFile, int slot, bool pdf, bool raw)
+    const JobRequest& job, const SpoolFile& spoolFile, PrintSpooler& spooler, bool pdf, bool raw)
 {
+    const QString& printer = job.printer;
     // A file that cannot be read is left to the caller, who says why.
     QFile file;
     if (!spoolFile.openReader(file))
@@ -181,7 +182,7 @@ bool PrintSpoolDocument(
 
     if (pdf) {
         const QString name
-            = WriteNewPdfFile(PdfFileName(services, spoolFile.path(), slot, spoolFile.nameBytes()),
+            = WriteNewPdfFile(PdfFileName(job.pdfFolder, spoolFile.path(), spoolFile.nameBytes()),
                 [&](const PdfWriter::Sink& sink) {
                     if (document.type == DocumentType::Pdf)
                         bytes.copyTo(sink);
@@ -199,7 +200,7 @@ bool PrintSpoolDocument(
 
     // A queue without a driver passes the document on as it is: a slot that prints
     // unchanged still may (the printer may read it), a formatted one may not.
-    const bool converts = printer.isEmpty() || services.spooler.printsPdf(printer.toStdString());
+    const bool converts = printer.isEmpty() || spooler.printsPdf(printer.toStdString());
     if (!converts && !raw) {
         const std::string words
             = QStringLiteral("%1 is een %2-document, en printer %3 kan dat niet omzetten (een "
@@ -214,11 +215,11 @@ bool PrintSpoolDocument(
         options.documentFormat = DocumentMimeType(document.type);
     else
         bytes = { &file, 0, file.size() }; // PJL and all, for the printer to read
-    const std::unique_ptr<PrintJob> job = services.spooler.startJob(printer.toStdString(),
-        QStringLiteral("Quillmar manager spooler %1").arg(slot).toStdString(), options);
-    bytes.copyTo([&job](const char* data, std::size_t size) { job->write(data, size); });
+    const std::unique_ptr<PrintJob> sent
+        = spooler.startJob(printer.toStdString(), job.documentName().toStdString(), options);
+    bytes.copyTo([&sent](const char* data, std::size_t size) { sent->write(data, size); });
     JobCancel::check();
-    job->finish();
+    sent->finish();
     NoteOutput(converts ? QStringLiteral("%1: een %2-document, geen DOS-tekst; als %2 naar printer %3 "
                                          "gestuurd, die het omzet")
                               .arg(title, type, printer)

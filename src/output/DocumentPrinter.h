@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/Services.h"
+#include "output/JobRequest.h"
 
 #include <QString>
 
+class PrintSpooler;
 class SpoolFile;
 
 // Spool files that hold a PDF or PostScript document (see SpoolDocument.h) are printed as
@@ -17,7 +18,7 @@ class SpoolFile;
 // caller reads it again and says why); true when the document was printed or written
 // whole. Throws PrintError, OutputFileError or the spool file's own error otherwise.
 bool PrintSpoolDocument(
-    Services& services, const QString& printer, const SpoolFile& file, int slot, bool pdf, bool raw);
+    const JobRequest& job, const SpoolFile& file, PrintSpooler& spooler, bool pdf, bool raw);
 
 // How long Ghostscript may take for one PostScript document.
 inline constexpr int GhostscriptSeconds = 120;

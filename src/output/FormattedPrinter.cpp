@@ -1,10 +1,8 @@
 #include "output/FormattedPrinter.h"
 
-#include "core/Indicators.h"
 #include "core/JobCheckpoint.h"
 #include "core/JobProgress.h"
 #include "core/OutputNotes.h"
-#include "core/Settings.h"
 #include "core/WholeFileWriter.h"
 #include "output/DebugMessages.h"
 #include "output/DocumentPrinter.h"
@@ -15,7 +13,6 @@
 #include "output/PclPages.h"
 #include "output/PdfWriter.h"
 #include "output/PositionedPages.h"
-#include "output/SettingsEscapeTable.h"
 #include "output/TextPageStream.h"
 #include "platform/FileNameBytes.h"
 #include "platform/PrintSpooler.h"
@@ -133,31 +130,22 @@ void RequirePdfPrinter(PrintSpooler& spooler, const QString& printer)
     throw PrintError(words, words);
 }
 
-QString PdfFileName(Services& services, const QString& path, int slot, const QByteArray& nameBytes)
+QString PdfFileName(const QString& pdfFolder, const QString& path, const QByteArray& nameBytes)
 {
-#ifdef Q_OS_WIN
-    QString folder = QStringLiteral("C:\\Temp");
-#else
-    QString folder = QStringLiteral("/tmp");
-#endif
-    if (const SpoolerSlot* s = services.settings.slot(slot))
-        folder = s->pdfFolder();
     QString name = nameBytes.isEmpty() ? QFileInfo(path).fileName() : FileNameText(nameBytes);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
-    return folder + QDir::separator() + name + QStringLiteral(".PDF");
+    return pdfFolder + QDir::separator() + name + QStringLiteral(".PDF");
 }
 
-bool PrintFormatted(Services& services, const QString& printer, const QString& path, int slot, bool pdf)
+bool PrintFormatted(const JobRequest& job, const QString& path, const OutputPorts& ports)
 {
-    // Shown again however the open ends.
-    const ActivityHiddenWhilePrinting activity(services.indicators);
     QString error;
     const SpoolFile file = SpoolFile::openPath(path, &error);
     if (!file.isOpen())
         throw SpoolReadError(QStringLiteral("Kan %1 niet openen: %2").arg(path, error).toStdString());
-    return PrintFormatted(services, printer, file, slot, pdf);
+    return PrintFormatted(job, file, ports);
 }
 
 namespace {
@@ -165,14 +153,14 @@ namespace {
 // The laid-out pages of a spool text, made as its job makes them, for the pages' sink.
 struct SpoolPages
 {
-    SpoolPages(Services& services, const QString& printer, const SpoolFile& file, int slot)
-        : setup(SetupPage(services, printer, slot))
+    SpoolPages(const JobRequest& job, const SpoolFile& file, PrintSpooler& spooler)
+        : setup(SetupPage(job, spooler))
         , placed((setup.text.emulation == Emulation::Pcl && PclPlacesMarks(file))
               || (setup.text.emulation == Emulation::EscP && EscpPlacesMarks(file)))
-        , text(file, EscapeTableInSettings(services.settings), setup.text)
+        , text(file, job.escapeTableStore(), setup.text)
         , title(QFileInfo(file.path()).fileName())
     {
-        ApplyJobSettings(services, setup, text.job());
+        ApplyJobSettings(spooler, setup, text.job());
         // A PCL or ESC/P job that places its own marks is drawn as the printer would; any
         // other text is laid out line by line.
         pages = placed ? PlacedPages(setup, file, left) : TextPages(setup, text, title);
@@ -203,51 +191,51 @@ void RequireOtherFile(const QString& path, const QString& pdfFile)
 
 } // namespace
 
-bool PrintFormatted(Services& services, const QString& printer, const SpoolFile& file, int slot, bool pdf)
+bool PrintFormatted(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports)
 {
     const QString path = file.path();
-    const DebugMessages debug(services);
-    debug.show(QStringLiteral("Start printing %1, %2, %3").arg(printer, path).arg(slot));
-    // Shows the activity indicator again however the job ends, after the last message.
-    ActivityHiddenWhilePrinting activity(services.indicators);
-    const QString pdfFile = pdf ? PdfFileName(services, path, slot, file.nameBytes()) : QString();
+    const bool pdf = job.mode == OutputMode::Pdf;
+    const DebugMessages debug(ports);
+    debug.show(QStringLiteral("Start printing %1, %2, %3").arg(job.printer, path).arg(job.slot));
+    const QString pdfFile = pdf ? PdfFileName(job.pdfFolder, path, file.nameBytes()) : QString();
     if (pdf)
         RequireOtherFile(path, pdfFile);
-    if (PrintSpoolDocument(services, printer, file, slot, pdf, false)) {
+    if (PrintSpoolDocument(job, file, ports.spooler, pdf, false)) {
         debug.show(QStringLiteral("Exit PrintFile"));
         return true;
     }
     if (!pdf)
-        RequirePaperPrinter(services.spooler, printer);
+        RequirePaperPrinter(ports.spooler, job.printer);
     {
-        SpoolPages job(services, printer, file, slot);
+        SpoolPages pages(job, file, ports.spooler);
         if (pdf) {
-            WriteNewPdfFile(
-                pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(job.pages, job.title, sink); });
+            WriteNewPdfFile(pdfFile,
+                [&](const PdfWriter::Sink& sink) { WritePdfDocument(pages.pages, pages.title, sink); });
         } else {
-            PrintPagesOnPaper(services.spooler, job.setup, job.pages, job.title);
-            for (const QString& note : job.setup.notes)
-                NoteOutput(job.title + QStringLiteral(": ") + note);
+            PrintPagesOnPaper(ports.spooler, pages.setup, pages.pages, pages.title);
+            for (const QString& note : pages.setup.notes)
+                NoteOutput(pages.title + QStringLiteral(": ") + note);
         }
-        job.noteLeftOut();
+        pages.noteLeftOut();
     }
     debug.show(QStringLiteral("Exit PrintFile"));
     return true;
 }
 
-QString SaveFormattedPdf(Services& services, const SpoolFile& file, int slot, const QString& pdfFile)
+QString SaveFormattedPdf(
+    const JobRequest& job, const SpoolFile& file, const OutputPorts& ports, const QString& pdfFile)
 {
     RequireOtherFile(file.path(), pdfFile);
-    SpoolPages job(services, services.settings.SlotPrinter(slot), file, slot);
+    SpoolPages pages(job, file, ports.spooler);
     const QString written = WriteNewPdfFile(
-        pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(job.pages, job.title, sink); });
-    job.noteLeftOut();
+        pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(pages.pages, pages.title, sink); });
+    pages.noteLeftOut();
     return written;
 }
 
-void LayOutSpoolPages(Services& services, const QString& printer, const SpoolFile& file, int slot,
+void LayOutSpoolPages(const JobRequest& job, const SpoolFile& file, PrintSpooler& spooler,
     FontCollection& fonts, const PageLayout::PageSink& sink)
 {
-    SpoolPages job(services, printer, file, slot);
-    job.pages(fonts, sink);
+    SpoolPages pages(job, file, spooler);
+    pages.pages(fonts, sink);
 }

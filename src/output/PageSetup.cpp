@@ -1,6 +1,5 @@
 #include "output/PageSetup.h"
 
-#include "core/Settings.h"
 #include "output/PageRtf.h"
 #include "platform/PrintSpooler.h"
 
@@ -127,11 +126,11 @@ PageMargins Turned(const PageMargins& portrait)
 // The slot's paper as the printer offers it, else as a standard size; a paper nobody
 // knows (or none) gives A4, the printer's own when it offers one. A paper the printer does
 // not offer is noted, so that the user learns why the page came out on another.
-void ResolvePaper(Services& services, PageSetup& setup)
+void ResolvePaper(PrintSpooler& spooler, PageSetup& setup)
 {
     const std::string printerName = setup.printer.toStdString();
     const std::vector<Paper> papers
-        = setup.printer.isEmpty() ? std::vector<Paper>() : services.spooler.papers(printerName);
+        = setup.printer.isEmpty() ? std::vector<Paper>() : spooler.papers(printerName);
     std::optional<Paper> paper = StandardPaper(setup.paperName);
     const Paper* offered = FindByName(papers, setup.paperName);
     const bool notOffered = !offered && !papers.empty() && !setup.paperName.isEmpty();
@@ -158,24 +157,22 @@ void ResolvePaper(Services& services, PageSetup& setup)
 
 } // namespace
 
-PageSetup SetupPage(Services& services, const QString& printer, int slot)
+PageSetup SetupPage(const JobRequest& job, PrintSpooler& spooler)
 {
+    const QString& printer = job.printer;
     PageSetup setup;
     setup.printer = printer;
-    setup.documentName = QStringLiteral("Quillmar manager spooler %1").arg(slot);
-    setup.paperName = QStringLiteral("A4");
-    if (const SpoolerSlot* s = services.settings.slot(slot)) {
-        setup.binName = s->bin();
-        setup.paperName = s->paper();
-        setup.landscape = s->orientation() != QLatin1String("Staand");
-        setup.fontName = s->fontName();
-        setup.fontSize = RoundHalfToEven(s->fontSize());
-    }
+    setup.documentName = job.documentName();
+    setup.binName = job.bin;
+    setup.paperName = job.paper;
+    setup.landscape = job.orientation == Orientation::Landscape;
+    setup.fontName = job.fontName;
+    setup.fontSize = RoundHalfToEven(job.fontSize);
 
-    ResolvePaper(services, setup);
+    ResolvePaper(spooler, setup);
     if (!NamesDefaultBin(setup.binName) && !printer.isEmpty()) {
         // The list must outlive the pointer into it.
-        const std::vector<PaperSource> sources = services.spooler.paperSources(printer.toStdString());
+        const std::vector<PaperSource> sources = spooler.paperSources(printer.toStdString());
         if (const PaperSource* source = FindByName(sources, setup.binName))
             setup.binId = source->id;
         else if (!sources.empty())
@@ -183,32 +180,28 @@ PageSetup SetupPage(Services& services, const QString& printer, int slot)
                                               "standaardlade van de printer")
                                    .arg(printer, setup.binName));
     }
-    if (const SpoolerSlot* s = services.settings.slot(slot)) {
-        setup.text.codePage = s->codePage();
-        setup.text.emulation = s->emulation() == QLatin1String("ESCP") ? Emulation::EscP
-            : s->emulation() == QLatin1String("Tekst")                 ? Emulation::Text
-                                                                       : Emulation::Pcl;
-        setup.text.linesPerPage = s->linesPerPage();
-    }
+    setup.text.codePage = job.text.codePage;
+    setup.text.emulation = job.text.emulation;
+    setup.text.linesPerPage = job.text.linesPerPage;
     setup.text.fontHalfPoints = 2 * setup.fontSize;
     setup.geometry.formLines = setup.text.linesPerPage;
     return setup;
 }
 
-void ApplyJobSettings(Services& services, PageSetup& setup, const JobSettings& job)
+void ApplyJobSettings(PrintSpooler& spooler, PageSetup& setup, const JobSettings& job)
 {
     if (job.landscape || job.paper) {
         setup.landscape = job.landscape.value_or(setup.landscape);
         if (job.paper)
             setup.paperName = QString::fromStdString(*job.paper);
-        ResolvePaper(services, setup);
+        ResolvePaper(spooler, setup);
     }
     if (job.paperSource && !setup.printer.isEmpty()) {
         // PCL's paper sources by number, as the print server names them.
         static const std::map<int, std::string> sources = { { 1, "main" }, { 2, "manual" }, { 3, "envelope" },
             { 4, "top" }, { 5, "bottom" }, { 6, "envelope" } };
         const auto known = sources.find(*job.paperSource);
-        const std::vector<PaperSource> offered = services.spooler.paperSources(setup.printer.toStdString());
+        const std::vector<PaperSource> offered = spooler.paperSources(setup.printer.toStdString());
         for (const PaperSource& source : offered) {
             if (known != sources.end() && source.id == known->second)
                 setup.binId = source.id;

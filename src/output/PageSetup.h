@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Services.h"
+#include "output/JobRequest.h"
 #include "output/PageLayout.h"
 #include "output/PrinterLanguage.h"
 
@@ -9,7 +9,9 @@
 
 #include <string>
 
-// How a formatted job is printed: taken from the slot's settings and the printer at the
+class PrintSpooler;
+
+// How a formatted job is printed: taken from the job's values and the printer at the
 // moment the job starts.
 struct PageSetup
 {
@@ -34,10 +36,9 @@ struct PageSetup
 // a raw queue, a paper it does not offer): a quarter inch, as on most office printers.
 inline constexpr double AssumedBorder = 18;
 
-// Page setup for a job of the slot on the printer. Slots outside 1 to 5 get A4 portrait
-// in Courier New 11.
-PageSetup SetupPage(Services& services, const QString& printer, int slot);
+// Page setup for the job on its printer, as the spooler says the printer offers it.
+PageSetup SetupPage(const JobRequest& job, PrintSpooler& spooler);
 
 // Settings the job gave for itself take the place of the slot's: orientation, paper,
 // paper source, copies, margins and page length.
-void ApplyJobSettings(Services& services, PageSetup& setup, const JobSettings& job);
+void ApplyJobSettings(PrintSpooler& spooler, PageSetup& setup, const JobSettings& job);

@@ -1,6 +1,5 @@
 #include "output/RawPrinter.h"
 
-#include "core/Indicators.h"
 #include "core/JobCancel.h"
 #include "core/JobProgress.h"
 #include "output/DocumentPrinter.h"
@@ -28,8 +27,8 @@ PrintError SpoolFileError(const QString& path, const QFile& file)
 
 } // namespace
 
-RawPrinter::RawPrinter(Services& services, const DebugMessages& debug)
-    : m_services(services)
+RawPrinter::RawPrinter(PrintSpooler& spooler, const DebugMessages& debug)
+    : m_spooler(spooler)
     , m_debug(debug)
 { }
 
@@ -37,7 +36,7 @@ RawPrinter::~RawPrinter() = default;
 
 void RawPrinter::OpenRawPrinter(const QString& printer, const QString& documentName)
 {
-    m_job = m_services.spooler.startJob(printer.toStdString(), documentName.toStdString(), JobOptions {});
+    m_job = m_spooler.startJob(printer.toStdString(), documentName.toStdString(), JobOptions {});
 }
 
 void RawPrinter::WriteRawBlocks(const char* run, qsizetype size)
@@ -66,24 +65,21 @@ void RawPrinter::CloseRawPrinter(bool complete)
     }
 }
 
-bool PrintRaw(Services& services, const QString& printer, const QString& path, int slot)
+bool PrintRaw(const JobRequest& job, const QString& path, const OutputPorts& ports)
 {
-    // Shown again however the open ends.
-    const ActivityHiddenWhilePrinting hidden(services.indicators);
     QString error;
     const SpoolFile file = SpoolFile::openPath(path, &error);
     if (!file.isOpen())
         throw PrintError(QStringLiteral("%1: %2").arg(path, error).toStdString());
-    return PrintRaw(services, printer, file, slot);
+    return PrintRaw(job, file, ports);
 }
 
-bool PrintRaw(Services& services, const QString& printer, const SpoolFile& spoolFile, int slot)
+bool PrintRaw(const JobRequest& job, const SpoolFile& spoolFile, const OutputPorts& ports)
 {
     const QString path = spoolFile.path();
-    const DebugMessages debug(services);
-    debug.show(QStringLiteral("Start printing %1, %2, %3").arg(printer, path).arg(slot));
-    const ActivityHiddenWhilePrinting hidden(services.indicators);
-    if (PrintSpoolDocument(services, printer, spoolFile, slot, false, true)) {
+    const DebugMessages debug(ports);
+    debug.show(QStringLiteral("Start printing %1, %2, %3").arg(job.printer, path).arg(job.slot));
+    if (PrintSpoolDocument(job, spoolFile, ports.spooler, false, true)) {
         debug.show(QStringLiteral("Exit PrintFile"));
         return true;
     }
@@ -95,8 +91,8 @@ bool PrintRaw(Services& services, const QString& printer, const SpoolFile& spool
         throw SpoolFileError(path, file);
 
     debug.show(QStringLiteral("OpenPrinter"));
-    RawPrinter rawPrinter(services, debug);
-    rawPrinter.OpenRawPrinter(printer, QStringLiteral("Quillmar manager spooler %1").arg(slot));
+    RawPrinter rawPrinter(ports.spooler, debug);
+    rawPrinter.OpenRawPrinter(job.printer, job.documentName());
 
     try {
         debug.show(QStringLiteral("BlockRead"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Services.h"
 #include "output/DebugMessages.h"
+#include "output/JobRequest.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,17 +9,18 @@
 #include <memory>
 
 class PrintJob;
+class PrintSpooler;
 class SpoolFile;
 
-// Sends a spool file unchanged (but for the CR LF CR repair) to a printer as one raw job
-// named "Quillmar manager spooler <slot>". The repair works on blocks of 2048 bytes, each on
+// Sends a spool file unchanged (but for the CR LF CR repair) to the job's printer as one raw
+// job named "Quillmar manager spooler <slot>". The repair works on blocks of 2048 bytes, each on
 // its own; the server gets many repaired blocks at once. Answers true when the
 // server has accepted the whole job; throws otherwise (PrintError with the user's text, or
 // the file's own error when it cannot be read), and then nothing of the job prints. The
 // spool file itself is left where it is: deleting it is the caller's business.
-bool PrintRaw(Services& services, const QString& printer, const SpoolFile& file, int slot);
+bool PrintRaw(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports);
 // The same for a file given by its path.
-bool PrintRaw(Services& services, const QString& printer, const QString& path, int slot);
+bool PrintRaw(const JobRequest& job, const QString& path, const OutputPorts& ports);
 
 // The printer side of one PrintRaw call: one job, written block by block.
 class RawPrinter
@@ -29,7 +30,7 @@ public:
     static constexpr qsizetype BlockSize = 2048;
     static constexpr qsizetype BlocksPerRun = 32;
 
-    RawPrinter(Services& services, const DebugMessages& debug);
+    RawPrinter(PrintSpooler& spooler, const DebugMessages& debug);
     ~RawPrinter();
     RawPrinter(const RawPrinter&) = delete;
     RawPrinter& operator=(const RawPrinter&) = delete;
@@ -45,7 +46,7 @@ public:
     void CloseRawPrinter(bool complete);
 
 private:
-    Services& m_services;
+    PrintSpooler& m_spooler;
     const DebugMessages& m_debug;
     std::unique_ptr<PrintJob> m_job;
     QByteArray m_repaired;

@@ -1,10 +1,10 @@
 #include "reportjobs/ReportJobs.h"
 
 #include "core/GuardedRead.h"
-#include "core/Indicators.h"
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "core/WholeFileWriter.h"
+#include "engine/SlotJobRequest.h"
 #include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SpoolDirectory.h"
@@ -173,16 +173,17 @@ bool ReportJobs::PrintReportJob(const QString& printer, const QString& path, int
 
 bool ReportJobs::PrintReportJob(const QString& printer, const SpoolFile& file, int slot)
 {
-    return PrintReportJob(m_services, printer, file, slot);
+    return PrintReportJob(
+        SlotJobRequest(m_services.settings, slot, printer, {}), file, LiveOutputPorts(m_services));
 }
 
-bool ReportJobs::PrintReportJob(Services& services, const QString& printer, const SpoolFile& file, int slot)
+bool ReportJobs::PrintReportJob(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports)
 {
     if (!IsReportJob(file))
         return false;
     if (m_busy)
         throw ReportJobsBusy("De rapportontwerper is geopend; de rapportopdracht wacht");
-    return runReportJob(services, printer, file, false, slot);
+    return runReportJob(job, ports.spooler, file, false);
 }
 
 bool ReportJobs::RunReportJob(const QString& printer, const QString& path, bool design, int slot)
@@ -192,22 +193,19 @@ bool ReportJobs::RunReportJob(const QString& printer, const QString& path, bool 
 
 bool ReportJobs::RunReportJob(const QString& printer, const SpoolFile& file, bool design, int slot)
 {
-    return runReportJob(m_services, printer, file, design, slot);
+    return runReportJob(
+        SlotJobRequest(m_services.settings, slot, printer, {}), m_services.spooler, file, design);
 }
 
 bool ReportJobs::runReportJob(
-    Services& services, const QString& printer, const SpoolFile& file, bool design, int slot)
+    const JobRequest& job, PrintSpooler& spooler, const SpoolFile& file, bool design)
 {
     // The cycle's jobs run on the job thread, the designer on the window's: one claims the
     // set at a time.
     if (m_busy.exchange(true))
         throw ReportJobsBusy("Er loopt al een rapportopdracht");
     const FlagRaised busy(m_busy);
-    // Cleared in reverse order: the file first (read piece by piece below), then the
-    // tables, then the activity indicator shows again.
-    std::optional<ActivityHiddenWhilePrinting> hidden;
-    if (!design)
-        hidden.emplace(services.indicators);
+    // Cleared in reverse order: the file first (read piece by piece below), then the tables.
     const TablesDeactivated deactivated(m_master, m_detail);
     QFile jobFile;
     if (!file.openReader(jobFile))
@@ -235,9 +233,8 @@ bool ReportJobs::runReportJob(
     m_reports = 0;
 
     JobReader reader(m_master, m_detail);
-    const bool done = reader.read(lines, [&](const std::string& layoutName) {
-        return reportStep(services, layoutName, printer, design, slot);
-    });
+    const bool done = reader.read(
+        lines, [&](const std::string& layoutName) { return reportStep(job, spooler, layoutName, design); });
     // A job that made no report is no finished job: the slot prints the file its own way,
     // so that nothing of it is lost.
     if (done && !design && m_reports == 0) {
@@ -250,7 +247,7 @@ bool ReportJobs::runReportJob(
 }
 
 bool ReportJobs::reportStep(
-    Services& services, const std::string& layoutName, const QString& printer, bool design, int slot)
+    const JobRequest& job, PrintSpooler& spooler, const std::string& layoutName, bool design)
 {
     const QString found = layoutPathOf(layoutName);
     // The designer saves beside the settings file, also a layout that came with the program.
@@ -270,24 +267,21 @@ bool ReportJobs::reportStep(
 
     m_printer = m_layout.page.printer;
     if (!design) {
-        const std::string chosen
-            = ChooseReportPrinter(services.spooler, printer.toStdString(), m_layout.page);
+        const std::string chosen = ChooseReportPrinter(spooler, job.printer.toStdString(), m_layout.page);
         m_printer = QString::fromStdString(chosen);
     }
-    m_documentName = QStringLiteral("Quillmar manager spooler %1").arg(slot);
+    m_documentName = job.documentName();
     ++m_reports;
 
     if (!design) {
         const TableReportValues values(m_master, m_detail);
-        const SpoolerSlot* s = services.settings.slot(slot);
-        if (s && s->outputMode() == OutputMode::Pdf) {
+        if (job.mode == OutputMode::Pdf) {
             WriteNewPdfFile(
-                PdfFileName(services, m_jobPath, slot, m_jobName), [&](const PdfWriter::Sink& sink) {
+                PdfFileName(job.pdfFolder, m_jobPath, m_jobName), [&](const PdfWriter::Sink& sink) {
                     WriteReportPdf(m_layout, values, QFileInfo(m_jobPath).fileName(), sink);
                 });
         } else {
-            PrintReport(
-                services.spooler, m_layout, values, m_printer.toStdString(), m_documentName.toStdString());
+            PrintReport(spooler, m_layout, values, m_printer.toStdString(), m_documentName.toStdString());
         }
     } else if (m_designStep) {
         const FlagRaised open(m_designerOpen);
@@ -300,7 +294,7 @@ bool ReportJobs::reportStep(
 
 SpoolManager::ReportJobPrinter makeReportJobPrinter(ReportJobs& jobs)
 {
-    return [&jobs](Services& services, const QString& printer, const SpoolFile& file, int slot) {
-        return jobs.PrintReportJob(services, printer, file, slot);
+    return [&jobs](const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) {
+        return jobs.PrintReportJob(job, file, ports);
     };
 }

@@ -3,6 +3,7 @@
 #include "core/Services.h"
 #include "core/UserMessages.h"
 #include "engine/SpoolManager.h"
+#include "output/JobRequest.h"
 #include "reportjobs/MemTable.h"
 #include "reportjobs/ReportLayout.h"
 
@@ -64,8 +65,8 @@ public:
     // and ReportJobsBusy while the designer is open.
     bool PrintReportJob(const QString& printer, const QString& path, int slot);
     bool PrintReportJob(const QString& printer, const SpoolFile& file, int slot);
-    // The same with the services of a job on the job thread.
-    bool PrintReportJob(Services& services, const QString& printer, const SpoolFile& file, int slot);
+    // The same for a job made on the manager's thread, run on the job thread.
+    bool PrintReportJob(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports);
 
     // Reads a job and prints every report block (design false) or opens the designer on
     // it (design true). The slot number names the print jobs.
@@ -90,10 +91,8 @@ public:
     UserMessages& messages() const { return m_services.messages; }
 
 private:
-    bool runReportJob(
-        Services& services, const QString& printer, const SpoolFile& file, bool design, int slot);
-    bool reportStep(
-        Services& services, const std::string& layoutName, const QString& printer, bool design, int slot);
+    bool runReportJob(const JobRequest& job, PrintSpooler& spooler, const SpoolFile& file, bool design);
+    bool reportStep(const JobRequest& job, PrintSpooler& spooler, const std::string& layoutName, bool design);
     QString layoutPathOf(const std::string& layoutName) const;
     void copyExampleLayouts() const;
 

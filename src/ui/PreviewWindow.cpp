@@ -1,6 +1,7 @@
 #include "ui/PreviewWindow.h"
 
 #include "core/Settings.h"
+#include "engine/SlotJobRequest.h"
 #include "output/FontFace.h"
 #include "output/FormattedPrinter.h"
 #include "output/PagePainter.h"
@@ -221,8 +222,8 @@ void PreviewWindow::layOut(const QString& path)
     }
     bool more = false;
     try {
-        LayOutSpoolPages(m_services, m_services.settings.SlotPrinter(m_slot), file, m_slot, m_pages->fonts,
-            [this, &more](const LaidOutPage& page) {
+        LayOutSpoolPages(SlotJobRequest(m_services.settings, m_slot, m_services.settings.SlotPrinter(m_slot)),
+            file, m_services.spooler, m_pages->fonts, [this, &more](const LaidOutPage& page) {
                 if (m_pages->pages.size() >= static_cast<std::size_t>(MaxPages)) {
                     more = true;
                     throw EnoughPages {};

@@ -1,5 +1,6 @@
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
+#include "engine/SlotJobRequest.h"
 #include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
 #include "support/BarcodeScan.h"
@@ -48,9 +49,8 @@ QString SamplePdf(TestServices& t, const QString& sample, const SlotSettings& se
     slot.setEmulation(settings.emulation);
     slot.setLinesPerPage(settings.linesPerPage);
     const QString spool = t.dir.write(sample, bytes);
-    Services services = t.services();
-    EXPECT_TRUE(PrintFormatted(services, QString(), spool, 2, true));
-    return PdfFileName(services, spool, 2);
+    EXPECT_TRUE(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spool, t.ports()));
+    return PdfFileName(SlotPdfFolder(t.settings, 2), spool);
 }
 
 // The text with every run of blanks as one blank: pdftotext sets out columns by estimate.
@@ -305,7 +305,6 @@ TEST(DosSamples, PclJobThatCannotBeDrawnWhollySaysWhatWasLeftOut)
     SpoolerSlot& slot = *t.settings.slot(2);
     slot.setOutputMode(OutputMode::Pdf);
     slot.setPdfFolder(t.dir.path());
-    Services services = t.services();
     // Raster graphics alone (a scope's screen dump) print; a downloaded font is named.
     const QByteArray graphics = "\x1b"
                                 "E\x1b*t75R\x1b*r1A\x1b*b0M\x1b*b8W"
@@ -319,11 +318,11 @@ TEST(DosSamples, PclJobThatCannotBeDrawnWhollySaysWhatWasLeftOut)
     QString notes;
     {
         const JobNotes gathered;
-        EXPECT_TRUE(PrintFormatted(services, QString(), plain, 2, true));
+        EXPECT_TRUE(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), plain, t.ports()));
         notes = gathered.joined();
     }
     EXPECT_TRUE(notes.contains(QStringLiteral("soft fonts"))) << notes.toStdString();
-    const QString pdf = PdfFileName(services, plain, 2);
+    const QString pdf = PdfFileName(SlotPdfFolder(t.settings, 2), plain);
     EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
     EXPECT_GT(PdfTools::ink(pdf, 1), 0.0);
     EXPECT_GT(PdfTools::ink(pdf, 2), 0.0);
@@ -380,10 +379,9 @@ TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPut
     slot.setPdfFolder(t.dir.path());
     slot.setFontName(QStringLiteral("Courier New"));
     slot.setEmulation(QStringLiteral("ESCP"));
-    Services services = t.services();
     const QString spool = t.dir.write(QStringLiteral("SPHOOG.PRN"), job);
-    ASSERT_TRUE(PrintFormatted(services, QString(), spool, 2, true));
-    const QString pdf = PdfFileName(services, spool, 2);
+    ASSERT_TRUE(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spool, t.ports()));
+    const QString pdf = PdfFileName(SlotPdfFolder(t.settings, 2), spool);
     const QRectF normal = PdfTools::word(pdf, 1, QStringLiteral("Normaal"));
     ASSERT_FALSE(normal.isNull()) << PdfTools::text(pdf).toStdString();
     constexpr double Baseline = 32;
@@ -468,10 +466,9 @@ TEST(DosSamples, Escp2RasterPagePrintsItsPictureAndItsTextOnOneSheet)
     slot.setOutputMode(OutputMode::Pdf);
     slot.setPdfFolder(t.dir.path());
     slot.setEmulation(QStringLiteral("ESCP"));
-    Services services = t.services();
     const QString spool = t.dir.write(QStringLiteral("SPRAST.PRN"), job);
-    ASSERT_TRUE(PrintFormatted(services, QString(), spool, 2, true));
-    const QString pdf = PdfFileName(services, spool, 2);
+    ASSERT_TRUE(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spool, t.ports()));
+    const QString pdf = PdfFileName(SlotPdfFolder(t.settings, 2), spool);
     EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
     // Only the text: no raster byte became a character.
     EXPECT_EQ(Words(PdfTools::text(pdf)).simplified(), QStringLiteral("Onder de balk Tweede regel"));

@@ -263,8 +263,8 @@ TEST_F(FormattedCycle, PaperAndTrayNamesMatchAcrossCaseAndWording)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bin);
         useSlot(OutputMode::Rtf, QLatin1String(c.paper), QLatin1String(c.bin), QStringLiteral("Staand"));
-        Services services = harness.services();
-        const PageSetup setup = SetupPage(services, QString::fromLatin1(PrintServer::PaperPrinter), 2);
+        const PageSetup setup
+            = SetupPage(harness.job(2, QString::fromLatin1(PrintServer::PaperPrinter)), *harness.spooler);
         EXPECT_EQ(setup.paperId, c.paperId);
         EXPECT_EQ(setup.binId, c.binId);
         EXPECT_EQ(setup.notes.size(), c.notes) << setup.notes.join(u'\n').toStdString();
@@ -329,13 +329,13 @@ TEST_F(FormattedCycle, AFileChangedWhileItsPdfIsMadeBecomesOnePdfAsItIsAfterward
     bool changed = false;
     harness.manager.setOutputPaths({
         nullptr,
-        [&](Services& s, const QString& printer, const SpoolFile& file, int slot, bool pdf) {
+        [&](const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) {
             if (!std::exchange(changed, true)) {
                 QFile same(path);
                 EXPECT_TRUE(same.open(QIODevice::Append));
                 same.write("second part\r\n");
             }
-            return PrintFormatted(s, printer, file, slot, pdf);
+            return PrintFormatted(job, file, ports);
         },
     });
     harness.manager.ProcessSpoolers();

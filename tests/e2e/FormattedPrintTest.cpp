@@ -53,8 +53,7 @@ TEST_F(FormattedPrint, PagesReachThePrinterAsOneJobWithTheSlotsPaperSourceAndOri
     setSlot(QStringLiteral("Letter"), QStringLiteral("Tray 2"), QStringLiteral("Liggend"));
     const QString spool
         = t.dir.write(QStringLiteral("SP0003.TXT"), "Page \x1b(s3Bone\x1b(s0B\r\n\fPage two\r\n");
-    Services services = t.services();
-    EXPECT_TRUE(PrintFormatted(services, PrintServer::PaperPrinter, spool, 3, false));
+    EXPECT_TRUE(PrintFormatted(t.job(3, PrintServer::PaperPrinter, OutputMode::Rtf), spool, t.ports()));
 
     QString pdf;
     const ReceivedJob job = receivedJob(pdf);
@@ -73,15 +72,13 @@ TEST_F(FormattedPrint, PagesReachThePrinterAsOneJobWithTheSlotsPaperSourceAndOri
     const QRectF word = PdfTools::word(pdf, 1);
     EXPECT_NEAR(word.left(), 36, 0.5);
     EXPECT_NEAR(word.top(), 20, 2);
-    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
 }
 
 TEST_F(FormattedPrint, PortraitWithoutPaperSourceLeavesThePrintersDefaults)
 {
     setSlot(QStringLiteral("A4"), QString(), QStringLiteral("Staand"));
     const QString spool = t.dir.write(QStringLiteral("SP0004.TXT"), "");
-    Services services = t.services();
-    EXPECT_TRUE(PrintFormatted(services, PrintServer::PaperPrinter, spool, 3, false));
+    EXPECT_TRUE(PrintFormatted(t.job(3, PrintServer::PaperPrinter, OutputMode::Rtf), spool, t.ports()));
 
     QString pdf;
     const ReceivedJob job = receivedJob(pdf);
@@ -100,8 +97,7 @@ TEST_F(FormattedPrint, APdfFileTakesItsMarginsFromTheSlotsPrinter)
         setSlot(paper, QString(), QStringLiteral("Staand"));
         slot.setPdfFolder(t.dir.path());
         const QString spool = t.dir.write(QStringLiteral("SP0005.TXT"), "Margins\r\n");
-        Services services = t.services();
-        EXPECT_TRUE(PrintFormatted(services, PrintServer::PaperPrinter, spool, 3, true));
+        EXPECT_TRUE(PrintFormatted(t.job(3, PrintServer::PaperPrinter, OutputMode::Pdf), spool, t.ports()));
 
         const QString pdf = t.dir.file(QStringLiteral("SP0005.PDF"));
         EXPECT_NEAR(PdfTools::pageSize(pdf).width(), 594.99, 0.005) << paper.toStdString();
@@ -116,14 +112,12 @@ TEST_F(FormattedPrint, APrinterThatIsGoneFailsTheJob)
 {
     setSlot(QStringLiteral("A4"), QString(), QStringLiteral("Staand"));
     const QString spool = t.dir.write(QStringLiteral("SP0006.TXT"), "text\r\n");
-    Services services = t.services();
     try {
-        PrintFormatted(services, QStringLiteral("no-such-printer"), spool, 3, false);
+        PrintFormatted(t.job(3, QStringLiteral("no-such-printer"), OutputMode::Rtf), spool, t.ports());
         ADD_FAILURE() << "no error";
     } catch (const PrintError& e) {
         EXPECT_STREQ(e.what(), PrintErrorText::PrinterGone);
     }
-    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
 }
 
 TEST_F(FormattedPrint, PositionedPclInvoiceReachesPaperAsItsPdfShowsItOnBothSides)
@@ -132,8 +126,7 @@ TEST_F(FormattedPrint, PositionedPclInvoiceReachesPaperAsItsPdfShowsItOnBothSide
     const PclInvoice::Invoice invoice = PclInvoice::Make();
     // Both sides, bound on the long edge: passed to the job.
     const QString spool = t.dir.write(QStringLiteral("SP0004.PRN"), "\x1b&l1S" + invoice.bytes);
-    Services services = t.services();
-    EXPECT_TRUE(PrintFormatted(services, PrintServer::PaperPrinter, spool, 3, false));
+    EXPECT_TRUE(PrintFormatted(t.job(3, PrintServer::PaperPrinter, OutputMode::Rtf), spool, t.ports()));
 
     QString pdf;
     const ReceivedJob job = receivedJob(pdf);

@@ -48,12 +48,8 @@ TEST_F(RawPrint, FileArrivesAsOneJobOfRepairedBlocksNamedAfterItsSlot)
     const ThreeBlocks blocks;
     ASSERT_EQ(blocks.file.size(), 5000);
     const QString path = t.dir.write(QStringLiteral("SP0001.TXT"), blocks.file);
-    std::vector<Indicators::Activity> activity;
-    QObject::connect(
-        &t.indicators, &Indicators::activityChanged, [&](Indicators::Activity a) { activity.push_back(a); });
 
-    Services services = t.services();
-    EXPECT_TRUE(PrintRaw(services, PrintServer::RawPrinter, path, 3));
+    EXPECT_TRUE(PrintRaw(t.job(3, PrintServer::RawPrinter), path, t.ports()));
 
     const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
     ASSERT_EQ(jobs.size(), 1u);
@@ -62,8 +58,6 @@ TEST_F(RawPrint, FileArrivesAsOneJobOfRepairedBlocksNamedAfterItsSlot)
     EXPECT_EQ(jobs[0].attributes.at("document-format-supplied"), "application/vnd.cups-raw");
     // The spool file stays as it was: removing it is the cycle's business.
     EXPECT_EQ(t.dir.read(QStringLiteral("SP0001.TXT")), blocks.file);
-    // Hidden while printing, active again afterwards.
-    EXPECT_EQ(activity, (std::vector { Indicators::Activity::Hidden, Indicators::Activity::Active }));
     server.waitUntilIdle(mark);
     EXPECT_EQ(server.jobStatesSince(mark, PrintServer::RawPrinter).size(), 1u);
 }
@@ -86,8 +80,7 @@ TEST_F(RawPrint, AFileOfManyRunsArrivesAsItsBlocksRepairedOneByOne)
     ASSERT_LT(expected.size(), file.size());
     const QString path = t.dir.write(QStringLiteral("SP0002.TXT"), file);
 
-    Services services = t.services();
-    EXPECT_TRUE(PrintRaw(services, PrintServer::RawPrinter, path, 1));
+    EXPECT_TRUE(PrintRaw(t.job(1, PrintServer::RawPrinter), path, t.ports()));
     const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 1);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].data, expected);
@@ -98,8 +91,7 @@ TEST_F(RawPrint, DebugModeShowsEveryStep)
     TestServices t;
     t.dir.write(QStringLiteral("Quillmar.ini"), "[Algemeen]\r\nDebug=1\r\n");
     const QString path = t.dir.write(QStringLiteral("SP0004.TXT"), "one block\r\n");
-    Services services = t.services();
-    EXPECT_TRUE(PrintRaw(services, PrintServer::RawPrinter, path, 4));
+    EXPECT_TRUE(PrintRaw(t.job(4, PrintServer::RawPrinter), path, t.ports()));
 
     EXPECT_EQ(t.messages.shown,
         (QStringList { "Start printing quillmar-raw, " + path + ", 4", "OpenPrinter", "BlockRead",
@@ -119,8 +111,7 @@ TEST_F(RawPrint, DebugSwitchedDuringAJobTakesEffectAtTheNextStep)
         if (text == QLatin1String("BlockRead"))
             t.dir.write(QStringLiteral("Quillmar.ini"), "[Algemeen]\r\nDebug=0\r\n");
     };
-    Services services = t.services();
-    EXPECT_TRUE(PrintRaw(services, PrintServer::RawPrinter, path, 4));
+    EXPECT_TRUE(PrintRaw(t.job(4, PrintServer::RawPrinter), path, t.ports()));
 
     EXPECT_EQ(t.messages.shown,
         (QStringList { "Start printing quillmar-raw, " + path + ", 4", "OpenPrinter", "BlockRead" }));
@@ -145,17 +136,15 @@ TEST_P(RawPrintRefused, RaisesTheUsersTextAndSendsNothing)
     const Refusal& r = GetParam();
     TestServices t(std::make_unique<CupsPrintSpooler>(r.serverAddress));
     const QString path = t.dir.write(QStringLiteral("SP0002.TXT"), "text\r\n\r");
-    Services services = t.services();
 
     try {
-        PrintRaw(services, r.printer, path, 1);
+        PrintRaw(t.job(1, r.printer), path, t.ports());
         ADD_FAILURE() << r.what << ": printed";
     } catch (const PrintError& e) {
         EXPECT_STREQ(e.what(), r.message) << r.what;
     }
 
     EXPECT_EQ(t.dir.read(QStringLiteral("SP0002.TXT")), "text\r\n\r");
-    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
     server.waitUntilIdle(mark);
     for (const char* printer : { PrintServer::RawPrinter, PrintServer::RefusingPrinter })
         EXPECT_TRUE(server.jobStatesSince(mark, printer).empty()) << r.what << ": a job on " << printer;
@@ -175,11 +164,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RawPrintRefused,
 TEST_F(RawPrint, MissingSpoolFileStartsNoJob)
 {
     TestServices t;
-    Services services = t.services();
-    EXPECT_THROW(PrintRaw(services, PrintServer::RawPrinter, t.dir.file(QStringLiteral("SP9999.TXT")), 1),
+    EXPECT_THROW(
+        PrintRaw(t.job(1, PrintServer::RawPrinter), t.dir.file(QStringLiteral("SP9999.TXT")), t.ports()),
         std::exception);
     EXPECT_FALSE(QFile::exists(t.dir.file(QStringLiteral("SP9999.TXT"))));
-    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
     EXPECT_TRUE(server.jobStatesSince(mark, PrintServer::RawPrinter).empty());
 }
 
@@ -187,8 +175,7 @@ TEST_F(RawPrint, EmptyFilePrintsNothingAndLeavesNoWaitingJob)
 {
     TestServices t;
     const QString path = t.dir.write(QStringLiteral("SP0003.TXT"), QByteArray());
-    Services services = t.services();
-    EXPECT_TRUE(PrintRaw(services, PrintServer::RawPrinter, path, 1));
+    EXPECT_TRUE(PrintRaw(t.job(1, PrintServer::RawPrinter), path, t.ports()));
     server.waitUntilIdle(mark);
     EXPECT_TRUE(server.jobsSince(mark, PrintServer::RawPrinter).empty());
 }

@@ -39,7 +39,6 @@ TEST_F(ReportJobPrint, ExampleInvoiceArrivesAsOnePdfWithEveryValue)
     const QString text = PdfPageTexts(received[0].data).join(u' ').simplified();
     for (const QString& value : JobValues(ExampleFile(QStringLiteral("SPFACT01.TXT"))))
         EXPECT_TRUE(text.contains(value.simplified())) << value.toStdString();
-    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
     EXPECT_EQ(t.messages.shown, QStringList());
 }
 
@@ -96,7 +95,6 @@ TEST_F(ReportJobPrint, EachBlockIsAJobUntilALayoutIsMissing)
     EXPECT_FALSE(jobs.PrintReportJob(PrintServer::PaperPrinter, path, 1));
     server.waitUntilIdle(mark);
     EXPECT_EQ(server.jobsSince(mark, PrintServer::PaperPrinter).size(), 2u);
-    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
 }
 
 TEST_F(ReportJobPrint, ARefusedJobReachesTheCallerAfterTheCleanUp)
@@ -109,7 +107,6 @@ TEST_F(ReportJobPrint, ARefusedJobReachesTheCallerAfterTheCleanUp)
     } catch (const PrintError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("drukt geen PDF af"))) << e.what();
     }
-    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
     EXPECT_FALSE(jobs.master().active());
     EXPECT_FALSE(jobs.busy());
 }

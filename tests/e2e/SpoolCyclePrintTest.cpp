@@ -103,10 +103,10 @@ TEST_F(CyclePrints, AFileChangedWhileItPrintsIsPrintedOnceAsItIsAfterwards)
         const QString path = folder.write(QStringLiteral("SP0001.TXT"), "first document");
         bool changed = false;
         manager.setOutputPaths({
-            [&](Services& s, const QString& printer, const SpoolFile& file, int slot) {
+            [&](const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) {
                 if (!std::exchange(changed, true))
                     c.change(path);
-                return PrintRaw(s, printer, file, slot);
+                return PrintRaw(job, file, ports);
             },
             nullptr,
         });

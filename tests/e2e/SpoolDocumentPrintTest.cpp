@@ -62,11 +62,10 @@ protected:
     bool print(const QByteArray& bytes, OutputMode mode, const char* printer)
     {
         spool = t.dir.write(QStringLiteral("SP0004.PRN"), bytes);
-        Services services = t.services();
         slot.setOutputMode(mode);
         if (mode == OutputMode::Raw)
-            return PrintRaw(services, QString::fromLatin1(printer), spool, 4);
-        return PrintFormatted(services, QString::fromLatin1(printer), spool, 4, mode == OutputMode::Pdf);
+            return PrintRaw(t.job(4, QString::fromLatin1(printer)), spool, t.ports());
+        return PrintFormatted(t.job(4, QString::fromLatin1(printer)), spool, t.ports());
     }
 
     QString pdfFile() const { return QDir(t.dir.path()).filePath(QStringLiteral("SP0004.PDF")); }

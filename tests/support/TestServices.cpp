@@ -1,5 +1,6 @@
 #include "support/TestServices.h"
 
+#include "engine/SlotJobRequest.h"
 #include "platform/SystemPrintSpooler.h"
 
 TestServices::TestServices(std::unique_ptr<PrintSpooler> printSpooler)
@@ -12,4 +13,17 @@ TestServices::~TestServices() = default;
 Services TestServices::services()
 {
     return Services { settings, indicators, messages, *spooler };
+}
+
+JobRequest TestServices::job(int slot, const QString& printer, std::optional<OutputMode> mode)
+{
+    JobRequest request = SlotJobRequest(settings, slot, printer);
+    if (mode)
+        request.mode = *mode;
+    return request;
+}
+
+OutputPorts TestServices::ports()
+{
+    return LiveOutputPorts(services());
 }

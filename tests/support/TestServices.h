@@ -4,12 +4,14 @@
 #include "core/Services.h"
 #include "core/Settings.h"
 #include "core/UserMessages.h"
+#include "output/JobRequest.h"
 #include "support/TempDir.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PrintSpooler;
 
@@ -37,6 +39,11 @@ struct TestServices
     ~TestServices();
 
     Services services();
+    // The job that slot's settings describe for the printer, as the engine makes it; mode in
+    // place of the slot's own output mode when given.
+    JobRequest job(int slot, const QString& printer = {}, std::optional<OutputMode> mode = {});
+    // The output's ports on these services (the "Debug" flag of the settings file).
+    OutputPorts ports();
 
     TempDir dir;
     Settings settings;

@@ -15,8 +15,7 @@ TEST(DebugMessages, TheFlagIsLookedUpAtMostOnceASecondAndAfterEachMessage)
     TestServices t;
     t.dir.write(QStringLiteral("Quillmar.ini"), "[Algemeen]\r\nDebug=0\r\n");
     std::chrono::steady_clock::time_point now {};
-    Services services = t.services();
-    const DebugMessages debug(services, [&] { return now; });
+    const DebugMessages debug(t.ports(), [&] { return now; });
 
     EXPECT_FALSE(debug.enabled());
     t.dir.write(QStringLiteral("Quillmar.ini"), "[Algemeen]\r\nDebug=1\r\n");

@@ -2,6 +2,7 @@
 #include "core/JobCancel.h"
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
+#include "engine/SlotJobRequest.h"
 #include "output/FormattedPrinter.h"
 #include "output/TextPages.h"
 #include "platform/PrintSpooler.h"
@@ -37,9 +38,9 @@ protected:
     {
         spoolFile = t.dir.write(name, bytes);
         // Each print makes a new file: the one of an earlier print would keep the name.
-        QFile::remove(PdfFileName(services, spoolFile, 2));
-        EXPECT_TRUE(PrintFormatted(services, QString(), spoolFile, 2, true));
-        return PdfFileName(services, spoolFile, 2);
+        QFile::remove(PdfFileName(SlotPdfFolder(t.settings, 2), spoolFile));
+        EXPECT_TRUE(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spoolFile, t.ports()));
+        return PdfFileName(SlotPdfFolder(t.settings, 2), spoolFile);
     }
 
     // A PDF slot without a printer: the print server is not asked.
@@ -47,9 +48,7 @@ protected:
     TempDir pdfDir;
     QString spoolFile;
     Settings& settings = t.settings;
-    Indicators& indicators = t.indicators;
     RecordingMessages& messages = t.messages;
-    Services services = t.services();
     SpoolerSlot& slot = *settings.slot(2);
 };
 
@@ -65,7 +64,6 @@ QByteArray Lines(int count, const QByteArray& prefix)
 
 TEST_F(FormattedPdf, HpCodedTextBecomesFormattedPagesWithEmbeddedFonts)
 {
-    indicators.setActivity(Indicators::Activity::Inactive);
     const QString pdf = print("Plain \x1b(s3BBold\x1b(s0B again\r\n"
                               "C:\\DOS\\{dir}\t\"quoted\" \x1b&d0Dunderlined\x1b&d@ text\r\n"
                               "\f\x1b(s1SItalic\x1b(s0S page \xe9\xe8\r\n");
@@ -89,7 +87,6 @@ TEST_F(FormattedPdf, HpCodedTextBecomesFormattedPagesWithEmbeddedFonts)
     EXPECT_GT(PdfTools::ink(pdf, 1), 0.001);
 
     EXPECT_TRUE(QFile::exists(spoolFile)) << "the caller deletes the spool file";
-    EXPECT_EQ(indicators.activity(), Indicators::Activity::Active);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -135,7 +132,7 @@ TEST_F(FormattedPdf, AnExistingFileStaysAndTheNewOneTakesAFreeName)
 {
     pdfDir.write("SP000123.PDF", "old contents");
     spoolFile = t.dir.write(QStringLiteral("SP000123.TXT"), "new\r\n");
-    EXPECT_TRUE(PrintFormatted(services, QString(), spoolFile, 2, true));
+    EXPECT_TRUE(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spoolFile, t.ports()));
     EXPECT_EQ(pdfDir.read("SP000123.PDF"), "old contents");
     EXPECT_TRUE(PdfTools::text(pdfDir.file("SP000123 (2).PDF")).contains("new"));
     EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -149,10 +146,8 @@ TEST_F(FormattedPdf, AFolderThatCannotTakeTheFileFailsTheJob)
     for (const QString& folder : { pdfDir.file("missing"), notAFolder }) {
         slot.setPdfFolder(folder);
         const QString spool = t.dir.write("SP1.TXT", "text\r\n");
-        indicators.setActivity(Indicators::Activity::Inactive);
-        EXPECT_THROW(PrintFormatted(services, QString(), spool, 2, true), OutputFileError)
+        EXPECT_THROW(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spool, t.ports()), OutputFileError)
             << folder.toStdString();
-        EXPECT_EQ(indicators.activity(), Indicators::Activity::Active);
         EXPECT_TRUE(QFile::exists(spool));
     }
     EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files), QStringList { "file" });
@@ -163,7 +158,7 @@ TEST_F(FormattedPdf, AJobCalledOffLeavesNoFileBehind)
     const QString spool = t.dir.write("SP1.TXT", "page one\r\n\fpage two\r\n");
     const std::atomic_bool cancelled = true;
     const JobCancel::Scope scope(cancelled);
-    EXPECT_THROW(PrintFormatted(services, QString(), spool, 2, true), JobCancelled);
+    EXPECT_THROW(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spool, t.ports()), JobCancelled);
     EXPECT_TRUE(QDir(pdfDir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(QFile::exists(spool));
 }
@@ -175,7 +170,7 @@ TEST_F(FormattedPdf, AFullDiskFailsTheJobAndKeepsTheOldFile)
     const QString spool = t.dir.write("SP000123.TXT", Lines(200, "line "));
     {
         const FileSizeLimit diskFull(1000);
-        EXPECT_THROW(PrintFormatted(services, QString(), spool, 2, true), OutputFileError);
+        EXPECT_THROW(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spool, t.ports()), OutputFileError);
     }
     EXPECT_EQ(pdfDir.read("SP000123.PDF"), "old contents");
     EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files), (QStringList { "SP0.PDF", "SP000123.PDF" }));
@@ -191,7 +186,7 @@ TEST_F(FormattedPdf, APdfThatWouldReplaceItsOwnSpoolFileFailsTheJob)
     ASSERT_TRUE(QFile::link(t.dir.path(), link));
     for (const QString& folder : { t.dir.path(), link }) {
         slot.setPdfFolder(folder);
-        EXPECT_THROW(PrintFormatted(services, QString(), spool, 2, true), OutputFileError)
+        EXPECT_THROW(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spool, t.ports()), OutputFileError)
             << folder.toStdString();
         EXPECT_EQ(t.dir.read("SP1.PDF"), "text\r\n");
     }
@@ -199,8 +194,8 @@ TEST_F(FormattedPdf, APdfThatWouldReplaceItsOwnSpoolFileFailsTheJob)
 
 TEST_F(FormattedPdf, AMissingSpoolFileFailsTheJob)
 {
-    EXPECT_THROW(PrintFormatted(services, QString(), t.dir.file("SP404.TXT"), 2, true), SpoolReadError);
-    EXPECT_EQ(indicators.activity(), Indicators::Activity::Active);
+    EXPECT_THROW(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), t.dir.file("SP404.TXT"), t.ports()),
+        SpoolReadError);
     EXPECT_TRUE(QDir(pdfDir.path()).isEmpty());
 }
 
@@ -214,10 +209,10 @@ TEST_F(FormattedPdf, PdfFileNameReplacesTheExtension)
         { "SP2.txt", "/pdf/SP2.PDF" },
     };
     for (const auto& [spool, pdf] : cases)
-        EXPECT_EQ(PdfFileName(services, spool, 2), pdf);
+        EXPECT_EQ(PdfFileName(SlotPdfFolder(t.settings, 2), spool), pdf);
     slot.setPdfFolder(QStringLiteral("/pdf/"));
-    EXPECT_EQ(PdfFileName(services, "/spool/SP1.TXT", 2), "/pdf//SP1.PDF");
-    EXPECT_EQ(PdfFileName(services, "/spool/SP1.TXT", 6), "/tmp/SP1.PDF");
+    EXPECT_EQ(PdfFileName(SlotPdfFolder(t.settings, 2), "/spool/SP1.TXT"), "/pdf//SP1.PDF");
+    EXPECT_EQ(PdfFileName(SlotPdfFolder(t.settings, 6), "/spool/SP1.TXT"), "/tmp/SP1.PDF");
 }
 
 TEST_F(FormattedPdf, DebugModeShowsTheStartAndTheEndOfAJob)
@@ -229,7 +224,7 @@ TEST_F(FormattedPdf, DebugModeShowsTheStartAndTheEndOfAJob)
     // A failed job ends without its closing message.
     messages.shown.clear();
     slot.setPdfFolder(pdfDir.file("missing"));
-    EXPECT_THROW(PrintFormatted(services, QString(), spoolFile, 2, true), OutputFileError);
+    EXPECT_THROW(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spoolFile, t.ports()), OutputFileError);
     EXPECT_EQ(messages.shown, (QStringList { "Start printing , " + spoolFile + ", 2" }));
 }
 
@@ -244,10 +239,8 @@ TEST_F(FormattedPdf, TheEscapeCodeTableComesFromTheSettingsFile)
     // A code that is no number fails the job; no PDF appears.
     t.dir.write("Quillmar.ini", "[HP]\r\nEscapecodes='\"Bad|27;;69|x\"'\r\n");
     QFile::remove(pdf);
-    indicators.setActivity(Indicators::Activity::Inactive);
-    EXPECT_THROW(PrintFormatted(services, QString(), spoolFile, 2, true), EscapeCodeError);
+    EXPECT_THROW(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spoolFile, t.ports()), EscapeCodeError);
     EXPECT_FALSE(QFile::exists(pdf));
-    EXPECT_EQ(indicators.activity(), Indicators::Activity::Active);
 }
 
 TEST_F(FormattedPdf, GraphicsThePagesLeaveOutAreNoted)

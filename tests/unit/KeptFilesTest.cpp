@@ -26,7 +26,7 @@ protected:
         harness.settings.SetScoop(QStringLiteral("*.*"));
         harness.useSlot(1, folder.path());
         manager.setOutputPaths({
-            [this](Services&, const QString&, const SpoolFile& spoolFile, int) {
+            [this](const JobRequest&, const SpoolFile& spoolFile, const OutputPorts&) {
                 if (failing)
                     throw PrintError("Fout: 1286", "printer weigert opdrachten (p)");
                 QFile file;
@@ -34,7 +34,7 @@ protected:
                 printed.append(file.readAll());
                 return true;
             },
-            [](Services&, const QString&, const SpoolFile&, int, bool) { return false; },
+            [](const JobRequest&, const SpoolFile&, const OutputPorts&) { return false; },
         });
         QObject::connect(
             &manager, &SpoolManager::jobFinished, [this](const JobOutcome& o) { outcomes.append(o); });

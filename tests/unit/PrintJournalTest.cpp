@@ -140,7 +140,7 @@ TEST(PrintJournal, NothingPrintsWhileItCannotBeWritten)
         harness.useSlot(1, spool.path());
         QStringList printed;
         harness.manager.setOutputPaths({
-            [&](Services&, const QString&, const SpoolFile& file, int) {
+            [&](const JobRequest&, const SpoolFile& file, const OutputPorts&) {
                 printed.append(file.fileName());
                 return true;
             },
@@ -190,9 +190,9 @@ TEST(SlotTurns, ReadyFilesAreTakenRoundRobinAcrossTheSlots)
     QList<int> turns;
     QHash<int, QStringList> files;
     harness.manager.setOutputPaths({
-        [&](Services&, const QString&, const SpoolFile& file, int slot) {
-            turns.append(slot);
-            files[slot].append(file.fileName());
+        [&](const JobRequest& job, const SpoolFile& file, const OutputPorts&) {
+            turns.append(job.slot);
+            files[job.slot].append(file.fileName());
             return true;
         },
         nullptr,

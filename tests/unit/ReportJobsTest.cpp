@@ -22,18 +22,11 @@ const QByteArray InvoiceBlock
 class ReportJobsTest : public testing::Test
 {
 protected:
-    ReportJobsTest()
-    {
-        QObject::connect(&t.indicators, &Indicators::activityChanged,
-            [this](Indicators::Activity a) { activity.push_back(a); });
-    }
-
     QString job(const QByteArray& text) { return dir.write(QStringLiteral("SP0001.TXT"), text); }
 
     TestServices t { std::make_unique<NoPrintServer>() };
     TempDir& dir = t.dir;
     ReportJobs jobs { t.services(), dir.path() };
-    std::vector<Indicators::Activity> activity;
 };
 
 TEST_F(ReportJobsTest, AJobIsAFileThatBeginsWithTheBlockTag)
@@ -74,7 +67,6 @@ TEST_F(ReportJobsTest, MissingLayoutLetsTheSlotPrintTheFileItsOwnWay)
 {
     EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job(InvoiceBlock + InvoiceBlock), 2));
     EXPECT_EQ(jobs.layoutFile(), dir.file(QStringLiteral("factuur.qrl")));
-    EXPECT_EQ(activity, (std::vector { Indicators::Activity::Hidden, Indicators::Activity::Active }));
     EXPECT_FALSE(jobs.master().active());
     EXPECT_FALSE(jobs.detail().active());
 }
@@ -87,7 +79,6 @@ TEST_F(ReportJobsTest, AJobWithoutReportEndIsLeftToTheSlotWithAReason)
     setOutputNoteSink([&](const QString& note) { notes.append(note); });
     EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job("{RBUILDER:factuur.qrl}\r\nfree text\r\n"), 2));
     setOutputNoteSink({});
-    EXPECT_EQ(t.indicators.activity(), Indicators::Activity::Active);
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(
         notes[0].startsWith(QLatin1String("SP0001.TXT: de rapportopdracht bevat geen {EINDERAPPORT}")))
@@ -101,7 +92,6 @@ TEST_F(ReportJobsTest, AReadingErrorCleansUpAndReachesTheCaller)
                          "{HOOFDDATA}\n[A] x\n{DETAILDATA}\n"),
                      1),
         JobReadError);
-    EXPECT_EQ(activity, (std::vector { Indicators::Activity::Hidden, Indicators::Activity::Active }));
     EXPECT_FALSE(jobs.master().active());
     EXPECT_FALSE(jobs.busy());
     // The set is free again for the next job.
@@ -157,7 +147,6 @@ TEST_F(ReportJobsTest, DesignModeOpensTheDesignerPerBlockOnTheJobsData)
     EXPECT_NE(seen[2].loadError, QString());
     EXPECT_EQ(jobs.layout().band(BandKind::Title).height, 42);
     EXPECT_FALSE(jobs.designerOpen());
-    EXPECT_TRUE(activity.empty());
     EXPECT_FALSE(jobs.master().active());
 }
 

@@ -1,7 +1,8 @@
-#include "output/SettingsEscapeTable.h"
+#include "engine/SettingsEscapeTable.h"
 
 #include "core/Settings.h"
 #include "output/EscapeCodes.h"
+#include "output/JobRequest.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -42,17 +43,17 @@ TEST(SettingsEscapeTable, AFileThatCannotBeWrittenUsesTheDefaultsInMemory)
     EXPECT_EQ(TranslateEscapeCodes("\x1b(s3BX", EscapeTableInSettings(settings)), "<$RTF>b X");
 }
 
-// A job's copy of the settings carries the table as a value made on the settings' own
-// thread: what the job translates with is the table as it was then, and the job neither reads
-// nor writes the settings file (the manager's thread is its only writer).
+// A job carries the table as a value made on the settings' own thread: what the job translates with is the
+// table as it was then, and the job neither reads nor writes the settings file (the manager's thread is its
+// only writer).
 TEST(SettingsEscapeTable, AJobGetsTheTableAsAValueAndNeverTouchesTheFile)
 {
     TempDir dir;
     const QString path = dir.write("Quillmar.ini", "[Spooler1]\r\nActief=1\r\nRAW=0\r\nRTF=1\r\n");
     Settings live(path);
     live.LoadSettings();
-    const auto job = live.snapshot();
-    job->setEscapeTable(EnsureEscapeTable(live));
+    JobRequest job;
+    job.escapeTable = EnsureEscapeTable(live);
     // The default table went into the file once, as one key, on this thread.
     const QByteArray withTable = dir.read("Quillmar.ini");
     EXPECT_TRUE(
@@ -61,15 +62,15 @@ TEST(SettingsEscapeTable, AJobGetsTheTableAsAValueAndNeverTouchesTheFile)
     // Edited (or removed) afterwards, the file changes nothing for the running job, and the
     // job writes nothing back.
     dir.write("Quillmar.ini", "[HP]\r\nEscapecodes='\"A|65|B\"'\r\n");
-    EXPECT_EQ(TranslateEscapeCodes("A\x1b(s3BX", EscapeTableInSettings(*job)), "A<$RTF>b X");
+    EXPECT_EQ(TranslateEscapeCodes("A\x1b(s3BX", job.escapeTableStore()), "A<$RTF>b X");
     ASSERT_TRUE(QFile::remove(path));
-    EXPECT_EQ(TranslateEscapeCodes("A\x1b(s3BX", EscapeTableInSettings(*job)), "A<$RTF>b X");
+    EXPECT_EQ(TranslateEscapeCodes("A\x1b(s3BX", job.escapeTableStore()), "A<$RTF>b X");
     EXPECT_FALSE(QFile::exists(path));
 
     // The next job takes the table as the file has it then.
     dir.write("Quillmar.ini", "[HP]\r\nEscapecodes='\"A|65|B\"'\r\n");
-    job->setEscapeTable(EnsureEscapeTable(live));
-    EXPECT_EQ(TranslateEscapeCodes("A", EscapeTableInSettings(*job)), "B");
+    job.escapeTable = EnsureEscapeTable(live);
+    EXPECT_EQ(TranslateEscapeCodes("A", job.escapeTableStore()), "B");
 }
 
 // Only slots that print formatted need the table: with none active, nothing is written.
@@ -96,9 +97,9 @@ TEST(SettingsEscapeTable, TheTableKeepsItsBytesWhenTheFileTurnsIntoUtf8)
     Settings live(path);
     live.LoadSettings();
     const auto translated = [](Settings& settings) {
-        const auto job = settings.snapshot();
-        job->setEscapeTable(EnsureEscapeTable(settings));
-        return TranslateEscapeCodes("A", EscapeTableInSettings(*job));
+        JobRequest job;
+        job.escapeTable = EnsureEscapeTable(settings);
+        return TranslateEscapeCodes("A", job.escapeTableStore());
     };
     EXPECT_EQ(translated(live), "caf\xE9");
 

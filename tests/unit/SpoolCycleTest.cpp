@@ -1,4 +1,6 @@
 #include "core/FileState.h"
+#include "core/Indicators.h"
+#include "platform/PrintSpooler.h"
 #include "support/EventLoopWait.h"
 #include "support/ManagerHarness.h"
 
@@ -28,13 +30,13 @@ protected:
     {
         harness.useSlot(1, folder.path());
         harness.manager.setOutputPaths({
-            [this](Services&, const QString& printer, const SpoolFile& file, int slot) {
+            [this](const JobRequest& job, const SpoolFile& file, const OutputPorts&) {
                 printed.append(file.fileName());
-                EXPECT_EQ(printer, QStringLiteral("Printer"));
-                EXPECT_EQ(slot, 1);
+                EXPECT_EQ(job.printer, QStringLiteral("Printer"));
+                EXPECT_EQ(job.slot, 1);
                 return rawPath ? rawPath(file.path()) : true;
             },
-            [](Services&, const QString&, const SpoolFile&, int, bool) -> bool {
+            [](const JobRequest&, const SpoolFile&, const OutputPorts&) -> bool {
                 ADD_FAILURE() << "formatted output in RAW mode";
                 return false;
             },
@@ -326,9 +328,9 @@ TEST_F(SpoolCycle, APrintedFileThatCannotBeDeletedIsNotPrintedAgainWhileUnchange
 TEST_F(SpoolCycle, ReportJobsAreTriedFirstWhileUseReportIsOn)
 {
     QStringList reportJobs;
-    manager.setReportJobPrinter([&](Services&, const QString& printer, const SpoolFile& file, int slot) {
-        EXPECT_EQ(printer, QStringLiteral("Printer"));
-        EXPECT_EQ(slot, 1);
+    manager.setReportJobPrinter([&](const JobRequest& job, const SpoolFile& file, const OutputPorts&) {
+        EXPECT_EQ(job.printer, QStringLiteral("Printer"));
+        EXPECT_EQ(job.slot, 1);
         reportJobs.append(file.fileName());
         return file.fileName().endsWith(QLatin1String(".JOB"));
     });
@@ -368,17 +370,46 @@ TEST_F(SpoolCycle, OnlyActiveSlotsAreScannedAndCounted)
     EXPECT_EQ(manager.pendingCount(), 1);
 }
 
+// The activity lamp is hidden while a job prints and shown again however the job ends, in a
+// cycle (the job on the job thread) as in a direct print on the caller's thread.
+TEST_F(SpoolCycle, TheActivityLampIsHiddenWhileAJobPrintsHoweverItEnds)
+{
+    std::vector<Indicators::Activity> changes;
+    QObject::connect(&harness.indicators, &Indicators::activityChanged,
+        [&](Indicators::Activity activity) { changes.push_back(activity); });
+    QList<Indicators::Activity> whilePrinting;
+    rawPath = [&](const QString& path) -> bool {
+        whilePrinting.append(harness.indicators.activity());
+        if (path.endsWith(QLatin1String("2.TXT")))
+            throw PrintError("Fout: 1286", "printer weigert opdrachten (p)");
+        return true;
+    };
+    folder.write(QStringLiteral("SP0001.TXT"), "data");
+    folder.write(QStringLiteral("SP0002.TXT"), "data");
+    manager.ProcessSpoolers();
+    const QString direct = folder.write(QStringLiteral("SP0003.TXT"), "data");
+    EXPECT_TRUE(manager.PrintSpoolFile(QStringLiteral("Printer"), SpoolFile::openPath(direct), 1));
+
+    EXPECT_EQ(whilePrinting, QList<Indicators::Activity>(3, Indicators::Activity::Hidden));
+    std::vector<Indicators::Activity> afterHidden;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (changes[i] == Indicators::Activity::Hidden)
+            afterHidden.push_back(i + 1 < changes.size() ? changes[i + 1] : Indicators::Activity::Hidden);
+    }
+    EXPECT_EQ(afterHidden, std::vector<Indicators::Activity>(3, Indicators::Activity::Active));
+}
+
 TEST(PrintSpoolFile, FollowsTheSlotsOutputMode)
 {
     ManagerHarness harness;
     QString called;
     harness.manager.setOutputPaths({
-        [&](Services&, const QString&, const SpoolFile&, int) {
+        [&](const JobRequest&, const SpoolFile&, const OutputPorts&) {
             called = QStringLiteral("raw");
             return true;
         },
-        [&](Services&, const QString&, const SpoolFile&, int, bool pdf) {
-            called = pdf ? QStringLiteral("pdf") : QStringLiteral("rtf");
+        [&](const JobRequest& job, const SpoolFile&, const OutputPorts&) {
+            called = job.mode == OutputMode::Pdf ? QStringLiteral("pdf") : QStringLiteral("rtf");
             return true;
         },
     });

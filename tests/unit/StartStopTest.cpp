@@ -16,8 +16,8 @@ protected:
     StartStop()
     {
         harness.manager.setOutputPaths(
-            { [](Services&, const QString&, const SpoolFile&, int) { return true; },
-                [](Services&, const QString&, const SpoolFile&, int, bool) { return true; } });
+            { [](const JobRequest&, const SpoolFile&, const OutputPorts&) { return true; },
+                [](const JobRequest&, const SpoolFile&, const OutputPorts&) { return true; } });
         QObject::connect(
             &harness.manager, &SpoolManager::startRefused, [this](int slot, const QString& message) {
                 refusedSlot = slot;

@@ -1,4 +1,4 @@
-#include "output/SettingsEscapeTable.h"
+#include "engine/SettingsEscapeTable.h"
 
 #include "core/Settings.h"
 #include "output/CommaText.h"
@@ -21,20 +21,18 @@ void writeTable(Settings& settings, const std::string& value)
 
 EscapeTableStore EscapeTableInSettings(Settings& settings)
 {
-    if (const std::optional<std::string>& table = settings.escapeTable())
-        return { [value = *table] { return value; }, [](const std::string&) {} };
     return {
         [&settings] { return settings.readBytes(Section, Key, ""); },
         [&settings](const std::string& value) { writeTable(settings, value); },
     };
 }
 
-std::string EnsureEscapeTable(Settings& settings)
+std::string EnsureEscapeTable(Settings& settings, bool formattedJob)
 {
     std::string value = settings.readBytes(Section, Key, "");
     if (!SplitCommaText(value).empty())
         return value;
-    bool formatted = false;
+    bool formatted = formattedJob;
     for (int n = 1; n <= Settings::SlotCount; ++n) {
         const SpoolerSlot* slot = settings.slot(n);
         formatted = formatted
