@@ -5,6 +5,9 @@
 enum class FileState {
     BeingAdded, // its writer is not done with it yet (or it is no file yet: a folder)
     Ready, // finished, waiting for its job
+    // Finished, in a slot that shows each file first or asks for its printer: it waits until
+    // the user decides what becomes of it, and is neither printed nor deleted meanwhile.
+    AwaitingUser,
     Printing, // its job runs
     Printed, // printed (or written as PDF) and gone from the folder
     Failed, // its job failed; it stays and is tried again

@@ -175,6 +175,8 @@ void Settings::LoadSpoolerSettings(SpoolerSlot& slot, const IniFile& ini)
     slot.setCodePage(readInteger(ini, section, "Codetabel", SpoolerSlot::DefaultCodePage));
     slot.setEmulation(readText(ini, section, "Emulatie", SpoolerSlot::defaultEmulation()));
     slot.setLinesPerPage(readInteger(ini, section, "RegelsPerPagina", 0));
+    slot.setPreview(readFlag(ini, section, "Voorbeeld", false));
+    slot.setChoosePrinter(readFlag(ini, section, "PrinterKiezen", false));
 }
 
 // The printer list's entry of that name in any case, else the first entry (the empty one):
@@ -242,6 +244,10 @@ std::vector<Settings::StoredValue> Settings::storedValues() const
                 { section, "Emulatie", slot->emulation(), true, SpoolerSlot::defaultEmulation() },
                 { section, "RegelsPerPagina", QString::number(slot->linesPerPage()), false,
                     QStringLiteral("0") },
+                { section, "Voorbeeld", ascii(formatIniFlag(slot->preview())), false,
+                    ascii(formatIniFlag(false)) },
+                { section, "PrinterKiezen", ascii(formatIniFlag(slot->choosePrinter())), false,
+                    ascii(formatIniFlag(false)) },
             });
     }
     values.insert(values.end(),

@@ -115,6 +115,15 @@ void SpoolerSlot::applyModeFlag(OutputMode mode, bool on)
         setOutputMode(OutputMode::None);
 }
 
+void SpoolerSlot::setPreview(bool on)
+{
+    assign(m_preview, on);
+}
+void SpoolerSlot::setChoosePrinter(bool on)
+{
+    assign(m_choosePrinter, on);
+}
+
 void SpoolerSlot::setPaper(const QString& paper)
 {
     assign(m_paper, paper);

@@ -51,6 +51,12 @@ public:
     int codePage() const { return m_codePage; }
     QString emulation() const { return m_emulation; }
     int linesPerPage() const { return m_linesPerPage; }
+    // Each ready file is shown in a preview first, and printed only as the user decides there.
+    bool preview() const { return m_preview; }
+    // Each ready file asks the user for its printer and copies first.
+    bool choosePrinter() const { return m_choosePrinter; }
+    // Whether a ready file waits for the user (one of the two above).
+    bool asksUser() const { return m_preview || m_choosePrinter; }
 
     void setFolder(const QString& folder);
     void setPdfFolder(const QString& folder);
@@ -70,6 +76,8 @@ public:
     void setCodePage(int codePage);
     void setEmulation(const QString& emulation);
     void setLinesPerPage(int lines);
+    void setPreview(bool on);
+    void setChoosePrinter(bool on);
 
     // Choices offered for paper and paper source; they follow the slot's printer.
     QStringList paperChoices() const { return m_paperChoices; }
@@ -100,6 +108,8 @@ private:
     int m_codePage = DefaultCodePage;
     QString m_emulation;
     int m_linesPerPage = 0;
+    bool m_preview = false;
+    bool m_choosePrinter = false;
     QStringList m_paperChoices;
     QStringList m_binChoices;
 };

@@ -7,6 +7,8 @@ QString StateWords(FileState state)
         return QStringLiteral("wordt toegevoegd");
     case FileState::Ready:
         return QStringLiteral("klaar voor afdrukken");
+    case FileState::AwaitingUser:
+        return QStringLiteral("wacht op u");
     case FileState::Printing:
         return QStringLiteral("bezig met afdrukken");
     case FileState::Printed:

@@ -30,18 +30,21 @@ JobRunner::JobRunner(PrintJournal& journal)
 JobRunner::~JobRunner() = default;
 
 void JobRunner::run(const Services& live, int slot, const QString& printer, const QByteArray& name,
-    SpoolFile file, std::function<void(const JobResult&)> then)
+    SpoolFile file, std::function<void(const JobResult&)> then, const JobChoice& choice)
 {
     if (!m_jobServices)
         m_jobServices = std::make_shared<JobServices>(live);
-    auto job = std::make_shared<const JobRequest>(
-        SlotJobRequest(live.settings, slot, printer, m_jobServices->escapeTable()));
+    JobRequest request = SlotJobRequest(live.settings, slot, printer, m_jobServices->escapeTable());
+    // A printer chosen for the job puts it on paper, also in a PDF slot.
+    if (!choice.printer.isEmpty() && request.mode == OutputMode::Pdf)
+        request.mode = OutputMode::Rtf;
+    auto job = std::make_shared<const JobRequest>(std::move(request));
     auto result = std::make_shared<JobResult>();
     auto spoolFile = std::make_shared<SpoolFile>(std::move(file));
     // The lamp shows the job thread at work until its end is settled here.
     live.indicators.setActivity(Indicators::Activity::Hidden);
     m_jobs.run(
-        [this, services = m_jobServices, job, result, spoolFile, slot, name, report = m_progress,
+        [this, services = m_jobServices, job, result, spoolFile, slot, name, choice, report = m_progress,
             interval = m_progressMs] {
             // What the output path remarks on the way ("no paper A5; printed on A4") goes
             // with the outcome.
@@ -62,6 +65,7 @@ void JobRunner::run(const Services& live, int slot, const QString& printer, cons
                     throw ExplainedError(
                         m_journal.failure().toStdString(), m_journal.failure().toStdString());
             });
+            spooler.setCopies(choice.copies);
             const OutputPorts ports = services->ports(spooler);
             // A file written to while it printed is not handed over as it was read. Only its
             // contents count: a file that lost its name meanwhile (replaced by a new one, whose
@@ -74,7 +78,7 @@ void JobRunner::run(const Services& live, int slot, const QString& printer, cons
                         "bestand wordt opnieuw afgedrukt zodra het klaar is",
                         ExplainedError::Cause::Changed);
             });
-            *result = JobResult::of([&] { return printJob(*job, *spoolFile, ports); });
+            *result = JobResult::of([&] { return printJob(*job, *spoolFile, ports, choice); });
             result->notes = notes.joined();
             result->pages = progress.state().pages;
             result->written = progress.written();
@@ -85,8 +89,11 @@ void JobRunner::run(const Services& live, int slot, const QString& printer, cons
         });
 }
 
-bool JobRunner::printJob(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) const
+bool JobRunner::printJob(
+    const JobRequest& job, const SpoolFile& file, const OutputPorts& ports, const JobChoice& choice) const
 {
+    if (choice.kind == JobChoice::Kind::SavePdf)
+        return !SaveFormattedPdf(job, file, ports, choice.pdfFile).isEmpty();
     if (job.reportJobs && m_reportJobPrinter && m_reportJobPrinter(job, file, ports))
         return true;
     return printWith(job, file, ports);

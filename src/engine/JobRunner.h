@@ -2,6 +2,7 @@
 
 #include "core/JobProgress.h"
 #include "core/Services.h"
+#include "engine/JobChoice.h"
 #include "engine/JobResult.h"
 #include "engine/JobThread.h"
 #include "output/JobRequest.h"
@@ -56,10 +57,11 @@ public:
     }
 
     // Prints file (its name in the folder as bytes) for the slot on the job thread, with the
-    // activity lamp hidden meanwhile; then calls then with the result on this thread, from
-    // the event loop.
+    // activity lamp hidden meanwhile, as the user chose where the slot asks (on paper on the
+    // printer, as often as chosen, or as a PDF file); then calls then with the result on this
+    // thread, from the event loop.
     void run(const Services& live, int slot, const QString& printer, const QByteArray& name, SpoolFile file,
-        std::function<void(const JobResult&)> then);
+        std::function<void(const JobResult&)> then, const JobChoice& choice = {});
     // The cycle is over: the next job copies the settings anew.
     void endCycle() { m_jobServices.reset(); }
     // Raises the running job's cancel flag; it ends at its next check.
@@ -71,7 +73,8 @@ public:
     bool printWith(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) const;
 
 private:
-    bool printJob(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) const;
+    bool printJob(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports,
+        const JobChoice& choice) const;
 
     PrintJournal& m_journal;
     ReportJobPrinter m_reportJobPrinter;

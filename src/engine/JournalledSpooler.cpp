@@ -3,6 +3,8 @@
 #include "core/JobCheckpoint.h"
 #include "engine/CrashPoint.h"
 
+#include <algorithm>
+
 namespace {
 
 class JournalledJob : public PrintJob
@@ -36,7 +38,9 @@ JournalledSpooler::JournalledSpooler(PrintSpooler& spooler, Announce announce)
 std::unique_ptr<PrintJob> JournalledSpooler::startJob(
     const std::string& printer, const std::string& jobName, const JobOptions& options)
 {
-    auto job = std::make_unique<JournalledJob>(m_spooler.startJob(printer, jobName, options));
+    JobOptions asked = options;
+    asked.copies = std::max(1, options.copies) * m_copies;
+    auto job = std::make_unique<JournalledJob>(m_spooler.startJob(printer, jobName, asked));
     // Thrown here, the job is released unfinished: the server withdraws it.
     if (m_announce)
         m_announce(job->serverId(), printer);

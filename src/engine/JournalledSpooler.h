@@ -14,6 +14,8 @@ public:
     using Announce = std::function<void(int job, const std::string& printer)>;
 
     JournalledSpooler(PrintSpooler& spooler, Announce announce);
+    // Every job it starts prints this many times the copies it asks for (the user chose so).
+    void setCopies(int copies) { m_copies = copies > 1 ? copies : 1; }
 
     bool reachable() override { return m_spooler.reachable(); }
     std::vector<std::string> printerNames() override { return m_spooler.printerNames(); }
@@ -38,4 +40,5 @@ public:
 private:
     PrintSpooler& m_spooler;
     Announce m_announce;
+    int m_copies = 1;
 };

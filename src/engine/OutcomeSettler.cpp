@@ -57,7 +57,8 @@ void OutcomeSettler::settle(int slot, int row, JobOutcome outcome, const SpoolDi
     // one), and one that was not written names only the folder it was meant for.
     if (!result.written.isEmpty())
         outcome.target = FileNameShown(result.written);
-    else if (const SpoolerSlot* s = m_services.settings.slot(slot); s->outputMode() == OutputMode::Pdf)
+    else if (const SpoolerSlot* s = m_services.settings.slot(slot);
+             s->outputMode() == OutputMode::Pdf && outcome.targetIsPdf())
         outcome.target = s->pdfFolder();
     // A job that did not go out was withdrawn from the server: the journal lets go of it.
     if (result.end != JobResult::End::Printed && m_journal.stateOf(printed) == PrintJournal::State::Sending)
@@ -259,15 +260,12 @@ bool OutcomeSettler::skipFile(int slot, const QString& file, QString* error)
     return true;
 }
 
-bool OutcomeSettler::reprint(const JobOutcome& outcome, QString* error)
+QString OutcomeSettler::reprint(const JobOutcome& outcome, QString* error)
 {
     if (outcome.keptCopy.isEmpty()) {
         *error = QStringLiteral("van %1 is geen kopie bewaard").arg(outcome.file);
-        return false;
+        return {};
     }
-    if (FileArchive::putBack(
-            outcome.keptCopy, m_services.settings.SlotFolder(outcome.slot), outcome.file, error)
-            .isEmpty())
-        return false;
-    return true;
+    return FileArchive::putBack(
+        outcome.keptCopy, m_services.settings.SlotFolder(outcome.slot), outcome.file, error);
 }

@@ -59,9 +59,9 @@ public:
     // Moves a spool file of the slot into its "niet afgedrukt" folder and reports it as
     // skipped; not while it prints. False with the reason in error.
     bool skipFile(int slot, const QString& file, QString* error);
-    // Puts the kept copy of an earlier outcome back into its slot's folder. False with the
-    // reason in error.
-    bool reprint(const JobOutcome& outcome, QString* error);
+    // Puts the kept copy of an earlier outcome back into its slot's folder. Answers where it
+    // went, or empty with the reason in error.
+    QString reprint(const JobOutcome& outcome, QString* error);
 
 Q_SIGNALS:
     void printFailed(int slot, const QString& file, const QString& message);

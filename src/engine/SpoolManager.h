@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Services.h"
+#include "core/Settings.h"
 #include "core/SpoolerSlot.h"
 #include "engine/CycleTimer.h"
 #include "engine/FolderScanner.h"
@@ -11,6 +12,7 @@
 #include "engine/SpoolMask.h"
 #include "engine/StartValidation.h"
 #include "engine/StatusRows.h"
+#include "engine/UserChoices.h"
 #include "platform/ExclusiveOpen.h"
 #include "platform/SpoolDirectory.h"
 #include "platform/WriteWatch.h"
@@ -21,6 +23,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -68,6 +71,8 @@ public:
     // journal lies beside the settings file (its name with the extension ".journal").
     explicit SpoolManager(Services services, QObject* parent = nullptr);
     ~SpoolManager() override;
+    // The services it works with (on its own thread).
+    Services services() const { return m_services; }
 
     // Start and stop. Stop calls a running job off; the job's file stays.
     void acStartExecute();
@@ -125,8 +130,19 @@ public:
     // reports it as skipped. False with the reason in error when it cannot be moved.
     bool skipFile(int slot, const QString& file, QString* error);
     // Puts the kept copy of an earlier outcome back into its slot's folder, so that the
-    // cycle prints it again. False with the reason in error.
-    bool reprint(const JobOutcome& outcome, QString* error);
+    // cycle prints it again; as chosen, when a choice is given (it is not asked again).
+    // False with the reason in error.
+    bool reprint(const JobOutcome& outcome, QString* error, const JobChoice* choice = nullptr);
+
+    // A slot that shows each file first or asks for its printer needs someone at the window.
+    // Without one (headless, the default) its files print as usual, which is said once per
+    // slot; with one, each ready file waits for the user (fileWaitsForUser).
+    void setUserPresent(bool present) { m_userPresent = present; }
+    bool waitsForUser(int slot, const QString& file) const { return m_choices.waiting(slot, file); }
+    // The user's decision for a file that waits: it is printed (or written, or set aside) in
+    // the next cycle, which starts at once. False with the reason in error when the file
+    // does not wait (any more) or cannot be set aside.
+    bool decide(int slot, const QString& file, const JobChoice& choice, QString* error);
     // The steady clock of retries, of the "afgedrukt" rows and of files whose writer nobody
     // can see, in milliseconds; tests set it.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
@@ -157,6 +173,9 @@ Q_SIGNALS:
     // A file began to fail, or stopped failing.
     void failuresChanged();
     void cycleFinished();
+    // A ready file of a slot that asks the user waits for a decision (decide); said once per
+    // file (again after a change of the file).
+    void fileWaitsForUser(int slot, const QString& file);
 
 private:
     // Start and stop (SpoolManager.cpp).
@@ -186,11 +205,15 @@ private:
         QByteArray name;
         FileStamp stamp;
         std::shared_ptr<const SpoolDirectory> dir;
+        JobChoice choice; // as the user chose, in a slot that asks
     };
     void settleTick();
     void beginCycle();
     void listSlots();
     void listSlot(int slot, std::deque<QueuedFile>& ready);
+    // Whether the ready file in the row goes now: as the user chose, or (without a user)
+    // as usual. Else its row waits for the user.
+    bool goesNow(const SpoolerSlot& slot, int row, QueuedFile& queued);
     // Says in the log and the window when the journal stops or starts being written again.
     void reportJournal();
     void printNext();
@@ -226,6 +249,10 @@ private:
     std::optional<SpoolMask> m_cycleMask;
     std::unique_ptr<ExclusiveOpenTest> m_openTest;
     std::deque<QueuedFile> m_queue;
+    // The files that wait for the user, and the choices made.
+    UserChoices m_choices;
+    bool m_userPresent = false;
+    std::array<bool, Settings::SlotCount> m_askingReported {}; // said that no user is there
     // Stop came while the cycle ran: it ends without arming the timer again.
     bool m_stoppedDuringCycle = false;
     // Last, so that it is gone (its job ended) before anything its jobs use.

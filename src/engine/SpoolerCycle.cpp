@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QSet>
 
 #include <array>
 
@@ -86,14 +88,51 @@ void SpoolManager::listSlot(int n, std::deque<QueuedFile>& ready)
     if (!listing.dir)
         return;
     const QString journalFailure = m_journal.failure();
+    QSet<QString> files;
     for (int i = 0; i < listing.names.size(); ++i) {
+        files.insert(m_rows.rows(n).value(i).file);
         if (m_rows.rows(n).value(i).state != FileState::Ready)
             continue;
+        QueuedFile queued { n, i, listing.names[i], listing.stamps[i], listing.dir, {} };
         if (!journalFailure.isEmpty())
             m_rows.setRowState(n, i, FileState::Failed, journalFailure);
-        else
-            ready.push_back({ n, i, listing.names[i], listing.stamps[i], listing.dir });
+        else if (goesNow(*m_services.settings.slot(n), i, queued))
+            ready.push_back(std::move(queued));
     }
+    m_choices.keepOnly(n, files);
+}
+
+bool SpoolManager::goesNow(const SpoolerSlot& slot, int row, QueuedFile& queued)
+{
+    if (!slot.asksUser())
+        return true;
+    const int n = slot.number();
+    if (!m_userPresent) {
+        if (!m_askingReported[static_cast<std::size_t>(n - 1)]) {
+            m_askingReported[static_cast<std::size_t>(n - 1)] = true;
+            QStringList options;
+            if (slot.preview())
+                options.append(QStringLiteral("\"Voorbeeld\""));
+            if (slot.choosePrinter())
+                options.append(QStringLiteral("\"Printer kiezen bij elke opdracht\""));
+            m_services.messages.showMessage(
+                QStringLiteral("Spooler %1: %2 %3 alleen met het venster; zonder venster wordt elk "
+                               "bestand gewoon afgedrukt")
+                    .arg(n)
+                    .arg(options.join(QStringLiteral(" en ")),
+                        options.size() > 1 ? QStringLiteral("werken") : QStringLiteral("werkt")));
+        }
+        return true;
+    }
+    const QString file = m_rows.rows(n).value(row).file;
+    if (const JobChoice* choice = m_choices.choiceFor(n, file, queued.stamp)) {
+        queued.choice = *choice;
+        return true;
+    }
+    m_rows.setRowState(n, row, FileState::AwaitingUser);
+    if (m_choices.wait(n, file, queued.stamp))
+        Q_EMIT fileWaitsForUser(n, file);
+    return false;
 }
 
 void SpoolManager::reportJournal()
@@ -148,11 +187,26 @@ void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
     outcome.bytes = file.stamp().size;
     const FileStamp printed = file.stamp();
     const QByteArray name = queued.name;
-    m_runner.run(m_services, n, m_services.settings.SlotPrinter(n), name, std::move(file),
+    const JobChoice choice = queued.choice;
+    QString printer = m_services.settings.SlotPrinter(n);
+    if (choice.kind == JobChoice::Kind::SavePdf) {
+        // Until it is written, the outcome names only the folder.
+        outcome.target = QDir::toNativeSeparators(QFileInfo(choice.pdfFile).absolutePath());
+    } else if (!choice.printer.isEmpty()) {
+        printer = choice.printer;
+        outcome.target = printer;
+    }
+    m_runner.run(
+        m_services, n, printer, name, std::move(file),
         [this, queued = std::move(queued), outcome = std::move(outcome), printed](const JobResult& result) {
+            const QString shown = m_rows.rows(queued.slot).value(queued.row).file;
             m_settler.settle(queued.slot, queued.row, outcome, *queued.dir, queued.name, printed, result);
+            // A choice holds for the file's retries; once it went out, it is done with.
+            if (result.end == JobResult::End::Printed)
+                m_choices.done(queued.slot, shown);
             printNext();
-        });
+        },
+        choice);
 }
 
 void SpoolManager::endCycle()
@@ -246,10 +300,32 @@ bool SpoolManager::skipFile(int slot, const QString& file, QString* error)
     return true;
 }
 
-bool SpoolManager::reprint(const JobOutcome& outcome, QString* error)
+bool SpoolManager::reprint(const JobOutcome& outcome, QString* error, const JobChoice* choice)
 {
-    if (!m_settler.reprint(outcome, error))
+    const QString path = m_settler.reprint(outcome, error);
+    if (path.isEmpty())
         return false;
+    if (choice) {
+        if (const std::optional<FileStamp> stamp = StampOfPath(path))
+            m_choices.decideAhead(outcome.slot, QFileInfo(path).fileName(), *stamp, *choice);
+    }
+    requestCycle();
+    return true;
+}
+
+bool SpoolManager::decide(int slot, const QString& file, const JobChoice& choice, QString* error)
+{
+    if (!m_choices.waiting(slot, file)) {
+        *error = QStringLiteral("%1 wacht niet meer op een keuze").arg(file);
+        return false;
+    }
+    if (choice.kind == JobChoice::Kind::Skip) {
+        if (!skipFile(slot, file, error))
+            return false;
+        m_choices.done(slot, file);
+        return true;
+    }
+    m_choices.decide(slot, file, choice);
     requestCycle();
     return true;
 }

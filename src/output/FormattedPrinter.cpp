@@ -148,46 +148,94 @@ bool PrintFormatted(const JobRequest& job, const QString& path, const OutputPort
     return PrintFormatted(job, file, ports);
 }
 
+namespace {
+
+// The laid-out pages of a spool text, made as its job makes them, for the pages' sink.
+struct SpoolPages
+{
+    SpoolPages(const JobRequest& job, const SpoolFile& file, PrintSpooler& spooler)
+        : setup(SetupPage(job, spooler))
+        , placed((setup.text.emulation == Emulation::Pcl && PclPlacesMarks(file))
+              || (setup.text.emulation == Emulation::EscP && EscpPlacesMarks(file)))
+        , text(file, job.escapeTableStore(), setup.text)
+        , title(QFileInfo(file.path()).fileName())
+    {
+        ApplyJobSettings(spooler, setup, text.job());
+        // A PCL or ESC/P job that places its own marks is drawn as the printer would; any
+        // other text is laid out line by line.
+        pages = placed ? PlacedPages(setup, file, left) : TextPages(setup, text, title);
+    }
+    // What could not be drawn as the printer draws it, as notes of the job.
+    void noteLeftOut() const
+    {
+        for (const std::string& note : left)
+            NoteOutput(
+                title + QStringLiteral(": niet zoals de printer afgedrukt: ") + QString::fromStdString(note));
+    }
+
+    PageSetup setup;
+    bool placed;
+    TextPageStream text;
+    QString title;
+    std::vector<std::string> left;
+    PageProducer pages;
+};
+
+// A PDF written over its own spool file would be removed with it once the job is done.
+void RequireOtherFile(const QString& path, const QString& pdfFile)
+{
+    if (SameFile(path, pdfFile))
+        throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"),
+            "PDF-bestand zou het spoolbestand zelf vervangen");
+}
+
+} // namespace
+
 bool PrintFormatted(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports)
 {
     const QString path = file.path();
     const bool pdf = job.mode == OutputMode::Pdf;
     const DebugMessages debug(ports);
     debug.show(QStringLiteral("Start printing %1, %2, %3").arg(job.printer, path).arg(job.slot));
-    // A PDF written over its own spool file would be removed with it once the job is done.
     const QString pdfFile = pdf ? PdfFileName(job.pdfFolder, path, file.nameBytes()) : QString();
-    if (pdf && SameFile(path, pdfFile))
-        throw PdfFileError(pdfFile, QStringLiteral("dit is het spoolbestand zelf"),
-            "PDF-bestand zou het spoolbestand zelf vervangen");
+    if (pdf)
+        RequireOtherFile(path, pdfFile);
     if (PrintSpoolDocument(job, file, ports.spooler, pdf, false)) {
         debug.show(QStringLiteral("Exit PrintFile"));
         return true;
     }
     if (!pdf)
         RequirePaperPrinter(ports.spooler, job.printer);
-    PageSetup setup = SetupPage(job, ports.spooler);
     {
-        // A PCL or ESC/P job that places its own marks is drawn as the printer would; any
-        // other text is laid out line by line.
-        const bool placed = (setup.text.emulation == Emulation::Pcl && PclPlacesMarks(file))
-            || (setup.text.emulation == Emulation::EscP && EscpPlacesMarks(file));
-        TextPageStream text(file, job.escapeTableStore(), setup.text);
-        ApplyJobSettings(ports.spooler, setup, text.job());
-        const QString title = QFileInfo(path).fileName();
-        std::vector<std::string> left;
-        const PageProducer pages = placed ? PlacedPages(setup, file, left) : TextPages(setup, text, title);
+        SpoolPages pages(job, file, ports.spooler);
         if (pdf) {
-            WriteNewPdfFile(
-                pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(pages, title, sink); });
+            WriteNewPdfFile(pdfFile,
+                [&](const PdfWriter::Sink& sink) { WritePdfDocument(pages.pages, pages.title, sink); });
         } else {
-            PrintPagesOnPaper(ports.spooler, setup, pages, title);
-            for (const QString& note : setup.notes)
-                NoteOutput(title + QStringLiteral(": ") + note);
+            PrintPagesOnPaper(ports.spooler, pages.setup, pages.pages, pages.title);
+            for (const QString& note : pages.setup.notes)
+                NoteOutput(pages.title + QStringLiteral(": ") + note);
         }
-        for (const std::string& note : left)
-            NoteOutput(
-                title + QStringLiteral(": niet zoals de printer afgedrukt: ") + QString::fromStdString(note));
+        pages.noteLeftOut();
     }
     debug.show(QStringLiteral("Exit PrintFile"));
     return true;
+}
+
+QString SaveFormattedPdf(
+    const JobRequest& job, const SpoolFile& file, const OutputPorts& ports, const QString& pdfFile)
+{
+    RequireOtherFile(file.path(), pdfFile);
+    SpoolPages pages(job, file, ports.spooler);
+    const QString written = WriteNewPdfFile(
+        pdfFile, [&](const PdfWriter::Sink& sink) { WritePdfDocument(pages.pages, pages.title, sink); });
+    pages.noteLeftOut();
+    return written;
+}
+
+void LayOutSpoolPages(const JobRequest& job, const SpoolFile& file, PrintSpooler& spooler,
+    FontCollection& fonts, const PageLayout::PageSink& sink)
+{
+    SpoolPages pages(job, file, spooler);
+    pages.pages(fonts, sink);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/JobRequest.h"
+#include "output/PageLayout.h"
 #include "output/PdfWriter.h"
 #include "platform/FailureWords.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 
+class PrintSpooler;
 class SpoolFile;
 
 // The PDF file could not be written; the text names the file and the reason.
@@ -25,6 +27,16 @@ public:
 bool PrintFormatted(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports);
 // The same for a file given by its path.
 bool PrintFormatted(const JobRequest& job, const QString& path, const OutputPorts& ports);
+// Writes the pages of a spool text, laid out as for the job, as a PDF file under pdfFile (or
+// a free name beside it; see WriteNewPdfFile) whatever the job's mode. Answers the name
+// written; throws on failure.
+QString SaveFormattedPdf(
+    const JobRequest& job, const SpoolFile& file, const OutputPorts& ports, const QString& pdfFile);
+// Hands the pages of a spool text to the sink, laid out exactly as the job lays them out
+// for paper and PDF (for a preview), whatever the job's mode. Throws what reading the file
+// throws.
+void LayOutSpoolPages(const JobRequest& job, const SpoolFile& file, PrintSpooler& spooler,
+    FontCollection& fonts, const PageLayout::PageSink& sink);
 
 class PrintSpooler;
 

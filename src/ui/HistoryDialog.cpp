@@ -77,12 +77,14 @@ HistoryDialog::HistoryDialog(JobHistory& history, Actions actions, QWidget* pare
     m_reprint = buttons->addButton(QStringLiteral("Opnieuw afdrukken"), QDialogButtonBox::ActionRole);
     m_skip = buttons->addButton(QStringLiteral("Overslaan"), QDialogButtonBox::ActionRole);
     m_open = buttons->addButton(QStringLiteral("Openen"), QDialogButtonBox::ActionRole);
+    m_preview = buttons->addButton(QStringLiteral("Voorbeeld"), QDialogButtonBox::ActionRole);
     m_export = buttons->addButton(QStringLiteral("Exporteren\u2026"), QDialogButtonBox::ActionRole);
     m_export->setToolTip(QStringLiteral("De getoonde regels opslaan als CSV-bestand, voor een rekenblad"));
     buttons->addButton(QStringLiteral("Sluiten"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_reprint, &QPushButton::clicked, this, [this] { run(m_actions.reprint); });
     connect(m_skip, &QPushButton::clicked, this, [this] { run(m_actions.skip); });
+    connect(m_preview, &QPushButton::clicked, this, [this] { run(m_actions.preview); });
     connect(m_open, &QPushButton::clicked, this, [this] {
         if (const JobOutcome* o = selected(); o && m_actions.open)
             m_actions.open(o->target);
@@ -273,6 +275,8 @@ void HistoryDialog::selectionChanged()
         o && o->result == JobOutcome::Result::Failed && m_actions.failingNow && m_actions.failingNow(*o));
     m_open->setEnabled(
         o && o->result == JobOutcome::Result::Printed && o->targetIsPdf() && QFileInfo(o->target).isFile());
+    // Without a kept copy it says so.
+    m_preview->setEnabled(o != nullptr);
 }
 
 void HistoryDialog::run(const std::function<bool(const JobOutcome&, QString*)>& action)

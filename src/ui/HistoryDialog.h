@@ -19,7 +19,8 @@ class QTreeWidgetItem;
 // file and the reason in words. A click on a column header sorts by it; the bar above filters
 // by slot, result and a text (Ctrl+F), and "Exporteren…" writes the rows shown as CSV. From a
 // selected entry the user prints a kept copy again ("Opnieuw afdrukken"), sets a failing
-// file aside ("Overslaan") or opens a PDF file ("Openen"). New outcomes appear as they come.
+// file aside ("Overslaan"), opens a PDF file ("Openen") or shows a kept copy ("Voorbeeld"). New outcomes
+// appear as they come.
 class HistoryDialog : public QDialog
 {
 public:
@@ -42,6 +43,8 @@ public:
         // since printed, or a new job under the same name, which is not to be moved.
         std::function<bool(const JobOutcome&)> failingNow;
         std::function<void(const QString& path)> open;
+        // Shows the entry's kept copy as it prints.
+        std::function<bool(const JobOutcome&, QString* error)> preview;
     };
 
     HistoryDialog(JobHistory& history, Actions actions, QWidget* parent = nullptr);
@@ -52,6 +55,7 @@ public:
     QPushButton* reprintButton() const { return m_reprint; }
     QPushButton* skipButton() const { return m_skip; }
     QPushButton* openButton() const { return m_open; }
+    QPushButton* previewButton() const { return m_preview; }
     QComboBox* slotFilter() const { return m_slotFilter; }
     QComboBox* resultFilter() const { return m_resultFilter; }
     QLineEdit* textFilter() const { return m_textFilter; }
@@ -83,6 +87,7 @@ private:
     QPushButton* m_reprint;
     QPushButton* m_skip;
     QPushButton* m_open;
+    QPushButton* m_preview;
     QPushButton* m_export;
     std::function<QString()> m_chooseExportFile;
     // Every outcome shown, in the order it came (oldest first); the rows refer to them.

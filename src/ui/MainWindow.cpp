@@ -244,13 +244,13 @@ void MainWindow::onRefresh(const std::function<void()>& handler)
         page->onRefreshRequested(handler);
 }
 
-void MainWindow::onRowAction(std::function<void(int slot, bool retry, const QString& file)> handler)
+void MainWindow::onRowAction(
+    std::function<void(int slot, StatusList::RowAction action, const QString& file)> handler)
 {
     for (SlotPage* page : m_slotPages) {
         const int n = page->slot()->number();
-        page->statusList()->onRowAction([handler, n](StatusList::RowAction action, const QString& file) {
-            handler(n, action == StatusList::RowAction::Retry, file);
-        });
+        page->statusList()->onRowAction(
+            [handler, n](StatusList::RowAction action, const QString& file) { handler(n, action, file); });
     }
 }
 

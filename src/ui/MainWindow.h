@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/StatusList.h"
+
 #include <QWidget>
 
 #include <array>
@@ -54,8 +56,9 @@ public:
     void onShownChanged(std::function<void(bool)> handler) { m_shownChanged = std::move(handler); }
     // The refresh button or a double click on a status list.
     void onRefresh(const std::function<void()>& handler);
-    // "Opnieuw afdrukken" or "Overslaan" on a row of slot n's status list.
-    void onRowAction(std::function<void(int slot, bool retry, const QString& file)> handler);
+    // "Opnieuw afdrukken", "Overslaan" or "Voorbeeld" on a row of slot n's status list.
+    void onRowAction(
+        std::function<void(int slot, StatusList::RowAction action, const QString& file)> handler);
     // The "Geschiedenis" button.
     void onHistoryButton(std::function<void()> handler) { m_history = std::move(handler); }
     // A line at the bottom of the window for what the user should know now (empty: none).

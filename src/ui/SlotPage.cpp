@@ -163,6 +163,11 @@ void SlotPage::buildSlotPanel(QFileSystemModel* folders)
     label(QStringLiteral("Printer"), m_slotPanel, 9, 22, 140);
     m_printer = placed(new FixedListComboBox(m_slotPanel), QStringLiteral("ComboBox"), n, 150, 22, 260);
     m_printer->onCommitted([this](const QString& printer) { m_slot->setPrinter(printer); });
+    m_choosePrinter = placed(new QCheckBox(QStringLiteral("Printer kiezen bij elke opdracht"), m_slotPanel),
+        QStringLiteral("PrinterKiezen"), n, 150, 42, 260, 18);
+    m_choosePrinter->setToolTip(QStringLiteral("Elk bestand wacht tot u kiest op welke printer het komt en "
+                                               "hoe vaak; de vorige keuze staat al klaar"));
+    connect(m_choosePrinter, &QCheckBox::toggled, this, [this](bool on) { m_slot->setChoosePrinter(on); });
     m_testPage = placed(new QPushButton(QStringLiteral("Testpagina"), m_slotPanel),
         QStringLiteral("Testpagina"), n, 300, 60, 110, RowHeight + 2);
     m_testPage->setToolTip(
@@ -273,6 +278,11 @@ void SlotPage::buildStatusHeader()
     m_active = placed(
         new QCheckBox(QStringLiteral("Actief"), m_statusHeader), QStringLiteral("Actief"), n, 0, 2, 60, 19);
     connect(m_active, &QCheckBox::toggled, this, [this](bool on) { m_slot->setActive(on); });
+    m_preview = placed(new QCheckBox(QStringLiteral("Voorbeeld"), m_statusHeader),
+        QStringLiteral("Voorbeeld"), n, 80, 2, 100, 19);
+    m_preview->setToolTip(QStringLiteral("Elk bestand verschijnt eerst in een voorbeeld, precies zoals het "
+                                         "wordt afgedrukt; het wacht tot u kiest wat ermee gebeurt"));
+    connect(m_preview, &QCheckBox::toggled, this, [this](bool on) { m_slot->setPreview(on); });
 }
 
 void SlotPage::setPrinterList(const QStringList& printers)
@@ -296,6 +306,8 @@ void SlotPage::showSlot()
     const QSignalBlocker blockSize(m_fontSize);
     const QSignalBlocker blockActive(m_active);
     const QSignalBlocker blockLines(m_linesPerPage);
+    const QSignalBlocker blockPreview(m_preview);
+    const QSignalBlocker blockChoose(m_choosePrinter);
 
     m_folder->setValue(m_slot->folder());
     m_pdfFolder->setValue(m_slot->pdfFolder());
@@ -311,6 +323,8 @@ void SlotPage::showSlot()
     m_emulation->setValue(m_slot->emulation());
     m_linesPerPage->setValue(m_slot->linesPerPage());
     m_active->setChecked(m_slot->active());
+    m_preview->setChecked(m_slot->preview());
+    m_choosePrinter->setChecked(m_slot->choosePrinter());
 
     // No mode at all leaves every button unchecked, which exclusive buttons refuse.
     const OutputMode mode = m_slot->outputMode();

@@ -96,6 +96,8 @@ private:
     FixedListComboBox* m_emulation = nullptr;
     QSpinBox* m_linesPerPage = nullptr;
     QCheckBox* m_active = nullptr;
+    QCheckBox* m_preview = nullptr;
+    QCheckBox* m_choosePrinter = nullptr;
     QWidget* m_marked = nullptr;
     QString m_markedToolTip;
 };

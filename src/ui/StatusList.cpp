@@ -153,6 +153,13 @@ QMenu* StatusList::rowMenu(const QPoint& pos)
     retry->setEnabled(state == FileState::Failed);
     QAction* skip = menu->addAction(QStringLiteral("Overslaan"));
     skip->setEnabled(state != FileState::Printed && state != FileState::Printing);
+    QAction* preview = menu->addAction(QStringLiteral("Voorbeeld"));
+    preview->setEnabled(state != FileState::Printed && state != FileState::Printing
+        && state != FileState::PrintedNotRemoved && state != FileState::NotAPlainFile);
+    connect(preview, &QAction::triggered, this, [this, file] {
+        if (m_rowAction)
+            m_rowAction(RowAction::Preview, file);
+    });
     connect(retry, &QAction::triggered, this, [this, file] {
         if (m_rowAction)
             m_rowAction(RowAction::Retry, file);

@@ -32,9 +32,10 @@ public:
     // The file of the selected row; empty without one.
     QString selectedFile() const;
 
-    // What the row's context menu offers: try a failing file again now, or set a stuck file
-    // aside into "niet afgedrukt".
-    enum class RowAction { Retry, Skip };
+    // What the row's context menu offers: try a failing file again now, set a stuck file
+    // aside into "niet afgedrukt", or show the file's pages (and, while it waits for the
+    // user, decide there what becomes of it).
+    enum class RowAction { Retry, Skip, Preview };
     void onRowAction(std::function<void(RowAction, const QString& file)> handler)
     {
         m_rowAction = std::move(handler);

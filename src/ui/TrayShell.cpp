@@ -5,6 +5,7 @@
 #include "engine/JobHistory.h"
 #include "engine/SpoolManager.h"
 #include "ui/AboutDialog.h"
+#include "ui/DecisionWindows.h"
 #include "ui/HistoryDialog.h"
 #include "ui/LeftStrip.h"
 #include "ui/MainWindow.h"
@@ -38,6 +39,9 @@ TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& m
     , m_tray(new QSystemTrayIcon(Pictures::trayIcon(), this))
 {
     m_window->useToolFrame(trayAvailable);
+    // Someone is at the window: a slot may show each file first or ask for its printer.
+    m_decisions = new DecisionWindows(m_manager, m_messages, m_window.get());
+    m_manager.setUserPresent(true);
     m_askClose
         = [this] { return MessageBoxes::confirmCloseWhileRunning(m_window.get(), m_manager.cycleRunning()); };
     m_quit = [] { QCoreApplication::exit(0); };
@@ -101,8 +105,11 @@ void TrayShell::connectManager()
         });
     // The user asks: files that wait after a failure are tried at once, too.
     m_window->onRefresh([this] { m_manager.retryNow(); });
-    m_window->onRowAction(
-        [this](int slot, bool retry, const QString& file) { rowAction(slot, retry, file); });
+    m_window->onRowAction([this](int slot, StatusList::RowAction action, const QString& file) {
+        rowAction(slot, action, file);
+    });
+    connect(&m_manager, &SpoolManager::fileWaitsForUser, this,
+        [this](int slot, const QString& file) { m_decisions->fileWaits(slot, file); });
     m_window->onHistoryButton([this] { showHistory(); });
     for (int n = 1; n <= static_cast<int>(m_actions->testPage.size()); ++n)
         connect(m_actions->testPage[static_cast<std::size_t>(n - 1)], &QAction::triggered, this,
@@ -202,10 +209,14 @@ void TrayShell::balloonClicked()
         m_actions->acStart->trigger();
 }
 
-void TrayShell::rowAction(int slot, bool retry, const QString& file)
+void TrayShell::rowAction(int slot, StatusList::RowAction action, const QString& file)
 {
-    if (retry) {
+    if (action == StatusList::RowAction::Retry) {
         m_manager.retryNow();
+        return;
+    }
+    if (action == StatusList::RowAction::Preview) {
+        m_decisions->showPreview(slot, file);
         return;
     }
     QString error;
@@ -240,7 +251,10 @@ HistoryDialog* TrayShell::showHistory()
         return nullptr;
     if (!m_historyDialog) {
         HistoryDialog::Actions actions;
-        actions.reprint = [this](const JobOutcome& o, QString* error) { return m_manager.reprint(o, error); };
+        actions.reprint
+            = [this](const JobOutcome& o, QString* error) { return m_decisions->reprint(o, error); };
+        actions.preview
+            = [this](const JobOutcome& o, QString* error) { return m_decisions->showKeptCopy(o, error); };
         actions.skip = [this](const JobOutcome& o, QString* error) {
             return m_manager.skipFile(o.slot, o.file, error);
         };

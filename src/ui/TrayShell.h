@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FailureNotices.h"
+#include "ui/StatusList.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class DecisionWindows;
 class HistoryDialog;
 class Indicators;
 class JobHistory;
@@ -55,6 +57,8 @@ public:
     void setHistory(JobHistory* history);
     // Opens the history window (not modal); it stays until closed.
     HistoryDialog* showHistory();
+    // The windows of files that wait for the user (preview, printer question).
+    DecisionWindows* decisions() const { return m_decisions; }
     // How a notice reaches the user; a tray balloon by default.
     void onNotice(std::function<void(const QString& text)> notice) { m_notice = std::move(notice); }
     // The user clicked the last balloon: after a stop by an edit, that starts the manager.
@@ -79,7 +83,7 @@ private:
     void jobFinished(const JobOutcome& outcome);
     // Shows a notice; startsOnClick: a click on its balloon starts the manager.
     void notify(const QString& text, QSystemTrayIcon::MessageIcon icon, bool startsOnClick = false);
-    void rowAction(int slot, bool retry, const QString& file);
+    void rowAction(int slot, StatusList::RowAction action, const QString& file);
     void printTestPage(int slot);
 
     Settings& m_settings;
@@ -104,6 +108,7 @@ private:
     std::function<void(const QString&)> m_openFile;
     JobHistory* m_history = nullptr;
     HistoryDialog* m_historyDialog = nullptr;
+    DecisionWindows* m_decisions = nullptr;
     FailureNotices m_failureNotices;
     QString m_tooltip; // the manager's
     QString m_progress; // of the job that prints now, a line below it

@@ -372,3 +372,25 @@ TEST_F(CyclePrints, PollingFindsFilesWithoutWatches)
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].data, "found by polling");
 }
+
+// Without a window nobody can look at a file first or choose its printer: such a slot prints
+// as usual, and says once why.
+TEST_F(CyclePrints, WithoutAUserASlotThatWouldAskPrintsAsUsualAndSaysSoOnce)
+{
+    harness.settings.slot(1)->setPreview(true);
+    harness.settings.slot(1)->setChoosePrinter(true);
+    folder.write(QStringLiteral("SP0001.TXT"), "een\r\n");
+    manager.ProcessSpoolers();
+    folder.write(QStringLiteral("SP0002.TXT"), "twee\r\n");
+    manager.ProcessSpoolers();
+
+    const auto jobs = server.waitForJobs(mark, PrintServer::RawPrinter, 2);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    const QStringList said = harness.messages.shown.filter(QStringLiteral("alleen met het venster"));
+    ASSERT_EQ(said.size(), 1) << harness.messages.shown.join(u'\n').toStdString();
+    EXPECT_EQ(said[0],
+        QStringLiteral(
+            "Spooler 1: \"Voorbeeld\" en \"Printer kiezen bij elke opdracht\" werken alleen met het "
+            "venster; zonder venster wordt elk bestand gewoon afgedrukt"));
+}

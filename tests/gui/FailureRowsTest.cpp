@@ -205,9 +205,10 @@ TEST_F(FailureRowFixture, SkipFromTheFailingRowMovesTheFileAside)
     const std::unique_ptr<QMenu> menu(list()->rowMenu(place.center()));
     ASSERT_NE(menu, nullptr);
     const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 2);
+    ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions[0]->text(), QStringLiteral("Opnieuw afdrukken"));
     EXPECT_EQ(actions[1]->text(), QStringLiteral("Overslaan"));
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("Voorbeeld"));
     actions[1]->trigger();
     EXPECT_EQ(
         dir.read(QStringLiteral("spool/") + FileArchive::SkippedFolderName + QStringLiteral("/SP0001.TXT")),

@@ -1,7 +1,9 @@
 #include "ShellFixture.h"
+#include "ui/DecisionWindows.h"
 #include "ui/HistoryDialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -102,6 +104,35 @@ TEST_F(Screenshot, OfTheHistory)
     ASSERT_NE(dialog, nullptr);
     dialog->resize(980, 300);
     save(*dialog, file);
+}
+
+TEST_F(Screenshot, OfThePreview)
+{
+    const QString file = target(QStringLiteral("preview.png"));
+    if (file.isEmpty())
+        GTEST_SKIP() << "QUILLMAR_SCREENSHOT is not set";
+    QDir(dir.path()).mkdir(QStringLiteral("spool"));
+    dir.write(QStringLiteral("spool/SP0005.TXT"),
+        "\x1b(s3BFACTUUR 2026-118\x1b(s0B\r\n\r\n"
+        "Klant:  Bakkerij Van Dam, Marktstraat 12, Utrecht\r\n"
+        "Datum:  13-12-2026\r\n\r\n"
+        "Aantal  Omschrijving                      Prijs     Bedrag\r\n"
+        "------  ------------------------------  -------  ---------\r\n"
+        "    12  Broodkratten, kunststof           14,50     174,00\r\n"
+        "     3  Weegschaal, RVS                  189,00     567,00\r\n"
+        "     1  Onderhoud oven (jaarcontract)    420,00     420,00\r\n"
+        "                                                 ---------\r\n"
+        "                                 Totaal excl. btw  1.161,00\r\n"
+        "                                 Btw 21%             243,81\r\n"
+        "                                 Totaal            1.404,81\r\n");
+    writeSettings("[Spooler1]\nDirectory=" + dir.file(QStringLiteral("spool")).toUtf8()
+        + "\nRTF=1\nRAW=0\nFont=Courier New\nTekengrootte=11\nActief=1\nVoorbeeld=1\n");
+    formCreate();
+    manager.ProcessSpoolers();
+    QWidget* preview = shell->decisions()->windowFor(1, QStringLiteral("SP0005.TXT"));
+    ASSERT_NE(preview, nullptr);
+    preview->resize(880, 600);
+    save(*preview, file);
 }
 
 } // namespace
