@@ -54,6 +54,20 @@ QString SamplePdf(TestServices& t, const QString& sample, const SlotSettings& se
     return PdfFileName(SlotPdfFolder(t.settings, 2), spool);
 }
 
+// An ESC/P job written as a PDF through slot 2, in Courier New unless the slot's own font.
+QString EscpJobPdf(TestServices& t, const QString& name, const QByteArray& job, bool courier = true)
+{
+    SpoolerSlot& slot = *t.settings.slot(2);
+    slot.setOutputMode(OutputMode::Pdf);
+    slot.setPdfFolder(t.dir.path());
+    if (courier)
+        slot.setFontName(QStringLiteral("Courier New"));
+    slot.setEmulation(QStringLiteral("ESCP"));
+    const QString spool = t.dir.write(name, job);
+    EXPECT_TRUE(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spool, t.ports()));
+    return PdfFileName(SlotPdfFolder(t.settings, 2), spool);
+}
+
 // The text with every run of blanks as one blank: pdftotext sets out columns by estimate.
 QString Words(const QString& text)
 {
@@ -448,14 +462,7 @@ TEST(DosSamples, EscpDoubleHeightScriptsAndProportionalTextSitWhereThePrinterPut
                                  "Boven\x1bT\x1b$\xb4\x00\x1bS\x01Onder\x1bT\r\n\r\n"
                                  "\x1bp\x01iiiiiiii MMMMMMMM\x1bp\x00\x1b$\xf0\x00Vast\f");
     TestServices t;
-    SpoolerSlot& slot = *t.settings.slot(2);
-    slot.setOutputMode(OutputMode::Pdf);
-    slot.setPdfFolder(t.dir.path());
-    slot.setFontName(QStringLiteral("Courier New"));
-    slot.setEmulation(QStringLiteral("ESCP"));
-    const QString spool = t.dir.write(QStringLiteral("SPHOOG.PRN"), job);
-    ASSERT_TRUE(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spool, t.ports()));
-    const QString pdf = PdfFileName(SlotPdfFolder(t.settings, 2), spool);
+    const QString pdf = EscpJobPdf(t, QStringLiteral("SPHOOG.PRN"), job);
     const QRectF normal = PdfTools::word(pdf, 1, QStringLiteral("Normaal"));
     ASSERT_FALSE(normal.isNull()) << PdfTools::text(pdf).toStdString();
     constexpr double Baseline = 44;
@@ -493,14 +500,7 @@ TEST(DosSamples, EscpDoubleHeightWithoutAnyPositionPrintsTwiceAsHigh)
     // of drawing.
     const QByteArray job("Kop\r\n\x1bw\x01Hoog\x1bw\x00\r\nregel\r\n\f", 25);
     TestServices t;
-    SpoolerSlot& slot = *t.settings.slot(2);
-    slot.setOutputMode(OutputMode::Pdf);
-    slot.setPdfFolder(t.dir.path());
-    slot.setFontName(QStringLiteral("Courier New"));
-    slot.setEmulation(QStringLiteral("ESCP"));
-    const QString spool = t.dir.write(QStringLiteral("SPKOP.PRN"), job);
-    ASSERT_TRUE(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spool, t.ports()));
-    const QString pdf = PdfFileName(SlotPdfFolder(t.settings, 2), spool);
+    const QString pdf = EscpJobPdf(t, QStringLiteral("SPKOP.PRN"), job);
     const QRectF normal = PdfTools::word(pdf, 1, QStringLiteral("Kop"));
     const QRectF high = PdfTools::word(pdf, 1, QStringLiteral("Hoog"));
     ASSERT_FALSE(normal.isNull() || high.isNull()) << PdfTools::text(pdf).toStdString();
@@ -557,13 +557,7 @@ TEST(DosSamples, Escp2RasterPagePrintsItsPictureAndItsTextOnOneSheet)
     }
     job += bytes("\r\x1b(v\x02\x00\x78\x00Onder de balk\r\nTweede regel\f");
     TestServices t;
-    SpoolerSlot& slot = *t.settings.slot(2);
-    slot.setOutputMode(OutputMode::Pdf);
-    slot.setPdfFolder(t.dir.path());
-    slot.setEmulation(QStringLiteral("ESCP"));
-    const QString spool = t.dir.write(QStringLiteral("SPRAST.PRN"), job);
-    ASSERT_TRUE(PrintFormatted(t.job(2, QString(), OutputMode::Pdf), spool, t.ports()));
-    const QString pdf = PdfFileName(SlotPdfFolder(t.settings, 2), spool);
+    const QString pdf = EscpJobPdf(t, QStringLiteral("SPRAST.PRN"), job, false);
     EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
     // Only the text: no raster byte became a character.
     EXPECT_EQ(Words(PdfTools::text(pdf)).simplified(), QStringLiteral("Onder de balk Tweede regel"));

@@ -1,5 +1,4 @@
-#include "output/PclPageReader.h"
-#include "support/PageReaderRun.h"
+#include "support/PclPageRun.h"
 
 #include <gtest/gtest.h>
 
@@ -19,23 +18,6 @@ constexpr double FrameWidth = 595.276 - 2 * Left;
 constexpr double FrameBottom = 841.89 - 36;
 constexpr double Unit = 72.0 / 1016;
 constexpr double Millimetre = 72 / 25.4;
-
-struct Read
-{
-    std::vector<PositionedPage> pages;
-    std::vector<std::string> notes;
-};
-
-Read ReadPcl(const std::string& bytes, std::size_t piece = 0)
-{
-    Read read;
-    PclPageReader reader(
-        {}, [](const PositionedFont&, char32_t) { return 5.0; },
-        [&read](PositionedPage& page) { read.pages.push_back(page); });
-    FeedInPieces(reader, bytes, piece);
-    read.notes = reader.notes();
-    return read;
-}
 
 // HP-GL/2 between its entry (pen where it was) and its return to PCL.
 std::string Hpgl(const std::string& instructions)
@@ -90,7 +72,7 @@ TEST(PclHpgl, LinesLandInThePictureFrameInPlotterUnitsOrTheJobsOwn)
     };
     for (const Case& c : cases) {
         for (const std::size_t piece : { std::size_t { 0 }, std::size_t { 1 } }) {
-            const Read read = ReadPcl(c.bytes, piece);
+            const PclRead read = ReadPcl(c.bytes, piece);
             ASSERT_EQ(read.pages.size(), 1u) << c.bytes;
             ASSERT_EQ(read.pages[0].paths.size(), 1u) << c.bytes;
             const std::vector<PositionedPoint> points = Points(read.pages[0].paths[0]);
@@ -149,7 +131,7 @@ TEST(PclHpgl, EncodedPolylinesDrawLikeTheirPlainInstructions)
     };
     for (const auto& c : cases) {
         for (const std::size_t piece : { std::size_t { 0 }, std::size_t { 1 } }) {
-            const Read read = ReadPcl(Hpgl(c.instructions), piece);
+            const PclRead read = ReadPcl(Hpgl(c.instructions), piece);
             ASSERT_EQ(read.pages.size(), 1u);
             const auto& paths = read.pages[0].paths;
             ASSERT_EQ(paths.size(), c.lines.size()) << c.instructions;
@@ -169,7 +151,7 @@ TEST(PclHpgl, EncodedPolylinesDrawLikeTheirPlainInstructions)
 
 TEST(PclHpgl, PenWidthLineTypeAndPenColourGoWithTheLine)
 {
-    const Read read
+    const PclRead read
         = ReadPcl(Hpgl("IN;SP1;PW0.5;PD1016,0;PU;LT2,5,1;SP0;PD0,1016;PU;LT;WU1;PW1;SP1;PD1016,1016;"));
     ASSERT_EQ(read.pages.size(), 1u);
     const auto& paths = read.pages[0].paths;
@@ -196,7 +178,7 @@ TEST(PclHpgl, CirclesAndArcsAreDrawnInChordsAroundTheirCentre)
 {
     // A circle of an inch around (2032, 2032), then a line from its centre; a quarter arc
     // counterclockwise from (1016, 0) around the origin, with the pen down.
-    const Read read = ReadPcl(Hpgl("IN;PA2032,2032;CI1016;PD3048,2032;PU1016,0;PD;AA0,0,90,10;PD0,0;"));
+    const PclRead read = ReadPcl(Hpgl("IN;PA2032,2032;CI1016;PD3048,2032;PU1016,0;PD;AA0,0,90,10;PD0,0;"));
     ASSERT_EQ(read.pages.size(), 1u);
     const auto& paths = read.pages[0].paths;
     ASSERT_EQ(paths.size(), 3u);
@@ -219,7 +201,7 @@ TEST(PclHpgl, CirclesAndArcsAreDrawnInChordsAroundTheirCentre)
 
 TEST(PclHpgl, RectanglesAreFilledOrOutlinedAndLeaveThePenWhereItWas)
 {
-    const Read read
+    const PclRead read
         = ReadPcl(Hpgl("IN;PA1016,1016;RR1016,508;FT10,30;RA0,0;EA2032,2032;FT3,127,45;RR-1016,-1016;"
                        "PD2032,1016;"));
     ASSERT_EQ(read.pages.size(), 1u);
@@ -258,8 +240,8 @@ TEST(PclHpgl, PolygonsAreKeptUntilTheyAreFilledOrEdged)
 {
     // Two triangles, the second after a move without drawing; filled in a 40 % shade,
     // then edged. Nothing is drawn while the polygon is defined.
-    const Read read = ReadPcl(Hpgl("IN;PA0,0;PM0;PD1016,0,1016,1016;PM1;PU2032,0;PD3048,0,3048,1016;PM2;"
-                                   "FT10,40;FP;EP;PM0;CI508;PM2;FT;FP;"));
+    const PclRead read = ReadPcl(Hpgl("IN;PA0,0;PM0;PD1016,0,1016,1016;PM1;PU2032,0;PD3048,0,3048,1016;PM2;"
+                                      "FT10,40;FP;EP;PM0;CI508;PM2;FT;FP;"));
     ASSERT_EQ(read.pages.size(), 1u);
     const auto& paths = read.pages[0].paths;
     ASSERT_EQ(paths.size(), 3u);
@@ -308,7 +290,7 @@ TEST(PclHpgl, LabelsStayTextInTheirSizeAndDirection)
         { "IN;RO90;PA1016,1016;LBUp\x03", "Up", Left + FrameWidth - 72, y, 8, 11.5, 90 },
     };
     for (const Case& c : cases) {
-        const Read read = ReadPcl(Hpgl(c.instructions), 3);
+        const PclRead read = ReadPcl(Hpgl(c.instructions), 3);
         ASSERT_EQ(read.pages.size(), 1u) << c.instructions;
         ASSERT_EQ(read.pages[0].texts.size(), 1u) << c.instructions;
         const PositionedText& text = read.pages[0].texts[0];
@@ -322,7 +304,7 @@ TEST(PclHpgl, LabelsStayTextInTheirSizeAndDirection)
     }
 
     // Lines of a label, and the PCL cursor taken to where the label ended.
-    const Read read = ReadPcl("\x1b%0BIN;PA0,1016;LBab\r\ncd\x03\x1b%1AX");
+    const PclRead read = ReadPcl("\x1b%0BIN;PA0,1016;LBab\r\ncd\x03\x1b%1AX");
     ASSERT_EQ(read.pages[0].texts.size(), 3u);
     EXPECT_NEAR(read.pages[0].texts[1].x, Left, 1e-6);
     EXPECT_NEAR(read.pages[0].texts[1].y, FrameBottom - 72 + 2 * 0.7 * 11.5, 1e-6);
@@ -336,7 +318,7 @@ TEST(PclHpgl, WhatItCannotDrawIsSkippedAndNamedAndPclGoesOn)
     // An unknown instruction with parameters, one not drawn, symbol mode off and on, an
     // encoded polyline that ends before its first number, a comment holding letters; the line after them
     // still lands; PCL text follows.
-    const Read read
+    const PclRead read
         = ReadPcl("\x1b%0BIN;ZZ1,2,3;WG50,0,90;SM;PE<=abc;SM*;CO\"PD9,9\";PA0,0;PD1016,0;\x1b%0AText");
     ASSERT_EQ(read.pages.size(), 1u);
     ASSERT_EQ(read.pages[0].paths.size(), 1u);
@@ -349,13 +331,13 @@ TEST(PclHpgl, WhatItCannotDrawIsSkippedAndNamedAndPclGoesOn)
     EXPECT_NE(read.notes[2].find("symbolen"), std::string::npos);
 
     // A drawing made for another plot size is drawn at its own size, and named.
-    const Read scaled = ReadPcl("\x1b*c4K" + Hpgl("IN;PD1016,0;"));
+    const PclRead scaled = ReadPcl("\x1b*c4K" + Hpgl("IN;PD1016,0;"));
     EXPECT_NEAR(Points(scaled.pages[0].paths[0]).back().x, Left + 72, 1e-6);
     EXPECT_EQ(scaled.notes.size(), 1u);
 
     // A printer reset in the middle of a drawing returns to PCL.
-    const Read reset = ReadPcl("\x1b%0BIN;PD1016,0\x1b"
-                               "EText");
+    const PclRead reset = ReadPcl("\x1b%0BIN;PD1016,0\x1b"
+                                  "EText");
     ASSERT_EQ(reset.pages.size(), 2u);
     EXPECT_EQ(reset.pages[0].paths.size(), 1u);
     EXPECT_EQ(Text(reset.pages[1].texts[0]), "Text");
@@ -369,7 +351,7 @@ TEST(PclHpgl, HostileDrawingsStayInBounds)
     for (int i = 0; i < 300000; ++i)
         many += (i % 2 ? "1,1," : "0,0,");
     many += "0,0;\x1b%0A";
-    const Read read = ReadPcl(many, 4096);
+    const PclRead read = ReadPcl(many, 4096);
     ASSERT_EQ(read.pages.size(), 1u);
     std::size_t points = 0;
     for (const PositionedPath& path : read.pages[0].paths) {
@@ -381,7 +363,7 @@ TEST(PclHpgl, HostileDrawingsStayInBounds)
     std::string circles = "\x1b%0BIN;";
     for (int i = 0; i < 1500; ++i)
         circles += "CI99,0.5;";
-    const Read full = ReadPcl(circles);
+    const PclRead full = ReadPcl(circles);
     ASSERT_EQ(full.pages.size(), 1u);
     std::size_t drawn = 0;
     for (const PositionedPath& path : full.pages[0].paths)
@@ -390,8 +372,8 @@ TEST(PclHpgl, HostileDrawingsStayInBounds)
     EXPECT_EQ(full.notes.size(), 1u);
 
     // Numbers beyond any page, a label without end, a label at the end of the job.
-    const Read wild = ReadPcl("\x1b%0BIN;SC0,0.0000000001,0,1;PD99999999999999999999,-99999999999999999;"
-                              "SI99999,99999;LB"
+    const PclRead wild = ReadPcl("\x1b%0BIN;SC0,0.0000000001,0,1;PD99999999999999999999,-99999999999999999;"
+                                 "SI99999,99999;LB"
         + std::string(10000, 'x'));
     ASSERT_EQ(wild.pages.size(), 1u);
     for (const PositionedPath& path : wild.pages[0].paths)

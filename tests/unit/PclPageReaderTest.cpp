@@ -1,6 +1,4 @@
-#include "output/PclPageReader.h"
-
-#include "support/PageReaderRun.h"
+#include "support/PclPageRun.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +11,6 @@ namespace {
 constexpr double Left = 71 * 72.0 / 300;
 constexpr double Top = 36;
 constexpr double FirstBaseline = Top + 9;
-
-struct Read
-{
-    std::vector<PositionedPage> pages;
-    std::vector<std::string> notes;
-};
-
-// The job read in pieces of `piece` bytes; proportional characters are 5 points wide.
-Read ReadPcl(const std::string& bytes, std::size_t piece = 0)
-{
-    Read read;
-    PclPageReader reader(
-        {}, [](const PositionedFont&, char32_t) { return 5.0; },
-        [&read](PositionedPage& page) { read.pages.push_back(page); });
-    FeedInPieces(reader, bytes, piece);
-    read.notes = reader.notes();
-    return read;
-}
 
 } // namespace
 
@@ -65,7 +45,7 @@ TEST(PclPageReader, CursorPositioningPlacesTextWhereHpPrintersPutIt)
         { "\x1b*p0x999999YA", Left, 841.89 },
     };
     for (const Case& c : cases) {
-        const Read read = ReadPcl(c.bytes);
+        const PclRead read = ReadPcl(c.bytes);
         ASSERT_EQ(read.pages.size(), 1u) << c.bytes;
         ASSERT_EQ(read.pages[0].texts.size(), 1u) << c.bytes;
         EXPECT_NEAR(read.pages[0].texts[0].x, c.x, 1e-6) << c.bytes;
@@ -75,7 +55,8 @@ TEST(PclPageReader, CursorPositioningPlacesTextWhereHpPrintersPutIt)
 
 TEST(PclPageReader, RunsBreakAtMovesAndSpacesAndKeepTheirPitchAndFont)
 {
-    const Read read = ReadPcl("12 \x1b*p600X4,35\x1b(s1p12v3b4148TTotaal\x1b(s0p12h0b3T\x1b&dDab\x1b&a-2Ccd");
+    const PclRead read
+        = ReadPcl("12 \x1b*p600X4,35\x1b(s1p12v3b4148TTotaal\x1b(s0p12h0b3T\x1b&dDab\x1b&a-2Ccd");
     ASSERT_EQ(read.pages.size(), 1u);
     const auto& texts = read.pages[0].texts;
     ASSERT_EQ(texts.size(), 5u);
@@ -111,11 +92,11 @@ TEST(PclPageReader, PagesEndAtFormFeedsResetsAndLineFeedsPastTheTextLength)
                   .pages.size(),
         3u);
     // A job of moves alone still gives one (empty) sheet.
-    const Read empty = ReadPcl("\x1b*p300Y");
+    const PclRead empty = ReadPcl("\x1b*p300Y");
     ASSERT_EQ(empty.pages.size(), 1u);
     EXPECT_TRUE(empty.pages[0].empty());
     // Characters beyond the right margin are dropped.
-    const Read clipped = ReadPcl("\x1b&a5MABCDEFGH");
+    const PclRead clipped = ReadPcl("\x1b&a5MABCDEFGH");
     EXPECT_EQ(Text(clipped.pages[0].texts[0]), "ABCDEF");
 }
 
@@ -136,7 +117,7 @@ TEST(PclPageReader, RectangularAreasFillFromTheCursor)
         { "3G\x1b*v3T\x1b*c5P", AreaFill::Hatch, 3 },
     };
     for (const Case& c : cases) {
-        const Read read = ReadPcl("\x1b*p300x300Y\x1b*c300a1800V\x1b*c" + c.fill);
+        const PclRead read = ReadPcl("\x1b*p300x300Y\x1b*c300a1800V\x1b*c" + c.fill);
         ASSERT_EQ(read.pages[0].areas.size(), 1u) << c.fill;
         const PositionedArea& area = read.pages[0].areas[0];
         EXPECT_EQ(area.fill, c.expected) << c.fill;
@@ -149,7 +130,7 @@ TEST(PclPageReader, RectangularAreasFillFromTheCursor)
         EXPECT_NEAR(area.height, 180, 1e-6);
     }
     // An area is held within the page; one of no size or of 0 % grey draws nothing.
-    const Read edge = ReadPcl("\x1b*p2300x0Y\x1b*c600a30b0P\x1b*c0a30b0P\x1b*c100a100b0g2P");
+    const PclRead edge = ReadPcl("\x1b*p2300x0Y\x1b*c600a30b0P\x1b*c0a30b0P\x1b*c100a100b0g2P");
     ASSERT_EQ(edge.pages[0].areas.size(), 1u);
     EXPECT_NEAR(edge.pages[0].areas[0].x + edge.pages[0].areas[0].width, 595.276 - Left, 1e-6);
 }
@@ -186,7 +167,7 @@ TEST(PclPageReader, UserDefinedPatternsFillAreasWithTheirTiles)
         { define + "\x1b*p300x300Y\x1b*p0R" + area + "4P", "\x80\x80\x01\x01\x80\x80\x01\x01"s },
     };
     for (const Case& c : cases) {
-        const Read read = ReadPcl(c.job, 3);
+        const PclRead read = ReadPcl(c.job, 3);
         ASSERT_EQ(read.pages.size(), 1u);
         EXPECT_TRUE(read.pages[0].areas.empty());
         if (c.bits.empty()) {
@@ -203,7 +184,7 @@ TEST(PclPageReader, UserDefinedPatternsFillAreasWithTheirTiles)
         EXPECT_TRUE(read.notes.empty());
     }
     // Colour patterns are left out, and said so.
-    const Read colour = ReadPcl("\x1b*c7G\x1b*c10W\x01\x00\x08\x00\x00\x01\x00\x01\x80\x01\x1b*c9a9b4P"s);
+    const PclRead colour = ReadPcl("\x1b*c7G\x1b*c10W\x01\x00\x08\x00\x00\x01\x00\x01\x80\x01\x1b*c9a9b4P"s);
     EXPECT_TRUE(colour.pages[0].rasters.empty());
     EXPECT_EQ(colour.notes.size(), 1u);
 }
@@ -229,14 +210,14 @@ TEST(PclPageReader, TextIsDrawnInTheCurrentPatternsShareOfBlack)
         { define + "\x1b*v4TA", 13, true },
     };
     for (const auto& c : cases) {
-        const Read read = ReadPcl(c.job);
+        const PclRead read = ReadPcl(c.job);
         ASSERT_EQ(read.pages.size(), 1u) << c.job;
         ASSERT_EQ(read.pages[0].texts.size(), 1u) << c.job;
         EXPECT_EQ(read.pages[0].texts[0].font.ink, c.ink) << c.job;
         EXPECT_EQ(read.notes.size(), c.noted ? 1u : 0u) << c.job;
     }
     // A change of pattern starts a run of its own.
-    const Read read = ReadPcl("\x1b*c30G\x1b*v2TAB\x1b*v0TC");
+    const PclRead read = ReadPcl("\x1b*c30G\x1b*v2TAB\x1b*v0TC");
     ASSERT_EQ(read.pages[0].texts.size(), 2u);
     EXPECT_EQ(Text(read.pages[0].texts[0]), "AB");
     EXPECT_EQ(read.pages[0].texts[1].font.ink, 100);
@@ -249,7 +230,7 @@ TEST(PclPageReader, RasterGraphicsBecomePicturesAndMoveTheCursorDown)
     const std::string job = "\x1b*p300x300Y\x1b*t300R\x1b*r16s1A\x1b*b0M\x1b*b2W\xF0\x0F"
                             "\x1b*b3M\x1b*b2W\x01\xFF\x1b*b0M\x1b*b0W\x1b*rBX"s;
     for (const std::size_t piece : { std::size_t(0), std::size_t(1), std::size_t(3) }) {
-        const Read read = ReadPcl(job, piece);
+        const PclRead read = ReadPcl(job, piece);
         ASSERT_EQ(read.pages[0].rasters.size(), 1u);
         const PositionedRaster& raster = read.pages[0].rasters[0];
         EXPECT_NEAR(raster.x, Left + 72, 1e-6);
@@ -264,16 +245,16 @@ TEST(PclPageReader, RasterGraphicsBecomePicturesAndMoveTheCursorDown)
         EXPECT_NEAR(read.pages[0].texts[0].y, Top + 72 + 3 * 72.0 / 300, 1e-6);
     }
     // A move down within the graphics (rows of white) ends one picture and starts the next.
-    const Read gap = ReadPcl("\x1b*t300R\x1b*r8s0A\x1b*b1W\x81\x1b*b2Y\x1b*b1W\x18\x1b*rB");
+    const PclRead gap = ReadPcl("\x1b*t300R\x1b*r8s0A\x1b*b1W\x81\x1b*b2Y\x1b*b1W\x18\x1b*rB");
     ASSERT_EQ(gap.pages[0].rasters.size(), 2u);
     EXPECT_EQ(gap.pages[0].rasters[0].bits, "\x81");
     EXPECT_EQ(gap.pages[0].rasters[1].bits, "\x18");
     EXPECT_NEAR(gap.pages[0].rasters[1].y - gap.pages[0].rasters[0].y, 3 * 72.0 / 300, 1e-6);
     // A picture wider or taller than the page is cut at its edge; an unknown method is
     // left out and said so.
-    const Read wide = ReadPcl("\x1b*t75R\x1b*r0A\x1b*b2000W" + std::string(2000, '\xFF') + "\x1b*rB");
+    const PclRead wide = ReadPcl("\x1b*t75R\x1b*r0A\x1b*b2000W" + std::string(2000, '\xFF') + "\x1b*rB");
     EXPECT_EQ(wide.pages[0].rasters[0].columns, static_cast<int>((595.276 - 2 * Left) / (72.0 / 75)));
-    const Read unknown = ReadPcl("\x1b*b7M\x1b*b2W\xFF\xFF\x1b*rBX");
+    const PclRead unknown = ReadPcl("\x1b*b7M\x1b*b2W\xFF\xFF\x1b*rBX");
     EXPECT_TRUE(unknown.pages[0].rasters.empty());
     ASSERT_EQ(unknown.notes.size(), 1u);
     EXPECT_NE(unknown.notes[0].find("compressiemethode 7"), std::string::npos);
@@ -291,7 +272,7 @@ TEST(PclPageReader, AdaptiveCompressionCarriesABlockOfRowsByEveryMethod)
     const std::string job
         = "\x1b*t300R\x1b*r16s1A\x1b*b5M\x1b*b" + std::to_string(block.size()) + "W" + block + "\x1b*rBX";
     for (const std::size_t piece : { std::size_t(0), std::size_t(1), std::size_t(4) }) {
-        const Read read = ReadPcl(job, piece);
+        const PclRead read = ReadPcl(job, piece);
         ASSERT_EQ(read.pages[0].rasters.size(), 1u);
         const PositionedRaster& raster = read.pages[0].rasters[0];
         EXPECT_EQ(raster.rows, 6);
@@ -301,12 +282,12 @@ TEST(PclPageReader, AdaptiveCompressionCarriesABlockOfRowsByEveryMethod)
     }
     // A method the block cannot hold ends it, and says so; so many copies that they pass
     // the page's bottom stop there.
-    const Read unknown
+    const PclRead unknown
         = ReadPcl("\x1b*r8s0A\x1b*b5M\x1b*b10W\x00\x00\x01\x81\x07\x00\x01\xFF\x00\x00\x1b*rB"s);
     ASSERT_EQ(unknown.pages[0].rasters.size(), 1u);
     EXPECT_EQ(unknown.pages[0].rasters[0].bits, "\x81"s);
     EXPECT_EQ(unknown.notes.size(), 1u);
-    const Read many = ReadPcl("\x1b*t75R\x1b*r8s0A\x1b*b5M\x1b*b7W\x00\x00\x01\xFF\x05\xFF\xFF\x1b*rB"s);
+    const PclRead many = ReadPcl("\x1b*t75R\x1b*r8s0A\x1b*b5M\x1b*b7W\x00\x00\x01\xFF\x05\xFF\xFF\x1b*rB"s);
     ASSERT_EQ(many.pages[0].rasters.size(), 1u);
     EXPECT_LE(many.pages[0].rasters[0].rows * 72.0 / 75, 841.89 - Top);
     EXPECT_GT(many.pages[0].rasters[0].rows, 700);
@@ -316,15 +297,15 @@ TEST(PclPageReader, MacrosRunOnceOrAsAnOverlayOnEveryPage)
 {
     // Macro 3 draws a rule; executed once, then made the overlay of both pages.
     const std::string define = "\x1b&f3Y\x1b&f0X\x1b*p0x0Y\x1b*c100a10b0P\x1b&f1X";
-    const Read once = ReadPcl(define + "\x1b&f2Xa\fb");
+    const PclRead once = ReadPcl(define + "\x1b&f2Xa\fb");
     EXPECT_EQ(once.pages[0].areas.size(), 1u);
     EXPECT_EQ(once.pages[1].areas.size(), 0u);
-    const Read overlay = ReadPcl(define + "\x1b&f4Xa\fb", 2);
+    const PclRead overlay = ReadPcl(define + "\x1b&f4Xa\fb", 2);
     ASSERT_EQ(overlay.pages.size(), 2u);
     EXPECT_EQ(overlay.pages[0].areas.size(), 1u);
     EXPECT_EQ(overlay.pages[1].areas.size(), 1u);
     // A macro that calls itself stops at the depth limit.
-    const Read deep = ReadPcl("\x1b&f1Y\x1b&f0XX\x1b&f1Y\x1b&f3X\x1b&f1X\x1b&f1Y\x1b&f3X");
+    const PclRead deep = ReadPcl("\x1b&f1Y\x1b&f0XX\x1b&f1Y\x1b&f3X\x1b&f1X\x1b&f1Y\x1b&f3X");
     EXPECT_EQ(Text(deep.pages[0].texts[0]), std::string(PclPageReader::MaxMacroDepth, 'X'));
     EXPECT_FALSE(deep.notes.empty());
 }
@@ -333,7 +314,7 @@ TEST(PclPageReader, JobControlAndWhatCannotBeDrawnLeaveNoText)
 {
     const std::string pjl
         = "\x1b%-12345X@PJL JOB NAME=\"x\"\r\n@PJL SET COPIES=2\r\n@PJL ENTER LANGUAGE=PCL\r\n";
-    const Read read = ReadPcl(pjl
+    const PclRead read = ReadPcl(pjl
             + "\x1b"
               "E"
             + "\x1b)s6W\x01\x02\x03\x1b\x0d\x0a" + "\x1b%0BIN;PA100,100;PD;\x1b%0A" + "Text",
@@ -355,7 +336,7 @@ TEST(PclPageReader, DownloadedBitmapFontsPrintTheirCharacters)
     const std::string glyph = "\x04\x00\x0e\x01\x00\x00\x00\x00\x00\x02\x00\x08\x00\x02\x00\x78\xFF\x81"s;
     const std::string job = "\x1b*c5D\x1b)s64W" + header + "\x1b*c65E\x1b(s18W" + glyph + "\x1b(5XAA\x1b(3@B";
     for (const std::size_t piece : { std::size_t(0), std::size_t(7) }) {
-        const Read read = ReadPcl(job, piece);
+        const PclRead read = ReadPcl(job, piece);
         ASSERT_EQ(read.pages.size(), 1u);
         const auto& rasters = read.pages[0].rasters;
         ASSERT_EQ(rasters.size(), 2u);
