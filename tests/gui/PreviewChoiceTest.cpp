@@ -162,7 +162,9 @@ TEST_P(PreviewDecision, TheFileWaitsUntilTheUserDecidesAndThenGoesThatWayOnce)
     }
     // Done with either way: the file left its folder, and the window closed.
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("spool/SP0001.TXT"))));
-    EXPECT_TRUE(!window || !window->isVisible());
+    // One read of the guarded pointer: it is either gone or hidden.
+    const QWidget* const left = window.data();
+    EXPECT_TRUE(left == nullptr || !left->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PreviewDecision,
@@ -244,7 +246,8 @@ TEST_F(DeskFixture, ADecisionHoldsOnlyForTheFileAsItWasShown)
     EXPECT_EQ(rowState(), StateWords(FileState::AwaitingUser));
     EXPECT_TRUE(server.jobsSince(mark, PrintServer::RawPrinter).empty());
     // The window about the file as it was is gone; a new one asks about it as it is.
-    EXPECT_TRUE(!shownFirst || !shownFirst->isVisible());
+    const QWidget* const first = shownFirst.data();
+    EXPECT_TRUE(first == nullptr || !first->isVisible());
     QWidget* shownNow = shell->decisions()->windowFor(1, QStringLiteral("SP0001.TXT"));
     EXPECT_NE(shownNow, nullptr);
     EXPECT_NE(shownNow, shownFirst.data());
