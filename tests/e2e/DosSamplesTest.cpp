@@ -203,6 +203,23 @@ double DarkShare(const std::vector<int>& greys)
 
 constexpr double HalfMillimetre = 72 / 25.4 / 2;
 
+// Every word on the page where the job put it: its left edge within half a millimetre, its
+// baseline inside its box, and with `tight` no lower than the descenders reach.
+void ExpectPlaced(const QString& pdf, int page, const std::vector<PclInvoice::Placed>& words, bool tight)
+{
+    for (const PclInvoice::Placed& placed : words) {
+        SCOPED_TRACE(QStringLiteral("page %1, %2").arg(page).arg(placed.word).toStdString());
+        const QRectF box = PdfTools::word(pdf, page, placed.word);
+        ASSERT_FALSE(box.isNull()) << PdfTools::text(pdf).toStdString();
+        EXPECT_NEAR(box.left(), placed.x, HalfMillimetre);
+        EXPECT_LT(box.top(), placed.y);
+        EXPECT_GE(box.bottom(), placed.y);
+        if (tight) {
+            EXPECT_LT(box.bottom(), placed.y + 0.3 * box.height());
+        }
+    }
+}
+
 // Whether the sample of examples/dos is the job that its generator writes;
 // QUILLMAR_WRITE_SAMPLES=1 writes the sample anew first.
 bool IsGeneratedSample(const QString& name, const QByteArray& generated)
@@ -230,14 +247,7 @@ TEST(DosSamples, PclInvoicePlacedByCursorCommandsComesOutWhereTheJobPutIt)
     // Every word is a word of its own, where the job put it: quantity, price and amount
     // apart, each in its column. pdftotext boxes words from the baseline down by the
     // font's descent, a fifth of the size here at most.
-    for (const PclInvoice::Placed& placed : invoice.words) {
-        const QRectF box = PdfTools::word(pdf, 1, placed.word);
-        ASSERT_FALSE(box.isNull()) << placed.word.toStdString() << "\n" << PdfTools::text(pdf).toStdString();
-        EXPECT_NEAR(box.left(), placed.x, HalfMillimetre) << placed.word.toStdString();
-        EXPECT_LT(box.top(), placed.y) << placed.word.toStdString();
-        EXPECT_GE(box.bottom(), placed.y) << placed.word.toStdString();
-        EXPECT_LT(box.bottom(), placed.y + 0.3 * box.height()) << placed.word.toStdString();
-    }
+    ExpectPlaced(pdf, 1, invoice.words, true);
     const QString text = Words(PdfTools::text(pdf));
     for (const char* line : { "12 Tarwebloem type 550 4,35 52,20", "Quillmar Handel B.V.", "Totaal 136,65" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
@@ -291,13 +301,7 @@ TEST(DosSamples, PclFormOverlayDrawsItsFormOnEveryPageUnderTheData)
     for (int page = 1; page <= 3; ++page) {
         std::vector<PclInvoice::Placed> words = form.formWords;
         words.insert(words.end(), form.pageWords[page - 1].begin(), form.pageWords[page - 1].end());
-        for (const PclInvoice::Placed& placed : words) {
-            const QRectF box = PdfTools::word(pdf, page, placed.word);
-            ASSERT_FALSE(box.isNull()) << page << " " << placed.word.toStdString();
-            EXPECT_NEAR(box.left(), placed.x, HalfMillimetre) << page << " " << placed.word.toStdString();
-            EXPECT_LT(box.top(), placed.y) << page << " " << placed.word.toStdString();
-            EXPECT_GE(box.bottom(), placed.y) << page << " " << placed.word.toStdString();
-        }
+        ExpectPlaced(pdf, page, words, false);
         const QImage image = PdfTools::render(pdf, page, 144);
         ASSERT_FALSE(image.isNull());
         for (const PclInvoice::Area& rule : form.rules)
@@ -346,14 +350,7 @@ TEST(DosSamples, PclPageWithAnHpglDrawingShowsItsLinesAndKeepsItsLabelsAsText)
     EXPECT_TRUE(notes.isEmpty()) << notes.toStdString();
     EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
     // The labels are words of the page, where the pen stood, like the PCL text around them.
-    for (const PclInvoice::Placed& placed : chart.words) {
-        const QRectF box = PdfTools::word(pdf, 1, placed.word);
-        ASSERT_FALSE(box.isNull()) << placed.word.toStdString() << "\n" << PdfTools::text(pdf).toStdString();
-        EXPECT_NEAR(box.left(), placed.x, HalfMillimetre) << placed.word.toStdString();
-        EXPECT_LT(box.top(), placed.y) << placed.word.toStdString();
-        EXPECT_GE(box.bottom(), placed.y) << placed.word.toStdString();
-        EXPECT_LT(box.bottom(), placed.y + 0.3 * box.height()) << placed.word.toStdString();
-    }
+    ExpectPlaced(pdf, 1, chart.words, true);
 
     const QImage page = PdfTools::render(pdf, 1, 144);
     ASSERT_FALSE(page.isNull());
@@ -428,13 +425,7 @@ TEST(DosSamples, EscpInvoicePlacedByPositionsComesOutWhereTheJobPutItWithItsLogo
     const QString pdf = SamplePdf(t, QStringLiteral("SPESCP02.TXT"), settings);
     EXPECT_EQ(PdfTools::infoValue(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
     // Columns placed by ESC $ stay apart, each word where the job put it.
-    for (const PclInvoice::Placed& placed : invoice.words) {
-        const QRectF box = PdfTools::word(pdf, 1, placed.word);
-        ASSERT_FALSE(box.isNull()) << placed.word.toStdString() << "\n" << PdfTools::text(pdf).toStdString();
-        EXPECT_NEAR(box.left(), placed.x, HalfMillimetre) << placed.word.toStdString();
-        EXPECT_LT(box.top(), placed.y) << placed.word.toStdString();
-        EXPECT_GE(box.bottom(), placed.y) << placed.word.toStdString();
-    }
+    ExpectPlaced(pdf, 1, invoice.words, false);
     const QString text = Words(PdfTools::text(pdf));
     for (const char* line : { "Subtotaal 402,35", "12 Tarwebloem type 550 4,35 52,20", "Totaal 486,84" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
