@@ -5,8 +5,8 @@
 #include <string_view>
 
 // Compresses one stream after another into zlib format (as PDF's FlateDecode reads it), at
-// one fast level. Where zlib is used directly, one compressor serves every stream, so that
-// a document of a thousand pages does not set up (and clear) a thousand of them.
+// one fast level. Where the compressor is used directly (libdeflate), one serves every
+// stream, so that a document of a thousand pages does not set up (and clear) a thousand.
 class Deflater
 {
 public:

@@ -19,26 +19,35 @@ const char* findSequence(const char* from, const char* end)
     return end;
 }
 
+// Moves [from, from + size) to out, where out is from or lies before it.
+char* moveDown(const char* from, std::size_t size, char* out)
+{
+    if (out != from)
+        std::memmove(out, from, size);
+    return out + size;
+}
+
 } // namespace
+
+char* repairLineEndsInto(const char* from, const char* end, char* out)
+{
+    const auto* zero
+        = static_cast<const char*>(std::memchr(from, '\0', static_cast<std::size_t>(end - from)));
+    const char* scanEnd = zero ? zero : end;
+    for (const char* found = findSequence(from, scanEnd); found != scanEnd;
+         found = findSequence(from, scanEnd)) {
+        // The sequence's CR LF stays where it is; its second CR goes.
+        out = moveDown(from, static_cast<std::size_t>(found + 2 - from), out);
+        from = found + 3;
+    }
+    return moveDown(from, static_cast<std::size_t>(end - from), out);
+}
 
 QByteArray repairLineEnds(const QByteArray& block)
 {
+    QByteArray out(block.size(), Qt::Uninitialized);
     const char* begin = block.constData();
-    const auto* zero
-        = static_cast<const char*>(std::memchr(begin, '\0', static_cast<std::size_t>(block.size())));
-    const char* scanEnd = zero ? zero : begin + block.size();
-    const char* found = findSequence(begin, scanEnd);
-    if (found == scanEnd)
-        return block;
-
-    QByteArray out;
-    out.reserve(block.size());
-    const char* from = begin;
-    for (; found != scanEnd; found = findSequence(from, scanEnd)) {
-        out.append(from, found - from);
-        out.append("\r\n", 2);
-        from = found + 3;
-    }
-    out.append(from, begin + block.size() - from);
+    char* last = repairLineEndsInto(begin, begin + block.size(), out.data());
+    out.truncate(last - out.constData());
     return out;
 }

@@ -20,9 +20,9 @@ constexpr int PageTreeId = 2;
 constexpr int ResourcesId = 3;
 constexpr int InfoId = 4;
 
-// Content streams are large and simple; a fast compression level keeps the writer quick
-// at a small cost in size.
-constexpr int CompressionLevel = 3;
+// Content streams are large and simple; the fastest level keeps the writer quick at a small
+// cost in size (libdeflate's fastest still packs them tighter than zlib's level 3).
+constexpr int CompressionLevel = 1;
 
 void AppendNumber(std::string& out, double value)
 {

@@ -39,18 +39,22 @@ void RawPrinter::OpenRawPrinter(const QString& printer, const QString& documentN
     m_job = m_spooler.startJob(printer.toStdString(), documentName.toStdString(), JobOptions {});
 }
 
-void RawPrinter::WriteRawBlocks(const char* run, qsizetype size)
+void RawPrinter::WriteRawBlocks(char* run, qsizetype size)
 {
-    m_repaired.clear();
+    // Whether messages are on is looked at once a run (a fraction of a second at most), not
+    // for every block: a run's blocks show their messages all or none.
+    const bool debug = m_debug.enabled();
+    char* repaired = run;
     for (qsizetype at = 0; at < size; at += BlockSize) {
         const qsizetype count = std::min(BlockSize, size - at);
-        if (m_debug.enabled())
+        if (debug) {
             m_debug.show(QStringLiteral("BlockRead: %1").arg(count));
-        m_debug.show(QStringLiteral("PrintToPrinter"));
+            m_debug.show(QStringLiteral("PrintToPrinter"));
+        }
         JobCancel::check();
-        m_repaired.append(repairLineEnds(QByteArray::fromRawData(run + at, count)));
+        repaired = repairLineEndsInto(run + at, run + at + count, repaired);
     }
-    m_job->write(m_repaired.constData(), static_cast<std::size_t>(m_repaired.size()));
+    m_job->write(run, static_cast<std::size_t>(repaired - run));
 }
 
 void RawPrinter::CloseRawPrinter(bool complete)
@@ -103,7 +107,7 @@ bool PrintRaw(const JobRequest& job, const SpoolFile& spoolFile, const OutputPor
                 throw SpoolFileError(path, file);
             if (count == 0)
                 break;
-            rawPrinter.WriteRawBlocks(run.constData(), count);
+            rawPrinter.WriteRawBlocks(run.data(), count);
             JobProgress::bytes(file.pos(), file.size());
         }
         debug.show(QStringLiteral("BlockRead: 0"));

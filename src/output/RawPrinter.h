@@ -26,9 +26,11 @@ bool PrintRaw(const JobRequest& job, const QString& path, const OutputPorts& por
 class RawPrinter
 {
 public:
-    // The line-end repair's block; the file is read and sent in runs of many of them.
+    // The line-end repair's block; the file is read and sent in runs of many of them. A run,
+    // however much the repair shortens it, stays larger than what a print job gathers before
+    // it sends (64 KB), so that it goes to the server straight from where it was read.
     static constexpr qsizetype BlockSize = 2048;
-    static constexpr qsizetype BlocksPerRun = 32;
+    static constexpr qsizetype BlocksPerRun = 64;
 
     RawPrinter(PrintSpooler& spooler, const DebugMessages& debug);
     ~RawPrinter();
@@ -38,9 +40,9 @@ public:
     // Starts the raw job documentName on the printer. Throws PrintError.
     void OpenRawPrinter(const QString& printer, const QString& documentName);
     // Repairs the line ends of each block of BlockSize bytes in the run (the last one may be
-    // shorter) and sends them together. Throws PrintError("Fout bij schrijven naar printer")
-    // when the server does not take them whole.
-    void WriteRawBlocks(const char* run, qsizetype size);
+    // shorter) in place and sends them together. Throws PrintError("Fout bij schrijven naar
+    // printer") when the server does not take them whole.
+    void WriteRawBlocks(char* run, qsizetype size);
     // Ends the job: hands it to the server when every block was written (complete), and
     // throws PrintError if the server then refuses it; cancels it otherwise.
     void CloseRawPrinter(bool complete);
@@ -49,5 +51,4 @@ private:
     PrintSpooler& m_spooler;
     const DebugMessages& m_debug;
     std::unique_ptr<PrintJob> m_job;
-    QByteArray m_repaired;
 };

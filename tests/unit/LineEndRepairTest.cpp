@@ -23,6 +23,16 @@ TEST(LineEndRepair, ReplacesCrLfCrUpToTheFirstZeroByte)
         { "escape codes and high bytes pass", "\x1b(s3B\xe9\xff\r\n"_ba, "\x1b(s3B\xe9\xff\r\n"_ba },
         { "empty", QByteArray(), QByteArray() },
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(repairLineEnds(c.in).toHex(' '), c.out.toHex(' ')) << c.what;
+        // Raw printing repairs a run's blocks where they were read: each in its own place,
+        // or moved down behind the shortened blocks before it.
+        for (const qsizetype down : { 0, 3 }) {
+            QByteArray run = "abc"_ba + c.in;
+            char* out = run.data() + 3 - down;
+            const char* end = repairLineEndsInto(run.constData() + 3, run.constData() + run.size(), out);
+            EXPECT_EQ(QByteArray(out, end - out).toHex(' '), c.out.toHex(' '))
+                << c.what << ", moved down " << down;
+        }
+    }
 }
