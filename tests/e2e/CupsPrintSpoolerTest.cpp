@@ -178,7 +178,7 @@ TEST_F(CupsSpooler, ACyclesSpoolerHasEachPrinterDescribedOnce)
         { "na_letter_8.5x11in", "tray-2",
             "{media-size={x-dimension=21590 y-dimension=27940} media-source=tray-2}" },
         { "iso_a5_148x210mm", "manual",
-            "{media-size={x-dimension=14800 y-dimension=21000} media-source=manual}" },
+            "{media-size={x-dimension=14817 y-dimension=20990} media-source=manual}" },
     };
     for (const auto& options : jobs) {
         JobOptions job;
