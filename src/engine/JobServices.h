@@ -13,10 +13,9 @@
 // What the jobs of one cycle work with on the job thread besides their requests: the
 // escape-code table as the settings file held it when the cycle began (the job never touches
 // the settings file), messages that reach the window through its event loop, the "Debug" flag
-// read from the settings file on the job thread's own, and the print spooler itself (its
-// adapters keep no state between calls, so any thread may use it) behind a cache of the
-// printers' papers: made once per cycle, it asks the print server about each printer once for
-// all the cycle's files.
+// read from the settings file on the job thread's own, and the print spooler behind a cache of
+// the printers' papers: made once per cycle, it asks the print server about each printer once
+// for all the cycle's files and jobs.
 class JobServices
 {
 public:

@@ -160,4 +160,11 @@ public:
         (void)job;
         return false;
     }
+
+    // A spooler for the questions and jobs of one spooler cycle, which may keep what the
+    // server told it (a printer's description, say) for as long as it lives, so that the
+    // server describes each printer once a cycle instead of once for every job. A printer
+    // changed on the server shows in the next cycle's. Nothing where there is nothing worth
+    // keeping: then this spooler serves the cycle itself.
+    virtual std::unique_ptr<PrintSpooler> forOneCycle() { return nullptr; }
 };

@@ -1,7 +1,8 @@
 #include "platform/PrinterFactsCache.h"
 
 PrinterFactsCache::PrinterFactsCache(PrintSpooler& spooler)
-    : m_spooler(spooler)
+    : m_cycle(spooler.forOneCycle())
+    , m_spooler(m_cycle ? *m_cycle : spooler)
 { }
 
 template <typename Known, typename Ask> auto PrinterFactsCache::remembered(Known where, Ask ask)

@@ -10,9 +10,10 @@
 
 // A print spooler that asks another one once for the printer list, the default printer and
 // each printer's papers, paper sources and whether it prints PDF, and answers every later
-// question from memory. Jobs and the reachability probe go straight through. One lives as long as one spooler
-// cycle, so a folder full of files costs the print server one round of questions per printer, and a printer
-// changed on the server is seen by the next cycle.
+// question from memory. Jobs and the reachability probe go through the spooler's own for one
+// cycle (PrintSpooler::forOneCycle), which may keep each printer's description for them. One
+// lives as long as one spooler cycle, so a folder full of files costs the print server one
+// round of questions per printer, and a printer changed on the server is seen by the next cycle.
 class PrinterFactsCache : public PrintSpooler
 {
 public:
@@ -38,6 +39,7 @@ private:
     // The answer kept where where() says, asked for when still unknown.
     template <typename Known, typename Ask> auto remembered(Known where, Ask ask);
 
+    std::unique_ptr<PrintSpooler> m_cycle; // the spooler's own for a cycle, where it has one
     PrintSpooler& m_spooler;
     std::mutex m_mutex;
     std::map<std::string, Facts> m_facts;

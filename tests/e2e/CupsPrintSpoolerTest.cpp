@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -158,6 +159,89 @@ INSTANTIATE_TEST_SUITE_P(Cases, CupsSpoolerPdf,
             "PaperOnly", "paper only", pdfOptions("iso_a5_148x210mm", "", false), "A5", nullptr, nullptr },
         PdfCase { "SourceOnly", "source only", pdfOptions("", "manual", false), nullptr, "Manual", nullptr }),
     [](const testing::TestParamInfo<PdfCase>& param) { return std::string(param.param.name); });
+
+// A cycle's spooler has each printer described once, for its questions and all its jobs,
+// and every job still reaches its own printer with its own options.
+TEST_F(CupsSpooler, ACyclesSpoolerHasEachPrinterDescribedOnce)
+{
+    const auto cycle = spooler.forOneCycle();
+    ASSERT_TRUE(cycle);
+    const int before = PrintServer::descriptionsAsked(PrintServer::PaperPrinter);
+    EXPECT_EQ(cycle->papers(PrintServer::PaperPrinter).size(), 3u);
+    EXPECT_EQ(cycle->paperSources(PrintServer::PaperPrinter).size(), 3u);
+    const struct
+    {
+        const char* paper;
+        const char* source;
+        const char* mediaCol;
+    } jobs[] = {
+        { "na_letter_8.5x11in", "tray-2",
+            "{media-size={x-dimension=21590 y-dimension=27940} media-source=tray-2}" },
+        { "iso_a5_148x210mm", "manual",
+            "{media-size={x-dimension=14817 y-dimension=20990} media-source=manual}" },
+    };
+    for (const auto& options : jobs) {
+        JobOptions job;
+        job.paperId = options.paper;
+        job.paperSourceId = options.source;
+        const auto raw = cycle->startJob(PrintServer::RawPrinter, "raw", JobOptions {});
+        raw->write("raw\r\n", 5);
+        raw->finish();
+        const auto paper = cycle->startJob(PrintServer::PaperPrinter, "paper", job);
+        paper->write("paper\r\n", 7);
+        paper->finish();
+    }
+    EXPECT_EQ(PrintServer::descriptionsAsked(PrintServer::PaperPrinter) - before, 1);
+
+    const auto raw = server.waitForJobs(mark, PrintServer::RawPrinter, 2);
+    const auto paper = server.waitForJobs(mark, PrintServer::PaperPrinter, 2);
+    ASSERT_EQ(raw.size(), 2u);
+    ASSERT_EQ(paper.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(raw[i].data, "raw\r\n");
+        EXPECT_EQ(paper[i].data, "paper\r\n");
+        EXPECT_EQ(paper[i].attributes.at("media-col"), jobs[i].mediaCol);
+    }
+}
+
+// A printer changed on the server between two jobs of a cycle: the description kept from the
+// first job neither hides the change nor sends a job anywhere else.
+TEST_F(CupsSpooler, ACyclesSpoolerFollowsAPrinterChangedBetweenJobs)
+{
+    TemporaryPrinter printer("quillmar-changing");
+    const auto cycle = spooler.forOneCycle();
+    ASSERT_TRUE(cycle);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* refusal; // none: the job goes to the printer
+    } steps[] = {
+        { "as it was", [] {}, nullptr },
+        { "removed", [&] { printer.remove(); }, PrintErrorText::PrinterGone },
+        { "made anew", [&] { printer.add(); }, nullptr },
+        { "refusing jobs", [&] { printer.acceptJobs(false); }, "Fout: 1286" },
+        { "accepting again", [&] { printer.acceptJobs(true); }, nullptr },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const PrintServer::Mark before = server.mark();
+        try {
+            const auto job = cycle->startJob(printer.name(), "job", JobOptions {});
+            job->write("job\r\n", 5);
+            job->finish();
+            EXPECT_EQ(step.refusal, nullptr);
+            const auto made = server.jobStatesSince(before, printer.name());
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0].first, job->serverId());
+        } catch (const PrintError& e) {
+            EXPECT_STREQ(e.what(), step.refusal ? step.refusal : "a job");
+            EXPECT_TRUE(server.jobStatesSince(before, printer.name()).empty());
+        }
+    }
+    EXPECT_TRUE(server.jobsSince(mark, PrintServer::RawPrinter).empty());
+}
 
 TEST_F(CupsSpooler, JobLeftUnfinishedIsCancelledAndNothingPrints)
 {

@@ -53,6 +53,24 @@ TEST_F(CyclePrints, ThreeReadyFilesPrintInOneCycleInFolderOrder)
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
+// The print server describes a slot's printer once a cycle, however many files the cycle
+// prints; the next cycle asks afresh.
+TEST_F(CyclePrints, ACycleHasItsPrinterDescribedOnceForAllItsFiles)
+{
+    const TemporaryPrinter printer("quillmar-described");
+    harness.useSlot(1, folder.path(), QString::fromStdString(printer.name()));
+    for (const int files : { 1, 6 }) {
+        SCOPED_TRACE(files);
+        const int before = PrintServer::descriptionsAsked(printer.name());
+        for (int i = 0; i < files; ++i)
+            folder.write(QStringLiteral("SP%1.TXT").arg(i, 4, 10, QLatin1Char('0')), "Bon 1 x artikel\r\n");
+        manager.ProcessSpoolers();
+        EXPECT_EQ(harness.statuses(1), QList<FileState>(files, FileState::Printed));
+        EXPECT_EQ(PrintServer::descriptionsAsked(printer.name()) - before, 1);
+    }
+    EXPECT_EQ(server.jobStatesSince(mark, printer.name()).size(), 7u);
+}
+
 // A writer that replaces a spool file while it prints: the document that was printed goes,
 // the new one under the same name is a job of its own. One changed in place (rewritten or
 // appended to) has its job withdrawn before the server gets it whole, and is printed once,

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 #include <algorithm>
@@ -183,6 +184,63 @@ void PrintServer::waitUntilIdle(const Mark& mark, std::chrono::milliseconds time
         }
         QThread::msleep(20);
     }
+}
+
+int PrintServer::descriptionsAsked(const std::string& printer)
+{
+    QFile log(printDir() + QStringLiteral("/log/access_log"));
+    if (!log.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "the print server's access log cannot be read";
+        return 0;
+    }
+    const QByteArray request = "\"POST /printers/" + QByteArray::fromStdString(printer) + " HTTP/";
+    int count = 0;
+    for (QByteArray line = log.readLine(); !line.isEmpty(); line = log.readLine())
+        count += line.contains(request) && line.contains(" Get-Printer-Attributes ") ? 1 : 0;
+    return count;
+}
+
+namespace {
+
+// Runs one of the print server's administration programs on the private server.
+void administer(const QString& program, const QStringList& arguments)
+{
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(program, arguments);
+    ASSERT_TRUE(run.waitForFinished(20000)) << program.toStdString() << " does not end";
+    ASSERT_EQ(run.exitCode(), 0) << program.toStdString() << ": " << run.readAll().toStdString();
+}
+
+} // namespace
+
+TemporaryPrinter::TemporaryPrinter(std::string name)
+    : m_name(std::move(name))
+{
+    add();
+}
+
+TemporaryPrinter::~TemporaryPrinter()
+{
+    QProcess::execute(QStringLiteral("lpadmin"), { QStringLiteral("-x"), QString::fromStdString(m_name) });
+}
+
+void TemporaryPrinter::add()
+{
+    administer(QStringLiteral("lpadmin"),
+        { QStringLiteral("-p"), QString::fromStdString(m_name), QStringLiteral("-E"), QStringLiteral("-v"),
+            QStringLiteral("file:/dev/null") });
+}
+
+void TemporaryPrinter::remove()
+{
+    administer(QStringLiteral("lpadmin"), { QStringLiteral("-x"), QString::fromStdString(m_name) });
+}
+
+void TemporaryPrinter::acceptJobs(bool accept)
+{
+    administer(accept ? QStringLiteral("cupsaccept") : QStringLiteral("cupsreject"),
+        { QString::fromStdString(m_name) });
 }
 
 void PrintServerTest::SetUp()

@@ -67,8 +67,32 @@ public:
     // Received jobs right now, without waiting.
     std::vector<ReceivedJob> jobsSince(const Mark& mark, const std::string& printer) const;
 
+    // How often the server has been asked to describe the printer so far: the requests for its
+    // attributes at its own address, one for every description a client reads (its access log).
+    static int descriptionsAsked(const std::string& printer);
+
 private:
     QString receivedFolder(const std::string& printer) const;
+};
+
+// A printer of the test's own on the private server, removed again at the end: a raw queue
+// that takes every job and prints it nowhere. Changing it (removing it, making it anew,
+// letting it refuse jobs) leaves the other tests' printers alone.
+class TemporaryPrinter
+{
+public:
+    explicit TemporaryPrinter(std::string name);
+    ~TemporaryPrinter();
+    TemporaryPrinter(const TemporaryPrinter&) = delete;
+    TemporaryPrinter& operator=(const TemporaryPrinter&) = delete;
+
+    const std::string& name() const { return m_name; }
+    void add();
+    void remove();
+    void acceptJobs(bool accept);
+
+private:
+    std::string m_name;
 };
 
 // Base of the tests that print: skips them with a message when no private print server

@@ -16,13 +16,17 @@ CupsPrintJob::~CupsPrintJob()
 
 std::string CupsPrintJob::printerName() const
 {
-    return m_destination.dest && m_destination.dest->name ? m_destination.dest->name : std::string();
+    return m_destination.description->use([](const cups_dest_t* dest, const cups_dinfo_t*) {
+        return dest && dest->name ? std::string(dest->name) : std::string();
+    });
 }
 
 void CupsPrintJob::startDocument(const std::string& name, const std::string& format)
 {
-    const http_status_t status = cupsStartDestDocument(m_destination.http.get(), m_destination.dest.get(),
-        m_destination.info.get(), m_jobId, name.c_str(), format.c_str(), 0, nullptr, 1);
+    const http_status_t status = m_destination.description->use([&](cups_dest_t* dest, cups_dinfo_t* info) {
+        return cupsStartDestDocument(
+            m_destination.http.get(), dest, info, m_jobId, name.c_str(), format.c_str(), 0, nullptr, 1);
+    });
     if (status != HTTP_STATUS_CONTINUE)
         throw refusal(cupsLastError(), printerName());
 }
@@ -63,8 +67,9 @@ void CupsPrintJob::finish()
         return;
     }
     flush();
-    const ipp_status_t status = cupsFinishDestDocument(
-        m_destination.http.get(), m_destination.dest.get(), m_destination.info.get());
+    const ipp_status_t status = m_destination.description->use([&](cups_dest_t* dest, cups_dinfo_t* info) {
+        return cupsFinishDestDocument(m_destination.http.get(), dest, info);
+    });
     if (status > IPP_STATUS_OK_CONFLICTING) {
         cancel();
         throw refusal(status, printerName());
@@ -78,6 +83,8 @@ void CupsPrintJob::cancel()
     // Dropping the connection abandons the document's request; the job itself is then
     // cancelled over a fresh connection. A server that is gone has nothing left to print.
     m_destination.http.reset();
-    if (const HttpPtr http = m_server.connect())
-        cupsCancelDestJob(http.get(), m_destination.dest.get(), m_jobId);
+    if (const HttpPtr http = m_server.connect()) {
+        m_destination.description->use(
+            [&](cups_dest_t* dest, cups_dinfo_t*) { cupsCancelDestJob(http.get(), dest, m_jobId); });
+    }
 }

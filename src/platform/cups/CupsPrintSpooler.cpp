@@ -15,10 +15,11 @@ double toPoints(int hundredthsOfMm)
 }
 
 // The printer for a query, or nothing when it cannot be described (queries answer empty).
-std::optional<CupsDestination> queryDestination(const CupsServer& server, const std::string& printer)
+std::optional<CupsDestination> queryDestination(
+    const CupsServer& server, const std::string& printer, CupsDescriptions* kept)
 {
     try {
-        return openDestination(server, printer);
+        return openDestination(server, printer, kept);
     } catch (const PrintError&) {
         return std::nullopt;
     }
@@ -30,12 +31,11 @@ std::optional<CupsDestination> queryDestination(const CupsServer& server, const 
 class CupsOptions
 {
 public:
-    CupsOptions(const CupsDestination& d, const JobOptions& job)
+    CupsOptions(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const JobOptions& job)
     {
         cups_size_t size {};
         const bool sized = !job.paperId.empty()
-            && cupsGetDestMediaByName(d.http.get(), d.dest.get(), d.info.get(), job.paperId.c_str(),
-                CUPS_MEDIA_FLAGS_DEFAULT, &size);
+            && cupsGetDestMediaByName(http, dest, info, job.paperId.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
         if (!job.paperSourceId.empty() && sized) {
             add("media-col",
                 "{media-size={x-dimension=" + std::to_string(size.width) + " y-dimension="
@@ -70,11 +70,37 @@ private:
     cups_option_t* m_options = nullptr;
 };
 
+// Creates a job on the opened printer: IPP_STATUS_OK with its number in jobId, or the
+// server's refusal.
+ipp_status_t createJob(
+    const CupsDestination& d, const std::string& jobName, const JobOptions& options, int& jobId)
+{
+    jobId = 0;
+    const ipp_status_t status
+        = d.description->use([&, http = d.http.get()](cups_dest_t* dest, cups_dinfo_t* info) {
+              const CupsOptions cupsOptions(http, dest, info, options);
+              return cupsCreateDestJob(
+                  http, dest, info, &jobId, jobName.c_str(), cupsOptions.count(), cupsOptions.options());
+          });
+    if (status > IPP_STATUS_OK_CONFLICTING)
+        return status;
+    if (jobId <= 0)
+        return cupsLastError() > IPP_STATUS_OK_CONFLICTING ? cupsLastError() : IPP_STATUS_ERROR_INTERNAL;
+    return IPP_STATUS_OK;
+}
+
 } // namespace
 
 CupsPrintSpooler::CupsPrintSpooler(std::string server)
     : m_server(std::move(server))
 { }
+
+std::unique_ptr<PrintSpooler> CupsPrintSpooler::forOneCycle()
+{
+    auto cycle = std::make_unique<CupsPrintSpooler>(*this);
+    cycle->m_kept = std::make_shared<CupsDescriptions>();
+    return cycle;
+}
 
 bool CupsPrintSpooler::reachable()
 {
@@ -116,92 +142,98 @@ std::string CupsPrintSpooler::defaultPrinterName()
 
 std::vector<Paper> CupsPrintSpooler::papers(const std::string& printer)
 {
-    const auto d = queryDestination(m_server, printer);
+    const auto d = queryDestination(m_server, printer, m_kept.get());
     if (!d)
         return {};
     http_t* http = d->http.get();
-    std::vector<Paper> papers;
-    std::set<std::string> seen;
-    const int count = cupsGetDestMediaCount(http, d->dest.get(), d->info.get(), CUPS_MEDIA_FLAGS_DEFAULT);
-    for (int i = 0; i < count; ++i) {
-        cups_size_t size {};
-        if (!cupsGetDestMediaByIndex(http, d->dest.get(), d->info.get(), i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
-            continue;
-        // A size may come again with other margins (borderless); the first one counts.
-        if (!seen.insert(size.media).second)
-            continue;
-        Paper paper;
-        paper.id = size.media;
-        paper.name = commonPaperName(paper.id);
-        if (paper.name.empty()) {
-            const char* localized
-                = cupsLocalizeDestMedia(http, d->dest.get(), d->info.get(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
-            paper.name = localized ? localized : paper.id;
+    return d->description->use([http](cups_dest_t* dest, cups_dinfo_t* info) {
+        std::vector<Paper> papers;
+        std::set<std::string> seen;
+        const int count = cupsGetDestMediaCount(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+        for (int i = 0; i < count; ++i) {
+            cups_size_t size {};
+            if (!cupsGetDestMediaByIndex(http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+                continue;
+            // A size may come again with other margins (borderless); the first one counts.
+            if (!seen.insert(size.media).second)
+                continue;
+            Paper paper;
+            paper.id = size.media;
+            paper.name = commonPaperName(paper.id);
+            if (paper.name.empty()) {
+                const char* localized
+                    = cupsLocalizeDestMedia(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+                paper.name = localized ? localized : paper.id;
+            }
+            paper.widthPt = toPoints(size.width);
+            paper.heightPt = toPoints(size.length);
+            paper.margins
+                = { toPoints(size.left), toPoints(size.top), toPoints(size.right), toPoints(size.bottom) };
+            papers.push_back(std::move(paper));
         }
-        paper.widthPt = toPoints(size.width);
-        paper.heightPt = toPoints(size.length);
-        paper.margins
-            = { toPoints(size.left), toPoints(size.top), toPoints(size.right), toPoints(size.bottom) };
-        papers.push_back(std::move(paper));
-    }
-    return papers;
+        return papers;
+    });
 }
 
 // A raw queue (no driver) lists every format it lets through, PDF included, yet sends the
 // bytes to the printer as they are; CUPS names its model "Local Raw Printer".
 bool CupsPrintSpooler::printsPdf(const std::string& printer)
 {
-    const auto d = queryDestination(m_server, printer);
+    const auto d = queryDestination(m_server, printer, m_kept.get());
     if (!d)
         return true;
-    const cups_dest_t* dest = d->dest.get();
-    const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
-    if (model && std::string_view(model) == "Local Raw Printer")
-        return false;
-    ipp_attribute_t* formats
-        = cupsFindDestSupported(d->http.get(), d->dest.get(), d->info.get(), "document-format");
-    if (!formats)
-        return true;
-    for (int i = 0; i < ippGetCount(formats); ++i) {
-        if (std::string_view(ippGetString(formats, i, nullptr)) == "application/pdf")
+    return d->description->use([http = d->http.get()](cups_dest_t* dest, cups_dinfo_t* info) {
+        const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
+        if (model && std::string_view(model) == "Local Raw Printer")
+            return false;
+        ipp_attribute_t* formats = cupsFindDestSupported(http, dest, info, "document-format");
+        if (!formats)
             return true;
-    }
-    return false;
+        for (int i = 0; i < ippGetCount(formats); ++i) {
+            if (std::string_view(ippGetString(formats, i, nullptr)) == "application/pdf")
+                return true;
+        }
+        return false;
+    });
 }
 
 std::vector<PaperSource> CupsPrintSpooler::paperSources(const std::string& printer)
 {
-    const auto d = queryDestination(m_server, printer);
+    const auto d = queryDestination(m_server, printer, m_kept.get());
     if (!d)
         return {};
-    ipp_attribute_t* supported
-        = cupsFindDestSupported(d->http.get(), d->dest.get(), d->info.get(), "media-source");
-    std::vector<PaperSource> sources;
-    for (int i = 0; i < ippGetCount(supported); ++i) {
-        PaperSource source;
-        source.id = ippGetString(supported, i, nullptr);
-        // The server's own text where it has one (it depends on the language asked for).
-        const char* localized = cupsLocalizeDestValue(
-            d->http.get(), d->dest.get(), d->info.get(), "media-source", source.id.c_str());
-        source.name = localized && source.id != localized ? localized : readableSourceName(source.id);
-        sources.push_back(std::move(source));
-    }
-    return sources;
+    return d->description->use([http = d->http.get()](cups_dest_t* dest, cups_dinfo_t* info) {
+        ipp_attribute_t* supported = cupsFindDestSupported(http, dest, info, "media-source");
+        std::vector<PaperSource> sources;
+        for (int i = 0; i < ippGetCount(supported); ++i) {
+            PaperSource source;
+            source.id = ippGetString(supported, i, nullptr);
+            // The server's own text where it has one (it depends on the language asked for).
+            const char* localized
+                = cupsLocalizeDestValue(http, dest, info, "media-source", source.id.c_str());
+            source.name = localized && source.id != localized ? localized : readableSourceName(source.id);
+            sources.push_back(std::move(source));
+        }
+        return sources;
+    });
 }
 
 std::unique_ptr<PrintJob> CupsPrintSpooler::startJob(
     const std::string& printer, const std::string& jobName, const JobOptions& options)
 {
-    CupsDestination d = openDestination(m_server, printer);
+    CupsDestination d = openDestination(m_server, printer, m_kept.get());
     int jobId = 0;
-    ipp_status_t status = IPP_STATUS_OK;
-    {
-        const CupsOptions cupsOptions(d, options);
-        status = cupsCreateDestJob(d.http.get(), d.dest.get(), d.info.get(), &jobId, jobName.c_str(),
-            cupsOptions.count(), cupsOptions.options());
+    ipp_status_t status = createJob(d, jobName, options, jobId);
+    if (status != IPP_STATUS_OK && d.kept) {
+        // A kept description may be out of date: the printer was removed, made anew or
+        // changed since. Once more with the server's description of now: a job that was
+        // refused has no document, so nothing can print twice.
+        m_kept->forget(printer);
+        d = openDestination(m_server, printer, m_kept.get());
+        status = createJob(d, jobName, options, jobId);
     }
-    if (status > IPP_STATUS_OK_CONFLICTING || jobId <= 0)
-        throw refusal(status > IPP_STATUS_OK_CONFLICTING ? status : cupsLastError(), printer);
+    if (status != IPP_STATUS_OK)
+        throw refusal(status, printer);
     // From here on the job exists on the server: if the document is refused, the job's
     // destruction cancels it.
     auto job = std::make_unique<CupsPrintJob>(m_server, std::move(d), jobId);

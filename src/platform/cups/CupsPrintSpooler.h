@@ -3,8 +3,11 @@
 #include "platform/PrintSpooler.h"
 #include "platform/cups/CupsServer.h"
 
+#include <memory>
+
 // The print spooler over a CUPS server. Every call opens its own connection, so the
-// spooler holds no state between calls and follows a server that restarts.
+// spooler follows a server that restarts. It holds no state between calls, but for the
+// spooler of a cycle (forOneCycle), which keeps each printer's description for its life.
 class CupsPrintSpooler : public PrintSpooler
 {
 public:
@@ -21,7 +24,9 @@ public:
         const std::string& printer, const std::string& jobName, const JobOptions& options) override;
     std::optional<ServerJob> serverJob(const std::string& printer, int job) override;
     bool cancelServerJob(const std::string& printer, int job) override;
+    std::unique_ptr<PrintSpooler> forOneCycle() override;
 
 private:
     CupsServer m_server;
+    std::shared_ptr<CupsDescriptions> m_kept; // none: every call asks the server afresh
 };

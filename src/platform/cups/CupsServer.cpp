@@ -86,7 +86,31 @@ PrintError refusal(ipp_status_t status, const std::string& printer)
     return PrintError(errorText(status), FailureWords::ippStatus(static_cast<int>(status), printer), cause);
 }
 
-CupsDestination openDestination(const CupsServer& server, const std::string& printer)
+CupsDescription::CupsDescription(DestPtr dest, DestInfoPtr info)
+    : m_dest(std::move(dest))
+    , m_info(std::move(info))
+{ }
+
+std::shared_ptr<const CupsDescription> CupsDescriptions::find(const std::string& printer) const
+{
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_kept.find(printer);
+    return found == m_kept.end() ? nullptr : found->second;
+}
+
+void CupsDescriptions::keep(const std::string& printer, std::shared_ptr<const CupsDescription> description)
+{
+    const std::lock_guard lock(m_mutex);
+    m_kept[printer] = std::move(description);
+}
+
+void CupsDescriptions::forget(const std::string& printer)
+{
+    const std::lock_guard lock(m_mutex);
+    m_kept.erase(printer);
+}
+
+CupsDestination openDestination(const CupsServer& server, const std::string& printer, CupsDescriptions* kept)
 {
     CupsDestination d;
     // Without a server every lookup below would answer "not found": tell it apart first.
@@ -96,11 +120,20 @@ CupsDestination openDestination(const CupsServer& server, const std::string& pri
     // An empty name would select the default printer.
     if (printer.empty())
         throw PrintError(PrintErrorText::PrinterGone, FailureWords::printerGone(printer));
-    d.dest.reset(cupsGetNamedDest(d.http.get(), printer.c_str(), nullptr));
-    if (!d.dest)
+    if (kept) {
+        d.description = kept->find(printer);
+        d.kept = d.description != nullptr;
+        if (d.kept)
+            return d;
+    }
+    DestPtr dest(cupsGetNamedDest(d.http.get(), printer.c_str(), nullptr));
+    if (!dest)
         throw refusal(cupsLastError(), printer);
-    d.info.reset(cupsCopyDestInfo(d.http.get(), d.dest.get()));
-    if (!d.info)
+    DestInfoPtr info(cupsCopyDestInfo(d.http.get(), dest.get()));
+    if (!info)
         throw refusal(cupsLastError(), printer);
+    d.description = std::make_shared<const CupsDescription>(std::move(dest), std::move(info));
+    if (kept)
+        kept->keep(printer, d.description);
     return d;
 }

@@ -4,7 +4,9 @@
 
 #include <cups/cups.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -52,17 +54,56 @@ private:
     std::string m_address;
 };
 
-// A printer opened on the server: the connection, the destination and its capabilities.
+// What the server told of a printer: its destination and its capabilities. libcups fills
+// caches of its own inside them (media lists, localized names) as they are used, so every use
+// goes through use(), one thread at a time.
+class CupsDescription
+{
+public:
+    CupsDescription(DestPtr dest, DestInfoPtr info);
+
+    // Calls f(dest, info) and returns what it returns.
+    template <typename F> auto use(F f) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return f(m_dest.get(), m_info.get());
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    DestPtr m_dest;
+    DestInfoPtr m_info;
+};
+
+// The descriptions of the printers that a spooler keeps while it lives (one spooler cycle):
+// each printer is described by the server once, not for every question or job.
+class CupsDescriptions
+{
+public:
+    // The printer's kept description; nothing when none is kept.
+    std::shared_ptr<const CupsDescription> find(const std::string& printer) const;
+    void keep(const std::string& printer, std::shared_ptr<const CupsDescription> description);
+    // Drops the printer's description, so the next use asks the server again.
+    void forget(const std::string& printer);
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::shared_ptr<const CupsDescription>> m_kept;
+};
+
+// A printer opened on the server: a connection of its own and the printer's description.
 struct CupsDestination
 {
     HttpPtr http;
-    DestPtr dest;
-    DestInfoPtr info;
+    std::shared_ptr<const CupsDescription> description;
+    bool kept = false; // the description was kept from before, not asked now
 };
 
 // Opens a printer. Throws PrintError with the user's text when the server is unreachable,
-// does not know the printer or does not describe it.
-CupsDestination openDestination(const CupsServer& server, const std::string& printer);
+// does not know the printer or does not describe it. With kept, a description kept there
+// serves, and one asked now is kept there.
+CupsDestination openDestination(
+    const CupsServer& server, const std::string& printer, CupsDescriptions* kept = nullptr);
 
 // The PrintError text for a refusal of the server.
 std::string errorText(ipp_status_t status);
