@@ -1,6 +1,8 @@
 #include "output/PaperJob.h"
 
+#include "core/OutputNotes.h"
 #include "output/PagePainter.h"
+#include "output/PaperFit.h"
 #include "platform/PrintSpooler.h"
 
 #include <QPageSize>
@@ -8,12 +10,16 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <optional>
 
 // On Windows the pages are painted through the printer's own driver, as every Windows program
 // prints: the same glyphs in the same places as in the PDF, on the slot's paper, paper source
 // and orientation, which the driver gets in its device settings. Papers and paper sources are
-// the Windows numbers that the printer lists name (DMPAPER_..., DMBIN_...).
+// the Windows numbers that the printer lists name (DMPAPER_..., DMBIN_...). When the driver
+// uses another paper than the pages were laid out for (the printer lacks theirs), each page is
+// placed on it as the print server places a PDF page on its default paper on Linux: made
+// smaller to fit when it is larger, in the middle, and the job's notes say so.
 
 namespace {
 
@@ -58,6 +64,33 @@ QPrinter::DuplexMode duplexOf(const std::string& sides)
     return sides == "one-sided" ? QPrinter::DuplexNone : QPrinter::DuplexAuto;
 }
 
+// The paper the driver prints on, as it lies (turned for landscape), and the part of it the
+// printer reaches, in points from the paper's corner.
+struct DevicePaper
+{
+    QString name;
+    QSizeF size;
+    QRectF printable;
+};
+
+DevicePaper PaperOf(const QPrinter& printer)
+{
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QRectF full = layout.fullRect();
+    return { layout.pageSize().name(), full.size(), full.marginsRemoved(layout.minimumMargins()) };
+}
+
+// What the user learns about pages that did not go onto their own paper unchanged.
+QString FitNote(const PaperFit& fit, const QString& paper)
+{
+    if (fit.scale < 1)
+        return QStringLiteral("de pagina's zijn verkleind tot %1%, passend op het papier %2 van de printer")
+            .arg(std::min(99, qRound(fit.scale * 100)))
+            .arg(paper);
+    return QStringLiteral("de pagina's zijn in het midden van het papier %1 van de printer gezet").arg(paper);
+}
+
 [[noreturn]] void printerGone(const QString& printer)
 {
     throw PrintError(PrintErrorText::PrinterGone,
@@ -93,6 +126,8 @@ void PrintPagesOnPaper(PrintSpooler&, const PageSetup& setup, const PageProducer
         printer.setDuplex(duplexOf(setup.sides));
 
     QPainter painter;
+    DevicePaper paper;
+    QString fitNote;
     try {
         FontCollection fonts;
         pages(fonts, [&](const LaidOutPage& page) {
@@ -100,14 +135,20 @@ void PrintPagesOnPaper(PrintSpooler&, const PageSetup& setup, const PageProducer
                 if (!painter.begin(&printer))
                     throw PrintError(PrintErrorText::WriteFailed,
                         "de printer " + setup.printer.toStdString() + " neemt de opdracht niet aan");
+                paper = PaperOf(printer);
             } else if (!printer.newPage()) {
                 throw PrintError(PrintErrorText::WriteFailed, "de printer neemt geen volgende pagina aan");
             }
             // The page is laid out in points from the paper's corner; the device counts in its
             // own dots from the same corner (full page).
+            const PaperFit fit = FitPageOnPaper(QSizeF(page.width, page.height), paper.size, paper.printable);
+            if (fitNote.isEmpty() && (fit.scale < 1 || fit.origin.manhattanLength() > 2))
+                fitNote = FitNote(fit, paper.name);
             painter.save();
             const double scale = printer.resolution() / 72.0;
             painter.scale(scale, scale);
+            painter.translate(fit.origin);
+            painter.scale(fit.scale, fit.scale);
             PaintPage(painter, page);
             painter.restore();
         });
@@ -118,4 +159,6 @@ void PrintPagesOnPaper(PrintSpooler&, const PageSetup& setup, const PageProducer
     }
     if (painter.isActive() && !painter.end())
         throw PrintError(PrintErrorText::WriteFailed, "de printer heeft de opdracht niet helemaal ontvangen");
+    if (!fitNote.isEmpty())
+        NoteOutput(title + QStringLiteral(": ") + fitNote);
 }
