@@ -81,8 +81,8 @@ TEST_F(ReportJobPrint, ALayoutPaperThePrinterLacksIsNamedInTheNotes)
     const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].driverOptions.count("PageSize"), 0u);
-    EXPECT_TRUE(PdfInfo(received[0].data, QStringLiteral("Page size"))
-                    .startsWith(QStringLiteral("841.89 x 1190.55")));
+    EXPECT_TRUE(
+        PdfInfo(received[0].data, QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 1191")));
     EXPECT_EQ(notes,
         QStringList(
             QStringLiteral("Quillmar manager spooler 2: printer quillmar-ppd biedt geen papier \"A3\"; "

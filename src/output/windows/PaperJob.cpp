@@ -126,7 +126,7 @@ void PrintPagesOnPaper(PrintSpooler&, const PageSetup& setup, const PageProducer
         printer.setDuplex(duplexOf(setup.sides));
 
     QPainter painter;
-    DevicePaper paper;
+    DevicePaper used;
     QString fitNote;
     try {
         FontCollection fonts;
@@ -135,15 +135,15 @@ void PrintPagesOnPaper(PrintSpooler&, const PageSetup& setup, const PageProducer
                 if (!painter.begin(&printer))
                     throw PrintError(PrintErrorText::WriteFailed,
                         "de printer " + setup.printer.toStdString() + " neemt de opdracht niet aan");
-                paper = PaperOf(printer);
+                used = PaperOf(printer);
             } else if (!printer.newPage()) {
                 throw PrintError(PrintErrorText::WriteFailed, "de printer neemt geen volgende pagina aan");
             }
             // The page is laid out in points from the paper's corner; the device counts in its
             // own dots from the same corner (full page).
-            const PaperFit fit = FitPageOnPaper(QSizeF(page.width, page.height), paper.size, paper.printable);
+            const PaperFit fit = FitPageOnPaper(QSizeF(page.width, page.height), used.size, used.printable);
             if (fitNote.isEmpty() && (fit.scale < 1 || fit.origin.manhattanLength() > 2))
-                fitNote = FitNote(fit, paper.name);
+                fitNote = FitNote(fit, used.name);
             painter.save();
             const double scale = printer.resolution() / 72.0;
             painter.scale(scale, scale);
