@@ -1,5 +1,6 @@
 #include "reportjobs/ReportPrinting.h"
 
+#include "core/OutputNotes.h"
 #include "output/PaperJob.h"
 #include "platform/PrintSpooler.h"
 #include "reportjobs/ReportPdf.h"
@@ -12,9 +13,8 @@ namespace {
 constexpr double PointsPerMm = 72.0 / 25.4;
 
 // The printer's paper named like the layout's paper, else one of the same size.
-std::string matchingPaperId(PrintSpooler& spooler, const std::string& printer, const LayoutPageSetup& page)
+std::string matchingPaperId(const std::vector<Paper>& papers, const LayoutPageSetup& page)
 {
-    const std::vector<Paper> papers = spooler.papers(printer);
     for (const Paper& paper : papers) {
         if (QString::fromStdString(paper.name).compare(page.paper, Qt::CaseInsensitive) == 0)
             return paper.id;
@@ -55,9 +55,21 @@ void PrintReport(PrintSpooler& spooler, const ReportLayout& layout, const Report
     setup.printer = QString::fromStdString(printer);
     setup.documentName = QString::fromStdString(jobName);
     RequirePaperPrinter(spooler, setup.printer);
-    setup.paperId = matchingPaperId(spooler, printer, layout.page);
+    const std::vector<Paper> papers = spooler.papers(printer);
+    setup.paperId = matchingPaperId(papers, layout.page);
     // The pages are landscape-shaped already; saying so lets the server choose the paper's
     // feed direction as it does for formatted spool files.
     setup.landscape = layout.page.landscape;
     PrintPagesOnPaper(spooler, setup, ReportPages(layout, values), setup.documentName);
+    // A printer that names no papers (a raw queue) gets the layout's page as it is; one that
+    // lacks the layout's paper prints on its default paper, the page fitted onto it.
+    if (setup.paperId.empty() && !papers.empty()) {
+        const QString paper = layout.page.paper.isEmpty()
+            ? QStringLiteral("van %1 × %2 mm").arg(layout.page.size.width()).arg(layout.page.size.height())
+            : QStringLiteral("\"%1\"").arg(layout.page.paper);
+        NoteOutput(
+            QStringLiteral("%1: printer %2 biedt geen papier %3; afgedrukt op het standaardpapier van de "
+                           "printer")
+                .arg(setup.documentName, setup.printer, paper));
+    }
 }

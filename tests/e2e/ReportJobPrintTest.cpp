@@ -1,3 +1,4 @@
+#include "core/OutputNotes.h"
 #include "platform/PrintSpooler.h"
 #include "reportjobs/LayoutFile.h"
 #include "reportjobs/ReportJobs.h"
@@ -59,6 +60,33 @@ TEST_F(ReportJobPrint, LandscapeLayoutOnLetterPaperOfThePrinter)
     EXPECT_EQ(received[0].driverOptions.at("orientation-requested"), "4");
     EXPECT_TRUE(
         PdfInfo(received[0].data, QStringLiteral("Page size")).startsWith(QStringLiteral("792 x 612")));
+}
+
+// A layout on a paper the printer lacks goes, page as laid out, to the printer's default paper
+// (the server fits it on), and the job's notes say so.
+TEST_F(ReportJobPrint, ALayoutPaperThePrinterLacksIsNamedInTheNotes)
+{
+    exampleJob();
+    ReportLayout layout = ParseLayout(ExampleFile(QStringLiteral("factuur.qrl")));
+    layout.page.paper = QStringLiteral("A3");
+    layout.page.size = QSizeF(297, 420);
+    SaveLayoutFile(layout, t.dir.file(QStringLiteral("factuur.qrl")));
+    QStringList notes;
+    setOutputNoteSink([&](const QString& note) { notes.append(note); });
+    const bool printed
+        = jobs.PrintReportJob(PrintServer::PaperPrinter, t.dir.file(QStringLiteral("SPFACT01.TXT")), 2);
+    setOutputNoteSink({});
+    EXPECT_TRUE(printed);
+
+    const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].driverOptions.count("PageSize"), 0u);
+    EXPECT_TRUE(
+        PdfInfo(received[0].data, QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 1191")));
+    EXPECT_EQ(notes,
+        QStringList(
+            QStringLiteral("Quillmar manager spooler 2: printer quillmar-ppd biedt geen papier \"A3\"; "
+                           "afgedrukt op het standaardpapier van de printer")));
 }
 
 TEST_F(ReportJobPrint, AnUnknownSlotPrinterLeavesTheLayoutsOwn)
