@@ -4,7 +4,6 @@
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "core/WholeFileWriter.h"
-#include "engine/SlotJobRequest.h"
 #include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SpoolDirectory.h"
@@ -116,11 +115,11 @@ QString ProgramLayoutFolder(const QString& programFolder)
     return QDir::cleanPath(programFolder + QStringLiteral("/../share/quillmar"));
 }
 
-ReportJobs::ReportJobs(Services services, QString programFolder)
-    : m_services(services)
+ReportJobs::ReportJobs(OutputPorts ports, QString userFolder, QString programFolder)
+    : m_ports(std::move(ports))
     , m_programFolder(programFolder.isEmpty() ? ProgramLayoutFolder(QCoreApplication::applicationDirPath())
                                               : std::move(programFolder))
-    , m_userFolder(QFileInfo(services.settings.iniPath()).absolutePath())
+    , m_userFolder(QFileInfo(userFolder).absoluteFilePath())
 {
     copyExampleLayouts();
     // Before the first job the master table is open and the detail table closed, each
@@ -166,15 +165,14 @@ bool ReportJobs::IsReportJob(const SpoolFile& file)
     return readJobFile(file, ProbeSize).startsWith(JobTag);
 }
 
-bool ReportJobs::PrintReportJob(const QString& printer, const QString& path, int slot)
+bool ReportJobs::PrintReportJob(const JobRequest& job, const QString& path)
 {
-    return PrintReportJob(printer, openJobFile(path), slot);
+    return PrintReportJob(job, openJobFile(path));
 }
 
-bool ReportJobs::PrintReportJob(const QString& printer, const SpoolFile& file, int slot)
+bool ReportJobs::PrintReportJob(const JobRequest& job, const SpoolFile& file)
 {
-    return PrintReportJob(
-        SlotJobRequest(m_services.settings, slot, printer, {}), file, LiveOutputPorts(m_services));
+    return PrintReportJob(job, file, m_ports);
 }
 
 bool ReportJobs::PrintReportJob(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports)
@@ -186,15 +184,14 @@ bool ReportJobs::PrintReportJob(const JobRequest& job, const SpoolFile& file, co
     return runReportJob(job, ports.spooler, file, false);
 }
 
-bool ReportJobs::RunReportJob(const QString& printer, const QString& path, bool design, int slot)
+bool ReportJobs::RunReportJob(const JobRequest& job, const QString& path, bool design)
 {
-    return RunReportJob(printer, openJobFile(path), design, slot);
+    return RunReportJob(job, openJobFile(path), design);
 }
 
-bool ReportJobs::RunReportJob(const QString& printer, const SpoolFile& file, bool design, int slot)
+bool ReportJobs::RunReportJob(const JobRequest& job, const SpoolFile& file, bool design)
 {
-    return runReportJob(
-        SlotJobRequest(m_services.settings, slot, printer, {}), m_services.spooler, file, design);
+    return runReportJob(job, m_ports.spooler, file, design);
 }
 
 bool ReportJobs::runReportJob(
@@ -259,7 +256,7 @@ void ReportJobs::DesignLayoutFile(const QString& path)
     none.removeAllFields();
     const FlagRaised open(m_designerOpen);
     DesignSession session { layout, file, QString(), lastJobs ? m_master : none, lastJobs ? m_detail : none,
-        m_documentName, layout.page.printer, m_services.spooler };
+        m_documentName, layout.page.printer, m_ports.spooler };
     if (m_designStep)
         m_designStep(session);
 }
@@ -304,7 +301,7 @@ bool ReportJobs::reportStep(
     } else if (m_designStep) {
         const FlagRaised open(m_designerOpen);
         DesignSession session { m_layout, m_layoutFile, loadError, m_master, m_detail, m_documentName,
-            m_printer, m_services.spooler };
+            m_printer, m_ports.spooler };
         m_designStep(session);
     }
     return true;

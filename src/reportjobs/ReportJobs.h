@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Services.h"
 #include "core/UserMessages.h"
 #include "engine/SpoolManager.h"
 #include "output/JobRequest.h"
@@ -48,10 +47,11 @@ struct DesignSession
 class ReportJobs
 {
 public:
-    // Layout names without a folder are looked up beside the settings file first, then in
-    // programFolder (by default ProgramLayoutFolder of the executable's folder), whose
-    // layouts are copied beside the settings file where none of their name is yet.
-    explicit ReportJobs(Services services, QString programFolder = {});
+    // Layout names without a folder are looked up in userFolder (the settings file's folder)
+    // first, then in programFolder (by default ProgramLayoutFolder of the executable's
+    // folder), whose layouts are copied into userFolder where none of their name is yet.
+    // The designer and the jobs given no ports of their own work with ports.
+    ReportJobs(OutputPorts ports, QString userFolder, QString programFolder = {});
 
     // Whether the file begins with "{RBUILDER:" (read access is enough). Throws JobReadError when the file
     // cannot be opened or read.
@@ -63,15 +63,15 @@ public:
     // way); true when every report block was printed, or written as a PDF file into the
     // slot's PDF folder when the slot's output mode is "PDF-bestand". Throws on reading and printing errors,
     // and ReportJobsBusy while the designer is open.
-    bool PrintReportJob(const QString& printer, const QString& path, int slot);
-    bool PrintReportJob(const QString& printer, const SpoolFile& file, int slot);
-    // The same for a job made on the manager's thread, run on the job thread.
+    bool PrintReportJob(const JobRequest& job, const QString& path);
+    bool PrintReportJob(const JobRequest& job, const SpoolFile& file);
+    // The same with the ports of the job thread.
     bool PrintReportJob(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports);
 
     // Reads a job and prints every report block (design false) or opens the designer on
-    // it (design true). The slot number names the print jobs.
-    bool RunReportJob(const QString& printer, const QString& path, bool design, int slot);
-    bool RunReportJob(const QString& printer, const SpoolFile& file, bool design, int slot);
+    // it (design true). The job's slot names the print jobs.
+    bool RunReportJob(const JobRequest& job, const QString& path, bool design);
+    bool RunReportJob(const JobRequest& job, const SpoolFile& file, bool design);
 
     // Opens the designer on a layout file by itself, not through a job. It shows the fields
     // of the last job when that job used this layout (its records are gone when a job ends),
@@ -94,7 +94,7 @@ public:
     QString documentName() const { return m_documentName; }
     const MemTable& master() const { return m_master; }
     const MemTable& detail() const { return m_detail; }
-    UserMessages& messages() const { return m_services.messages; }
+    UserMessages& messages() const { return m_ports.messages; }
 
 private:
     bool runReportJob(const JobRequest& job, PrintSpooler& spooler, const SpoolFile& file, bool design);
@@ -102,7 +102,7 @@ private:
     QString layoutPathOf(const std::string& layoutName) const;
     void copyExampleLayouts() const;
 
-    Services m_services;
+    OutputPorts m_ports;
     QString m_programFolder;
     QString m_userFolder; // the settings file's folder
     MemTable m_master;

@@ -1,10 +1,12 @@
 #include "shell/ProgramServices.h"
 
 #include "core/Services.h"
+#include "engine/SlotJobRequest.h"
 #include "platform/SystemPrintSpooler.h"
 #include "shell/CommandLine.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -29,7 +31,8 @@ ProgramServices::ProgramServices(const CommandLine& commandLine, UserMessages& m
     , spooler(makeSystemPrintSpooler(printServerOf(commandLine, settings)))
     , printers(settings, *spooler)
     , manager(Services { settings, indicators, messages, *spooler })
-    , reportJobs(Services { settings, indicators, messages, *spooler })
+    , reportJobs(LiveOutputPorts(Services { settings, indicators, messages, *spooler }),
+          QFileInfo(settings.iniPath()).absolutePath())
     , history(QDir(settings.stateFolder()).filePath(JobHistory::FileName))
 {
     history.follow(manager);

@@ -56,7 +56,7 @@ void DesignReportJob(QWidget* parent, ReportJobs& jobs, const QString& jobFile)
         return;
     InstallLayoutDesigner(parent, jobs);
     try {
-        jobs.RunReportJob(QString(), jobFile, true, 0);
+        jobs.RunReportJob(JobRequest {}, jobFile, true);
     } catch (const std::exception& e) {
         jobs.messages().showMessage(QString::fromUtf8(e.what()));
     }
