@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::output {
+
 // Compresses one stream after another into zlib format (as PDF's FlateDecode reads it), at
 // one fast level. Where zlib is used directly, one compressor serves every stream, so that
 // a document of a thousand pages does not set up (and clear) a thousand of them.
@@ -23,3 +25,5 @@ private:
     std::unique_ptr<Stream> m_stream;
     int m_level;
 };
+
+} // namespace quillmar::output

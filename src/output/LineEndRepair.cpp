@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace quillmar::output {
+
 namespace {
 
 // The next CR LF CR in [from, end), or end.
@@ -42,3 +44,5 @@ QByteArray repairLineEnds(const QByteArray& block)
     out.append(from, begin + block.size() - from);
     return out;
 }
+
+} // namespace quillmar::output

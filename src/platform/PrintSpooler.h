@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace quillmar::platform {
+
 // The print server as the program sees it: printers, their papers and paper sources,
 // and jobs that receive bytes. One adapter per platform (CUPS here, winspool on Windows);
 // makeSystemPrintSpooler() in SystemPrintSpooler.h makes the one of this platform.
@@ -161,3 +163,5 @@ public:
         return false;
     }
 };
+
+} // namespace quillmar::platform

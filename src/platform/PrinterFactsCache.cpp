@@ -1,5 +1,7 @@
 #include "platform/PrinterFactsCache.h"
 
+namespace quillmar::platform {
+
 PrinterFactsCache::PrinterFactsCache(PrintSpooler& spooler)
     : m_spooler(spooler)
 { }
@@ -55,3 +57,5 @@ std::unique_ptr<PrintJob> PrinterFactsCache::startJob(
 {
     return m_spooler.startJob(printer, jobName, options);
 }
+
+} // namespace quillmar::platform

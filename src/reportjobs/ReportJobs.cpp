@@ -22,6 +22,8 @@
 
 #include <optional>
 
+namespace quillmar::reportjobs {
+
 namespace {
 
 constexpr qint64 ProbeSize = 2048;
@@ -29,14 +31,14 @@ constexpr qint64 ProbeSize = 2048;
 constexpr qint64 JobPieceSize = 64 * 1024;
 const QByteArray JobTag = QByteArrayLiteral("{RBUILDER:");
 
-[[noreturn]] void failReading(const SpoolFile& spoolFile, const QString& reason)
+[[noreturn]] void failReading(const platform::SpoolFile& spoolFile, const QString& reason)
 {
     throw JobReadError(QStringLiteral("%1: %2").arg(spoolFile.path(), reason).toStdString());
 }
 
 // At most limit bytes (all when negative) from the start of the file, read through its
 // handle.
-QByteArray readJobFile(const SpoolFile& spoolFile, qint64 limit = -1)
+QByteArray readJobFile(const platform::SpoolFile& spoolFile, qint64 limit = -1)
 {
     QFile file;
     if (!spoolFile.openReader(file))
@@ -47,10 +49,10 @@ QByteArray readJobFile(const SpoolFile& spoolFile, qint64 limit = -1)
     return bytes;
 }
 
-SpoolFile openJobFile(const QString& path)
+platform::SpoolFile openJobFile(const QString& path)
 {
     QString error;
-    SpoolFile file = SpoolFile::openPath(path, &error);
+    platform::SpoolFile file = platform::SpoolFile::openPath(path, &error);
     if (!file.isOpen())
         throw JobReadError(QStringLiteral("%1: %2").arg(path, error).toStdString());
     return file;
@@ -110,12 +112,12 @@ QString LayoutPathOf(const std::string& layoutName, const QString& programFolder
 // in share/quillmar of the prefix of an installed one (/usr/bin/quillmar: /usr/share/quillmar).
 QString ProgramLayoutFolder(const QString& programFolder)
 {
-    if (!Settings::isInstalledFolder(programFolder))
+    if (!core::Settings::isInstalledFolder(programFolder))
         return programFolder;
     return QDir::cleanPath(programFolder + QStringLiteral("/../share/quillmar"));
 }
 
-ReportJobs::ReportJobs(OutputPorts ports, QString userFolder, QString programFolder)
+ReportJobs::ReportJobs(output::OutputPorts ports, QString userFolder, QString programFolder)
     : m_ports(std::move(ports))
     , m_programFolder(programFolder.isEmpty() ? ProgramLayoutFolder(QCoreApplication::applicationDirPath())
                                               : std::move(programFolder))
@@ -140,8 +142,8 @@ void ReportJobs::copyExampleLayouts() const
         const QString target = QDir(m_userFolder).filePath(name);
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             continue;
-        if (const auto bytes = ReadGuarded(QDir(m_programFolder).filePath(name), LayoutSizeLimit))
-            WholeFileWriter::writeAll(target, *bytes);
+        if (const auto bytes = core::ReadGuarded(QDir(m_programFolder).filePath(name), core::LayoutSizeLimit))
+            core::WholeFileWriter::writeAll(target, *bytes);
     }
 }
 
@@ -160,22 +162,23 @@ bool ReportJobs::IsReportJob(const QString& path)
     return IsReportJob(openJobFile(path));
 }
 
-bool ReportJobs::IsReportJob(const SpoolFile& file)
+bool ReportJobs::IsReportJob(const platform::SpoolFile& file)
 {
     return readJobFile(file, ProbeSize).startsWith(JobTag);
 }
 
-bool ReportJobs::PrintReportJob(const JobRequest& job, const QString& path)
+bool ReportJobs::PrintReportJob(const output::JobRequest& job, const QString& path)
 {
     return PrintReportJob(job, openJobFile(path));
 }
 
-bool ReportJobs::PrintReportJob(const JobRequest& job, const SpoolFile& file)
+bool ReportJobs::PrintReportJob(const output::JobRequest& job, const platform::SpoolFile& file)
 {
     return PrintReportJob(job, file, m_ports);
 }
 
-bool ReportJobs::PrintReportJob(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports)
+bool ReportJobs::PrintReportJob(
+    const output::JobRequest& job, const platform::SpoolFile& file, const output::OutputPorts& ports)
 {
     if (!IsReportJob(file))
         return false;
@@ -184,18 +187,18 @@ bool ReportJobs::PrintReportJob(const JobRequest& job, const SpoolFile& file, co
     return runReportJob(job, ports.spooler, file, false);
 }
 
-bool ReportJobs::RunReportJob(const JobRequest& job, const QString& path, bool design)
+bool ReportJobs::RunReportJob(const output::JobRequest& job, const QString& path, bool design)
 {
     return RunReportJob(job, openJobFile(path), design);
 }
 
-bool ReportJobs::RunReportJob(const JobRequest& job, const SpoolFile& file, bool design)
+bool ReportJobs::RunReportJob(const output::JobRequest& job, const platform::SpoolFile& file, bool design)
 {
     return runReportJob(job, m_ports.spooler, file, design);
 }
 
-bool ReportJobs::runReportJob(
-    const JobRequest& job, PrintSpooler& spooler, const SpoolFile& file, bool design)
+bool ReportJobs::runReportJob(const output::JobRequest& job, platform::PrintSpooler& spooler,
+    const platform::SpoolFile& file, bool design)
 {
     // The cycle's jobs run on the job thread, the designer on the window's: one claims the
     // set at a time.
@@ -218,14 +221,14 @@ bool ReportJobs::runReportJob(
     m_jobPath = file.path();
     m_jobName = file.nameBytes();
     // Layouts and images are read only as far as the job's owner could read them himself.
-    const ReadOnBehalfOf onBehalf(
-        design ? std::nullopt : ReadOnBehalfOf::ownerToCheckFor(file.stamp().owner));
+    const core::ReadOnBehalfOf onBehalf(
+        design ? std::nullopt : core::ReadOnBehalfOf::ownerToCheckFor(file.stamp().owner));
     // What could not be read is told however the job ends.
     const auto noteRefusals = qScopeGuard([&] {
         if (design)
             return;
         for (const QString& refusal : onBehalf.refusals())
-            NoteOutput(QStringLiteral("%1: %2; niet gebruikt").arg(file.fileName(), refusal));
+            core::NoteOutput(QStringLiteral("%1: %2; niet gebruikt").arg(file.fileName(), refusal));
     });
     m_reports = 0;
 
@@ -235,9 +238,10 @@ bool ReportJobs::runReportJob(
     // A job that made no report is no finished job: the slot prints the file its own way,
     // so that nothing of it is lost.
     if (done && !design && m_reports == 0) {
-        NoteOutput(QStringLiteral("%1: de rapportopdracht bevat geen {EINDERAPPORT} en maakt geen rapport; "
-                                  "het bestand wordt afgedrukt zoals de spooler het zonder rapport afdrukt")
-                       .arg(file.fileName()));
+        core::NoteOutput(
+            QStringLiteral("%1: de rapportopdracht bevat geen {EINDERAPPORT} en maakt geen rapport; "
+                           "het bestand wordt afgedrukt zoals de spooler het zonder rapport afdrukt")
+                .arg(file.fileName()));
         return false;
     }
     return done;
@@ -261,8 +265,8 @@ void ReportJobs::DesignLayoutFile(const QString& path)
         m_designStep(session);
 }
 
-bool ReportJobs::reportStep(
-    const JobRequest& job, PrintSpooler& spooler, const std::string& layoutName, bool design)
+bool ReportJobs::reportStep(const output::JobRequest& job, platform::PrintSpooler& spooler,
+    const std::string& layoutName, bool design)
 {
     const QString found = layoutPathOf(layoutName);
     // The designer saves beside the settings file, also a layout that came with the program.
@@ -290,9 +294,9 @@ bool ReportJobs::reportStep(
 
     if (!design) {
         const TableReportValues values(m_master, m_detail);
-        if (job.mode == OutputMode::Pdf) {
-            WriteNewPdfFile(
-                PdfFileName(job.pdfFolder, m_jobPath, m_jobName), [&](const PdfWriter::Sink& sink) {
+        if (job.mode == core::OutputMode::Pdf) {
+            output::WriteNewPdfFile(output::PdfFileName(job.pdfFolder, m_jobPath, m_jobName),
+                [&](const output::PdfWriter::Sink& sink) {
                     WriteReportPdf(m_layout, values, QFileInfo(m_jobPath).fileName(), sink);
                 });
         } else {
@@ -307,9 +311,10 @@ bool ReportJobs::reportStep(
     return true;
 }
 
-SpoolManager::ReportJobPrinter makeReportJobPrinter(ReportJobs& jobs)
+engine::SpoolManager::ReportJobPrinter makeReportJobPrinter(ReportJobs& jobs)
 {
-    return [&jobs](const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) {
-        return jobs.PrintReportJob(job, file, ports);
-    };
+    return [&jobs](const output::JobRequest& job, const platform::SpoolFile& file,
+               const output::OutputPorts& ports) { return jobs.PrintReportJob(job, file, ports); };
 }
+
+} // namespace quillmar::reportjobs

@@ -7,22 +7,25 @@
 #include <algorithm>
 #include <cmath>
 
+namespace quillmar::reportjobs {
+
 namespace {
 
 constexpr double PointsPerMm = 72.0 / 25.4;
 
 // The printer's paper named like the layout's paper, else one of the same size.
-std::string matchingPaperId(PrintSpooler& spooler, const std::string& printer, const LayoutPageSetup& page)
+std::string matchingPaperId(
+    platform::PrintSpooler& spooler, const std::string& printer, const LayoutPageSetup& page)
 {
-    const std::vector<Paper> papers = spooler.papers(printer);
-    for (const Paper& paper : papers) {
+    const std::vector<platform::Paper> papers = spooler.papers(printer);
+    for (const platform::Paper& paper : papers) {
         if (QString::fromStdString(paper.name).compare(page.paper, Qt::CaseInsensitive) == 0)
             return paper.id;
     }
     const double w = page.size.width() * PointsPerMm;
     const double h = page.size.height() * PointsPerMm;
     constexpr double tolerance = 3; // points, about 1 mm
-    for (const Paper& paper : papers) {
+    for (const platform::Paper& paper : papers) {
         if (std::abs(paper.widthPt - w) <= tolerance && std::abs(paper.heightPt - h) <= tolerance)
             return paper.id;
     }
@@ -32,7 +35,7 @@ std::string matchingPaperId(PrintSpooler& spooler, const std::string& printer, c
 } // namespace
 
 std::string ChooseReportPrinter(
-    PrintSpooler& spooler, const std::string& jobPrinter, const LayoutPageSetup& page)
+    platform::PrintSpooler& spooler, const std::string& jobPrinter, const LayoutPageSetup& page)
 {
     const std::vector<std::string> installed = spooler.printerNames();
     const auto known = [&](const std::string& name) {
@@ -46,18 +49,20 @@ std::string ChooseReportPrinter(
     return fallback.empty() ? jobPrinter : fallback;
 }
 
-void PrintReport(PrintSpooler& spooler, const ReportLayout& layout, const ReportValues& values,
+void PrintReport(platform::PrintSpooler& spooler, const ReportLayout& layout, const ReportValues& values,
     const std::string& printer, const std::string& jobName)
 {
     // The pages take the way of every page laid out for paper (a PDF job on the print server,
     // or painted through a Windows printer's driver); a failure on the way cancels the job.
-    PageSetup setup;
+    output::PageSetup setup;
     setup.printer = QString::fromStdString(printer);
     setup.documentName = QString::fromStdString(jobName);
-    RequirePaperPrinter(spooler, setup.printer);
+    output::RequirePaperPrinter(spooler, setup.printer);
     setup.paperId = matchingPaperId(spooler, printer, layout.page);
     // The pages are landscape-shaped already; saying so lets the server choose the paper's
     // feed direction as it does for formatted spool files.
     setup.landscape = layout.page.landscape;
-    PrintPagesOnPaper(spooler, setup, ReportPages(layout, values), setup.documentName);
+    output::PrintPagesOnPaper(spooler, setup, ReportPages(layout, values), setup.documentName);
 }
+
+} // namespace quillmar::reportjobs

@@ -8,16 +8,18 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace quillmar::shell {
+
 namespace {
 
 QString settingsPathOf(const CommandLine& commandLine)
 {
-    return commandLine.settingsFile.isEmpty() ? Settings::defaultIniPath() : commandLine.settingsFile;
+    return commandLine.settingsFile.isEmpty() ? core::Settings::defaultIniPath() : commandLine.settingsFile;
 }
 
 // The print server named on the command line, else the one of the settings file, else the
 // system's.
-std::string printServerOf(const CommandLine& commandLine, const Settings& settings)
+std::string printServerOf(const CommandLine& commandLine, const core::Settings& settings)
 {
     if (!commandLine.printServer.isEmpty())
         return commandLine.printServer.toStdString();
@@ -26,21 +28,23 @@ std::string printServerOf(const CommandLine& commandLine, const Settings& settin
 
 } // namespace
 
-ProgramServices::ProgramServices(const CommandLine& commandLine, UserMessages& messages)
+ProgramServices::ProgramServices(const CommandLine& commandLine, core::UserMessages& messages)
     : settings(settingsPathOf(commandLine), commandLine.stateFolder)
-    , spooler(makeSystemPrintSpooler(printServerOf(commandLine, settings)))
+    , spooler(platform::makeSystemPrintSpooler(printServerOf(commandLine, settings)))
     , printers(settings, *spooler)
-    , manager(Services { settings, indicators, messages, *spooler })
-    , reportJobs(LiveOutputPorts(Services { settings, indicators, messages, *spooler }),
+    , manager(core::Services { settings, indicators, messages, *spooler })
+    , reportJobs(engine::LiveOutputPorts(core::Services { settings, indicators, messages, *spooler }),
           QFileInfo(settings.iniPath()).absolutePath())
-    , history(QDir(settings.stateFolder()).filePath(JobHistory::FileName))
+    , history(QDir(settings.stateFolder()).filePath(engine::JobHistory::FileName))
 {
     history.follow(manager);
     printers.install();
-    manager.setReportJobPrinter(makeReportJobPrinter(reportJobs));
+    manager.setReportJobPrinter(reportjobs::makeReportJobPrinter(reportJobs));
 }
 
 ProgramServices::~ProgramServices()
 {
     manager.shutdown();
 }
+
+} // namespace quillmar::shell

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using namespace quillmar::platform;
+
 namespace {
 
 class CupsSpooler : public PrintServerTest

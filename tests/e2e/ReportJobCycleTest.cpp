@@ -18,6 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::reportjobs;
+
 namespace {
 
 // Slot 2 prints RAW on the private server's paper printer and tries report jobs first while

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::platform;
+using namespace quillmar::reportjobs;
+
 namespace {
 
 class ReportJobPrint : public PrintServerTest

@@ -27,6 +27,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+using namespace quillmar::reportjobs;
+using namespace quillmar::ui;
+
 namespace {
 
 const QByteArray Job

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+using namespace quillmar::platform;
+
 namespace {
 
 QString printDir()

@@ -13,6 +13,10 @@
 
 #include <sys/stat.h>
 
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::reportjobs;
+
 namespace {
 
 const QByteArray InvoiceBlock

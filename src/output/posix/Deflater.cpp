@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <zlib.h>
 
+namespace quillmar::output {
+
 struct Deflater::Stream
 {
     z_stream z {};
@@ -39,3 +41,5 @@ void Deflater::compress(std::string_view data, std::string& out)
         throw std::runtime_error("zlib: stream not finished");
     out.resize(z.total_out);
 }
+
+} // namespace quillmar::output

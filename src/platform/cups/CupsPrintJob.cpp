@@ -1,5 +1,7 @@
 #include "platform/cups/CupsPrintJob.h"
 
+namespace quillmar::platform {
+
 CupsPrintJob::CupsPrintJob(CupsServer server, CupsDestination destination, int jobId)
     : m_server(std::move(server))
     , m_destination(std::move(destination))
@@ -81,3 +83,5 @@ void CupsPrintJob::cancel()
     if (const HttpPtr http = m_server.connect())
         cupsCancelDestJob(http.get(), m_destination.dest.get(), m_jobId);
 }
+
+} // namespace quillmar::platform

@@ -3,6 +3,8 @@
 #include "platform/PrintSpooler.h"
 #include "platform/cups/CupsServer.h"
 
+namespace quillmar::platform {
+
 // The print spooler over a CUPS server. Every call opens its own connection, so the
 // spooler holds no state between calls and follows a server that restarts.
 class CupsPrintSpooler : public PrintSpooler
@@ -25,3 +27,5 @@ public:
 private:
     CupsServer m_server;
 };
+
+} // namespace quillmar::platform

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+namespace quillmar::platform {
+
 namespace {
 
 // How long a connection attempt may take before the server counts as unreachable.
@@ -104,3 +106,5 @@ CupsDestination openDestination(const CupsServer& server, const std::string& pri
         throw refusal(cupsLastError(), printer);
     return d;
 }
+
+} // namespace quillmar::platform

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace quillmar::platform {
+
 // Owning handles of libcups objects.
 struct HttpCloser
 {
@@ -68,3 +70,5 @@ CupsDestination openDestination(const CupsServer& server, const std::string& pri
 std::string errorText(ipp_status_t status);
 // The PrintError for a refusal of the server about a printer: its text and its words.
 PrintError refusal(ipp_status_t status, const std::string& printer);
+
+} // namespace quillmar::platform
