@@ -41,6 +41,11 @@
 #include <sys/wait.h>
 #include <vector>
 
+using namespace quillmar::platform;
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::engine;
+
 extern char** environ;
 
 namespace {

@@ -31,6 +31,11 @@
 #include <functional>
 #include <vector>
 
+using namespace quillmar::platform;
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::engine;
+
 namespace {
 
 class SilentMessages : public UserMessages

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace quillmar::ui;
+
 // Writes the program's icon for the desktop's icon theme:
 //   render-icon FOLDER SIZE...   makes FOLDER/SIZExSIZE/apps/quillmar.png for each size
 int main(int argc, char** argv)

@@ -1,5 +1,7 @@
 #include "core/CodePage1252.h"
 
+namespace quillmar::core {
+
 char32_t Cp1252ToUnicode(unsigned char byte)
 {
     static constexpr char16_t high[32] = {
@@ -78,3 +80,5 @@ std::optional<std::string> ToWindows1252(const QString& text)
     }
     return bytes;
 }
+
+} // namespace quillmar::core

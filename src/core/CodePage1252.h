@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::core {
+
 // The windows-1252 code page: the single-byte text of DOS spool files as Windows shows them,
 // and of settings files written on Windows.
 
@@ -20,3 +22,5 @@ char16_t Windows1252ToUnicode(unsigned char byte);
 QString FromWindows1252(std::string_view bytes);
 // Nothing when a character has no byte in the code page.
 std::optional<std::string> ToWindows1252(const QString& text);
+
+} // namespace quillmar::core

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <ctime>
 
+namespace quillmar::core {
+
 bool DebugSwitch::on()
 {
-    const std::optional<FileStamp> now = StampOfPath(m_iniPath);
+    const std::optional<platform::FileStamp> now = platform::StampOfPath(m_iniPath);
     const Stamp stamp = now
         ? Stamp { true, now->device, now->inode, now->size, now->modifiedNs, now->changedNs }
         : Stamp {};
@@ -25,3 +27,5 @@ bool DebugSwitch::on()
     m_readAt = clock.tv_sec * 1'000'000'000LL + clock.tv_nsec;
     return m_on;
 }
+
+} // namespace quillmar::core

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace quillmar::core {
+
 // The "Debug" flag of a settings file as the file says it now. The file is read again only
 // when it changed since the last read (or changed so shortly before it that a change in the
 // same clock tick could have been missed), so asking often costs a look at its stamp.
@@ -31,3 +33,5 @@ private:
     long long m_readAt = 0; // ns since the epoch, when the file was read
     bool m_on = false;
 };
+
+} // namespace quillmar::core

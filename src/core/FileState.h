@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quillmar::core {
+
 // Where a spool file is on its way through the manager, as its status row holds it. The
 // window, the tray and the log show it in words (StateWords.h); nothing decides by those.
 enum class FileState {
@@ -23,3 +25,5 @@ enum class FileState {
 // What became of one spool file in the end: printed (or written as PDF), failed, set aside
 // by the user, or called off by Stop.
 enum class OutcomeResult { Printed, Failed, Skipped, Cancelled };
+
+} // namespace quillmar::core

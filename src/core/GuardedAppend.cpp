@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quillmar::core {
+
 namespace {
 
 bool Refuse(QString* error, const QString& reason)
@@ -22,14 +24,14 @@ QString Reason(int errorNumber)
         return QStringLiteral("een koppeling wordt niet gevolgd");
     if (errorNumber == ENXIO)
         return QStringLiteral("geen gewoon bestand");
-    return QString::fromStdString(FailureWords::fileError(errorNumber));
+    return QString::fromStdString(platform::FailureWords::fileError(errorNumber));
 }
 
 } // namespace
 
 bool AppendGuarded(const QString& path, const QByteArray& bytes, QString* error)
 {
-    const int fd = OpenGuarded(path, OpenFor::Appending);
+    const int fd = platform::OpenGuarded(path, platform::OpenFor::Appending);
     if (fd < 0)
         return Refuse(error, Reason(errno));
     struct stat status
@@ -57,3 +59,5 @@ bool AppendGuarded(const QString& path, const QByteArray& bytes, QString* error)
         return Refuse(error, Reason(errno));
     return true;
 }
+
+} // namespace quillmar::core

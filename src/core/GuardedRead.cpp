@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quillmar::core {
+
 namespace {
 
 ReadOnBehalfOf*& Current()
@@ -49,7 +51,7 @@ std::optional<QByteArray> ReadGuarded(const QString& path, qint64 limit, QString
         }
         return std::nullopt;
     };
-    const Descriptor fd(OpenGuarded(path, OpenFor::Reading));
+    const Descriptor fd(platform::OpenGuarded(path, platform::OpenFor::Reading));
     if (fd.get() < 0) {
         if (errno == ELOOP)
             return Refuse(error, QStringLiteral("een koppeling wordt niet gevolgd"));
@@ -106,3 +108,5 @@ ReadOnBehalfOf::~ReadOnBehalfOf()
 {
     Current() = m_outer;
 }
+
+} // namespace quillmar::core

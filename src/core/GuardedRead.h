@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace quillmar::core {
+
 // Reading the files that a spool file points to (report layouts, their images), which may
 // name anything: a file is read only when it is a regular file reached without a link at its
 // name, not larger than the limit, and opened without waiting (a FIFO or a device neither
@@ -43,3 +45,5 @@ private:
     ReadOnBehalfOf* m_outer;
     QStringList m_refusals;
 };
+
+} // namespace quillmar::core

@@ -1,5 +1,7 @@
 #include "core/Indicators.h"
 
+namespace quillmar::core {
+
 void Indicators::setStarted(bool started)
 {
     if (m_started == started)
@@ -26,3 +28,5 @@ ActivityHiddenWhilePrinting::~ActivityHiddenWhilePrinting()
 {
     m_indicators.setActivity(Indicators::Activity::Active);
 }
+
+} // namespace quillmar::core

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace quillmar::core {
+
 // The window's two pairs of pictures: the run indicator (started / stopped) and the
 // activity indicator (active / inactive). Both of a pair may be hidden while an output
 // path prints. The engine and the output paths switch them; the window shows them.
@@ -41,3 +43,5 @@ public:
 private:
     Indicators& m_indicators;
 };
+
+} // namespace quillmar::core

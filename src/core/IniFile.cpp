@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quillmar::core {
+
 namespace {
 
 constexpr std::string_view Blanks = " \t";
@@ -163,3 +165,5 @@ void IniFile::insertLine(std::size_t at, std::string text)
     }
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), Line { std::move(text), m_newLine });
 }
+
+} // namespace quillmar::core

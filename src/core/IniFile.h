@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quillmar::core {
+
 // An INI document held as the lines of its file, so that a change touches only the line
 // it concerns: other sections, unknown keys, comments, blank lines, the order and every
 // line end stay byte for byte as they were. Text is single-byte and never converted.
@@ -51,3 +53,5 @@ private:
     std::vector<Line> m_lines;
     std::string m_newLine;
 };
+
+} // namespace quillmar::core

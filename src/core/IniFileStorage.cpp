@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace quillmar::core {
+
 namespace {
 
 // Lines that a new file gets: the platform's own line end.
@@ -47,8 +49,8 @@ IniFile readIniFile(const QString& path)
 
 QString settingsFileProblem(const QString& path)
 {
-    const std::optional<FileStamp> file = StampOfPath(path);
-    if (!file || file->kind == FileStamp::Kind::Regular)
+    const std::optional<platform::FileStamp> file = platform::StampOfPath(path);
+    if (!file || file->kind == platform::FileStamp::Kind::Regular)
         return {};
     return QStringLiteral(
         "Het instellingenbestand %1 is geen gewoon bestand (maar een map, FIFO of apparaat); "
@@ -76,7 +78,8 @@ void writeIniFile(const QString& path, const IniFile& ini)
 namespace {
 
 // Whether the file is as it was: the same file, size and times, or still none.
-bool sameAsBefore(const std::optional<FileStamp>& before, const std::optional<FileStamp>& now)
+bool sameAsBefore(
+    const std::optional<platform::FileStamp>& before, const std::optional<platform::FileStamp>& now)
 {
     return before.has_value() == now.has_value() && (!before || before->unchanged(*now));
 }
@@ -86,12 +89,14 @@ bool sameAsBefore(const std::optional<FileStamp>& before, const std::optional<Fi
 void updateIniFile(const QString& path, const std::function<void(IniFile&)>& change)
 {
     for (int attempt = 0;; ++attempt) {
-        const std::optional<FileStamp> before = StampOfPath(path);
+        const std::optional<platform::FileStamp> before = platform::StampOfPath(path);
         IniFile ini = readIniFileForUpdate(path);
         change(ini);
-        if (attempt < 5 && !sameAsBefore(before, StampOfPath(path)))
+        if (attempt < 5 && !sameAsBefore(before, platform::StampOfPath(path)))
             continue;
         writeIniFile(path, ini);
         return;
     }
 }
+
+} // namespace quillmar::core

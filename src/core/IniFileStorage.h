@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace quillmar::core {
+
 // Reading and replacing the settings file on disk. Every call opens the file anew.
 
 // The file's document; a missing or unreadable file, and anything but a regular file (read
@@ -30,3 +32,5 @@ void updateIniFile(const QString& path, const std::function<void(IniFile&)>& cha
 // interrupted write never leaves a half-written file; the old file then stays as it was.
 // A file made read-only is not replaced. Throws SettingsWriteError.
 void writeIniFile(const QString& path, const IniFile& ini);
+
+} // namespace quillmar::core

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace quillmar::core {
+
 std::optional<std::int32_t> parseIniInteger(std::string_view text)
 {
     bool negative = false;
@@ -69,3 +71,5 @@ std::string formatIniNumber(double value, char decimalSeparator)
     std::replace(text.begin(), text.end(), '.', decimalSeparator);
     return text;
 }
+
+} // namespace quillmar::core

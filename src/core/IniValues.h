@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::core {
+
 // The stored forms of flags, integers and numbers in the settings file. A parser answers
 // nothing for a value it cannot read; the caller then uses its default.
 
@@ -27,3 +29,5 @@ std::optional<double> parseIniNumber(std::string_view text, char decimalSeparato
 // General format with up to 15 significant digits and no trailing zeros ("11", "10.5",
 // "1e-05"), using the given decimal separator.
 std::string formatIniNumber(double value, char decimalSeparator);
+
+} // namespace quillmar::core

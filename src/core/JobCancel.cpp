@@ -1,11 +1,13 @@
 #include "core/JobCancel.h"
 
+namespace quillmar::core {
+
 namespace {
 thread_local const std::atomic_bool* t_cancelled = nullptr;
 }
 
 JobCancelled::JobCancelled()
-    : ExplainedError("Afdrukken afgebroken",
+    : platform::ExplainedError("Afdrukken afgebroken",
         "afgebroken: de printmanager is gestopt; het bestand blijft staan en wordt na Start afgedrukt",
         Cause::Cancelled)
 { }
@@ -31,3 +33,5 @@ void JobCancel::check()
     if (requested())
         throw JobCancelled();
 }
+
+} // namespace quillmar::core

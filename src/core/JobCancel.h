@@ -4,12 +4,14 @@
 
 #include <atomic>
 
+namespace quillmar::core {
+
 // Calling off a job that runs on the job thread. The manager raises the flag (Stop, the
 // program ending); the output paths look at it between blocks and pages through
 // JobCancel::check(), which throws JobCancelled so that the job unwinds like any failure:
 // an unfinished print job is withdrawn from the server and an unfinished PDF never
 // appears, so the spool file stays for the next start.
-class JobCancelled : public ExplainedError
+class JobCancelled : public platform::ExplainedError
 {
 public:
     JobCancelled();
@@ -36,3 +38,5 @@ public:
     // Throws JobCancelled when the job of this thread was called off.
     static void check();
 };
+
+} // namespace quillmar::core

@@ -1,5 +1,7 @@
 #include "core/JobCheckpoint.h"
 
+namespace quillmar::core {
+
 namespace {
 thread_local JobCheckpoint::Scope* t_scope = nullptr;
 }
@@ -21,3 +23,5 @@ void JobCheckpoint::beforeClose()
     if (t_scope && t_scope->m_check)
         t_scope->m_check();
 }
+
+} // namespace quillmar::core

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace quillmar::core {
+
 // The last look at a job before its output becomes final: before a print job is handed to
 // the server whole, and before a PDF file takes its name. The manager gives each job on the
 // job thread the check to run there (is the spool file still the one that was read?); the
@@ -28,3 +30,5 @@ public:
     // Runs the check of this thread's job; nothing outside a job.
     static void beforeClose();
 };
+
+} // namespace quillmar::core

@@ -1,5 +1,7 @@
 #include "core/JobProgress.h"
 
+namespace quillmar::core {
+
 namespace {
 thread_local JobProgress::Scope* t_scope = nullptr;
 }
@@ -48,3 +50,5 @@ void JobProgress::wrote(const QString& file)
     if (t_scope)
         t_scope->m_written = file;
 }
+
+} // namespace quillmar::core

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace quillmar::core {
+
 // How far a job has come: bytes of the spool file read or handed on, of all its bytes, and
 // the pages laid out so far (none for a job that goes out unchanged).
 struct JobProgressState
@@ -52,3 +54,5 @@ public:
     static void page();
     static void wrote(const QString& file);
 };
+
+} // namespace quillmar::core

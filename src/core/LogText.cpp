@@ -1,5 +1,7 @@
 #include "core/LogText.h"
 
+namespace quillmar::core {
+
 namespace {
 
 bool NeedsEscape(char16_t c)
@@ -25,3 +27,5 @@ QString EscapedForLog(const QString& text)
     }
     return out;
 }
+
+} // namespace quillmar::core

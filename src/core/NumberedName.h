@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+namespace quillmar::core {
+
 // "name (n).ext" for n above 1: the names a new file tries in turn where its own is taken.
 inline QByteArray NumberedName(const QByteArray& name, int n)
 {
@@ -43,3 +45,5 @@ QByteArray GiveFirstFreeName(const QByteArray& name, Give give, bool* allTaken =
         *allTaken = true;
     return {};
 }
+
+} // namespace quillmar::core

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace quillmar::core {
+
 namespace {
 
 std::function<void(const QString&)>& Sink()
@@ -48,3 +50,5 @@ JobNotes::~JobNotes()
 {
     t_jobNotes = m_previous;
 }
+
+} // namespace quillmar::core

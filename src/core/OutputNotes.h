@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace quillmar::core {
+
 // Remarks of an output path about a job that went through all the same ("printer X offers
 // no paper "Y"; printed on its default paper"), or about a file it left to another path. They
 // go to standard error unless the program routes them elsewhere (the window, the history).
@@ -29,3 +31,5 @@ private:
     QStringList* m_previous;
     QStringList m_notes;
 };
+
+} // namespace quillmar::core

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace quillmar::core {
+
 namespace {
 
 template <typename Item> QStringList sortedNames(const std::vector<Item>& items)
@@ -20,7 +22,7 @@ template <typename Item> QStringList sortedNames(const std::vector<Item>& items)
 
 } // namespace
 
-PrinterDiscovery::PrinterDiscovery(Settings& settings, PrintSpooler& spooler)
+PrinterDiscovery::PrinterDiscovery(Settings& settings, platform::PrintSpooler& spooler)
     : m_settings(settings)
     , m_spooler(spooler)
 { }
@@ -57,7 +59,9 @@ void PrinterDiscovery::fillChoices(SpoolerSlot& slot)
         const QStringList papers = sortedNames(m_spooler.papers(name));
         slot.setBinChoices(sources);
         slot.setPaperChoices(papers);
-    } catch (const PrintError&) {
+    } catch (const platform::PrintError&) {
         // A printer that cannot be asked keeps the lists it had.
     }
 }
+
+} // namespace quillmar::core

@@ -2,7 +2,12 @@
 
 #include <QStringList>
 
+namespace quillmar::platform {
 class PrintSpooler;
+} // namespace quillmar::platform
+
+namespace quillmar::core {
+
 class Settings;
 class SpoolerSlot;
 
@@ -12,7 +17,7 @@ class SpoolerSlot;
 class PrinterDiscovery
 {
 public:
-    PrinterDiscovery(Settings& settings, PrintSpooler& spooler);
+    PrinterDiscovery(Settings& settings, platform::PrintSpooler& spooler);
 
     // Makes the settings read the printers through this object when they load (they fill
     // the printer list from them: an empty entry, then the names in sorted order), and has
@@ -30,6 +35,8 @@ public:
 
 private:
     Settings& m_settings;
-    PrintSpooler& m_spooler;
+    platform::PrintSpooler& m_spooler;
     QStringList m_printers;
 };
+
+} // namespace quillmar::core

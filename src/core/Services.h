@@ -1,9 +1,14 @@
 #pragma once
 
+namespace quillmar::platform {
+class PrintSpooler;
+} // namespace quillmar::platform
+
+namespace quillmar::core {
+
 class Settings;
 class Indicators;
 class UserMessages;
-class PrintSpooler;
 
 // What the engine and the output paths work with; owned by the program entry (or a test).
 struct Services
@@ -11,5 +16,7 @@ struct Services
     Settings& settings;
     Indicators& indicators;
     UserMessages& messages;
-    PrintSpooler& spooler;
+    platform::PrintSpooler& spooler;
 };
+
+} // namespace quillmar::core

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace quillmar::core {
+
 Settings::Settings(const QString& iniPath, QObject* parent)
     : Settings(iniPath, QString(), parent)
 { }
@@ -47,7 +49,8 @@ QString Settings::defaultIniPath()
 QString Settings::defaultIniPathIn(const QString& programFolder, const QString& configFolder)
 {
     QString beside = QDir(programFolder).filePath(QStringLiteral("Quillmar.ini"));
-    if (!isInstalledFolder(programFolder) && (QFileInfo::exists(beside) || MayCreateFilesIn(programFolder)))
+    if (!isInstalledFolder(programFolder)
+        && (QFileInfo::exists(beside) || platform::MayCreateFilesIn(programFolder)))
         return beside;
     return QDir(configFolder).filePath(QStringLiteral("quillmar/Quillmar.ini"));
 }
@@ -165,3 +168,5 @@ void Settings::saveEdit(bool stopsManager)
 }
 
 // LoadSettings, SaveSettings and IsDebug: see SettingsFile.cpp.
+
+} // namespace quillmar::core

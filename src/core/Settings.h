@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace quillmar::core {
+
 class IniFile;
 
 // Every setting of the program, kept in Quillmar.ini: the five spooler slots and the
@@ -154,3 +156,5 @@ private:
     // its text in the file did, so that what another program changed meanwhile stays.
     QHash<QString, std::pair<QString, std::optional<std::string>>> m_stored;
 };
+
+} // namespace quillmar::core

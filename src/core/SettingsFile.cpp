@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace quillmar::core {
+
 // Loading and saving the settings file. Loading reads the file once and sets every value
 // with the settings lock raised; saving reads the file, sets every key in a fixed order and
 // writes it back in one replacement.
@@ -345,3 +347,5 @@ void Settings::writeBytes(const std::string& section, const std::string& key, co
     updateIniFile(m_iniPath, [&](IniFile& ini) { ini.setValue(section, key, bytesToIni(ini, bytes)); });
     Q_EMIT written();
 }
+
+} // namespace quillmar::core

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace quillmar::core {
+
 // The settings file through the operating system, for IniFileStorage.
 
 // The bytes of the regular file at path (following links), opened without waiting so that
@@ -14,3 +16,5 @@ std::optional<std::string> ReadSettingsBytes(const QString& path, qint64 limit);
 
 // Whether nothing at all is at path: no file, no folder, not even a link leading nowhere.
 bool NothingAtPath(const QString& path);
+
+} // namespace quillmar::core

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace quillmar::core {
+
 QString ResolveSettingsLink(const QString& path, QString* problem)
 {
     const QString given = QFileInfo(path).absoluteFilePath();
@@ -26,3 +28,5 @@ QString ResolveSettingsLink(const QString& path, QString* problem)
                    .arg(QDir::toNativeSeparators(path));
     return given;
 }
+
+} // namespace quillmar::core

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillmar::core {
+
 // One step along a settings file's chain of links, as this system sees links and who made
 // them (ResolveSettingsLink walks the chain).
 struct SettingsLinkStep
@@ -12,3 +14,5 @@ struct SettingsLinkStep
 };
 
 SettingsLinkStep StepSettingsLink(const QString& path);
+
+} // namespace quillmar::core

@@ -1,5 +1,7 @@
 #include "core/SpoolerSlot.h"
 
+namespace quillmar::core {
+
 SpoolerSlot::SpoolerSlot(int number, QObject* parent)
     : QObject(parent)
     , m_number(number)
@@ -160,3 +162,5 @@ void SpoolerSlot::setBinChoices(const QStringList& names)
     m_binChoices = names;
     Q_EMIT choicesChanged();
 }
+
+} // namespace quillmar::core

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quillmar::core {
+
 enum class OutputMode { None, Raw, Rtf, Pdf };
 
 // The settings of one of the five spooler slots. The window's tab mirrors it; every consumer
@@ -113,3 +115,5 @@ private:
     QStringList m_paperChoices;
     QStringList m_binChoices;
 };
+
+} // namespace quillmar::core

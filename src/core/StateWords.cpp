@@ -1,5 +1,7 @@
 #include "core/StateWords.h"
 
+namespace quillmar::core {
+
 QString StateWords(FileState state)
 {
     switch (state) {
@@ -39,3 +41,5 @@ QString ResultWords(OutcomeResult result)
     }
     return {};
 }
+
+} // namespace quillmar::core

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+namespace quillmar::core {
+
 // What another user may do with a file, by its permission bits (owner, group with the user's
 // supplementary groups, others), as the kernel would decide for that user. Root may do
 // everything. Used where this program acts for someone else, say as root for the owner of a
@@ -17,3 +19,5 @@ bool UserMay(unsigned uid, const struct stat& status, mode_t othersMask);
 // Whether the user could open the file at path for reading: every folder on the way must be
 // searchable by him and the file (whose status is given, as opened) readable.
 bool UserCouldRead(unsigned uid, const QString& path, const struct stat& file);
+
+} // namespace quillmar::core

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillmar::core {
+
 // Messages to the user: a modal box in the window, a line on standard error when headless.
 // The call returns when the user has seen the message.
 class UserMessages
@@ -10,3 +12,5 @@ public:
     virtual ~UserMessages() = default;
     virtual void showMessage(const QString& text) = 0;
 };
+
+} // namespace quillmar::core

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace quillmar::core {
+
 // What every system does alike; the files of posix/ and windows/ make, write and name the file.
 
 WholeFileWriter::WholeFileWriter(const QString& path)
@@ -45,7 +47,7 @@ bool WholeFileWriter::commitAsNew()
         return false;
     }
     m_tempName.clear();
-    m_finalPath = QFileInfo(m_finalPath).dir().filePath(FileNameText(name));
+    m_finalPath = QFileInfo(m_finalPath).dir().filePath(platform::FileNameText(name));
     return true;
 }
 
@@ -59,3 +61,5 @@ bool WholeFileWriter::writeAll(const QString& path, const QByteArray& bytes, QSt
         *error = file.errorString();
     return ok;
 }
+
+} // namespace quillmar::core

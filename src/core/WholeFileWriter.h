@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quillmar::core {
+
 // Writes a file whole or not at all, and never through a link: the bytes go into a new file
 // made in the same folder without a name (O_TMPFILE; where the file system has none,
 // exclusively under a temporary name, O_EXCL, O_NOFOLLOW), which takes the name only when
@@ -59,3 +61,5 @@ private:
     bool m_failed = false;
     QString m_error;
 };
+
+} // namespace quillmar::core

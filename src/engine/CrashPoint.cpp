@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 
+namespace quillmar::engine {
+
 void CrashPoint(const char* step)
 {
     static const QByteArray chosen = qgetenv("QUILLMAR_TEST_KILL_AT");
@@ -17,3 +19,5 @@ void CrashPoint(const char* step)
 #endif
     std::_Exit(137);
 }
+
+} // namespace quillmar::engine

@@ -1,5 +1,7 @@
 #include "engine/CycleTimer.h"
 
+namespace quillmar::engine {
+
 CycleTimer::CycleTimer(QObject* parent)
     : QObject(parent)
 {
@@ -24,3 +26,5 @@ void CycleTimer::disarm()
     m_armed = false;
     m_timer.stop();
 }
+
+} // namespace quillmar::engine

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QTimer>
 
+namespace quillmar::engine {
+
 // The one timer of the spooler cycle. Each arming yields at most one tick, after the
 // interval; an interval of 0 (or below) never ticks. It carries what the tick is to do, and
 // how many files were still waiting when it was armed.
@@ -44,3 +46,5 @@ private:
     Next m_next = Next::Rest;
     int m_pending = 0;
 };
+
+} // namespace quillmar::engine

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace quillmar::engine {
+
 namespace FileArchive {
 
 namespace {
@@ -18,7 +20,8 @@ const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 QString moveAs(const QString& path, const QString& subfolder, const QString& name, QString* error)
 {
     const QFileInfo file(path);
-    const std::optional<SideFolder> folder = SideFolder::open(file.absolutePath(), subfolder, true, error);
+    const std::optional<platform::SideFolder> folder
+        = platform::SideFolder::open(file.absolutePath(), subfolder, true, error);
     if (!folder)
         return {};
     return folder->moveIn(QFile::encodeName(file.fileName()), QFile::encodeName(name), error);
@@ -26,7 +29,7 @@ QString moveAs(const QString& path, const QString& subfolder, const QString& nam
 
 } // namespace
 
-int keepDays(const Settings& settings)
+int keepDays(const core::Settings& settings)
 {
     bool ok = false;
     const int days
@@ -54,7 +57,8 @@ QString archive(const QString& path, const QDateTime& now, QString* error)
 void purge(const QString& spoolFolder, int days, const QDateTime& now)
 {
     QString error;
-    const std::optional<SideFolder> folder = SideFolder::open(spoolFolder, ArchiveFolderName, false, &error);
+    const std::optional<platform::SideFolder> folder
+        = platform::SideFolder::open(spoolFolder, ArchiveFolderName, false, &error);
     if (!folder)
         return;
     const QDateTime limit = now.addDays(-days);
@@ -75,8 +79,8 @@ QString putBack(const QString& keptCopy, const QString& spoolFolder, const QStri
         *error = QStringLiteral("%1 is geen bewaarde kopie").arg(QDir::toNativeSeparators(keptCopy));
         return {};
     }
-    const std::optional<SideFolder> folder
-        = SideFolder::open(keptIn.absolutePath(), keptIn.fileName(), false, error);
+    const std::optional<platform::SideFolder> folder
+        = platform::SideFolder::open(keptIn.absolutePath(), keptIn.fileName(), false, error);
     const int fd = folder ? folder->openFile(QFile::encodeName(kept.fileName()), error) : -1;
     if (fd < 0) {
         if (folder && !QFileInfo::exists(keptCopy) && !kept.isSymLink())
@@ -88,7 +92,7 @@ QString putBack(const QString& keptCopy, const QString& spoolFolder, const QStri
     source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     // Written under a new name and then given the first free one: the spool file appears
     // whole, and nothing in the spool folder is replaced.
-    WholeFileWriter target(QDir(spoolFolder).filePath(fileName));
+    core::WholeFileWriter target(QDir(spoolFolder).filePath(fileName));
     if (target.open()) {
         char buffer[64 * 1024];
         qint64 got = 0;
@@ -108,3 +112,5 @@ QString putBack(const QString& keptCopy, const QString& spoolFolder, const QStri
 }
 
 } // namespace FileArchive
+
+} // namespace quillmar::engine

@@ -3,7 +3,11 @@
 #include <QDateTime>
 #include <QString>
 
+namespace quillmar::core {
 class Settings;
+} // namespace quillmar::core
+
+namespace quillmar::engine {
 
 // Where spool files go instead of away. Printed files are kept for a while in a slot's
 // archive folder when "ArchiefDagen" in section "Algemeen" is above 0, so that they can be
@@ -17,7 +21,7 @@ inline const QString ArchiveFolderName = QStringLiteral("archief");
 inline const QString SkippedFolderName = QStringLiteral("niet afgedrukt");
 
 // Days printed files are kept; 0 (the default) deletes them after printing.
-int keepDays(const Settings& settings);
+int keepDays(const core::Settings& settings);
 // Whether an entry of a spool folder is one of the folders above.
 bool isOwnFolder(const QString& name);
 
@@ -34,3 +38,5 @@ void purge(const QString& spoolFolder, int days, const QDateTime& now);
 QString putBack(const QString& keptCopy, const QString& spoolFolder, const QString& fileName, QString* error);
 
 } // namespace FileArchive
+
+} // namespace quillmar::engine

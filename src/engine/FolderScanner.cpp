@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+namespace quillmar::engine {
+
 namespace {
 
 // Running as root, a file is printed only when its owner could have put it into the folder
@@ -20,7 +22,7 @@ namespace {
 // name: a hard link made by a folder's writer to a file they cannot read (another user's
 // file, a system file) would otherwise make root print it. Other users cannot give a file
 // away to someone else, so the owner is the writer.
-bool trustedAsRoot(const SpoolDirectory& dir, const FileStamp& stamp)
+bool trustedAsRoot(const platform::SpoolDirectory& dir, const platform::FileStamp& stamp)
 {
 #ifdef _WIN32
     Q_UNUSED(dir);
@@ -39,8 +41,8 @@ const QString FolderBack = QStringLiteral("de map is er weer en wordt weer bewaa
 // anew (deleted and created again) when it lies at the same place, every link resolved, and
 // belongs to the same owner or to us. A link to another folder, or a folder that another user
 // made there, is not taken: root would print and delete files it was never meant to.
-bool madeAnew(
-    const FileStamp& before, const QString& realPathBefore, const FileStamp& now, const QString& realPathNow)
+bool madeAnew(const platform::FileStamp& before, const QString& realPathBefore,
+    const platform::FileStamp& now, const QString& realPathNow)
 {
     if (realPathNow.isEmpty() || realPathNow != realPathBefore)
         return false;
@@ -55,8 +57,8 @@ bool madeAnew(
 
 } // namespace
 
-FolderScanner::FolderScanner(
-    Services& services, PrintJournal& journal, const WriteWatch& writes, std::function<qint64()> clock)
+FolderScanner::FolderScanner(core::Services& services, PrintJournal& journal,
+    const platform::WriteWatch& writes, std::function<qint64()> clock)
     : m_services(services)
     , m_journal(journal)
     , m_writes(writes)
@@ -69,11 +71,11 @@ void FolderScanner::forget()
         slot = SlotFolder();
 }
 
-std::optional<SpoolDirectory> FolderScanner::openFolder(int slot, const QString& folder)
+std::optional<platform::SpoolDirectory> FolderScanner::openFolder(int slot, const QString& folder)
 {
     SlotFolder& state = slotFolder(slot);
-    std::optional<SpoolDirectory> dir = SpoolDirectory::open(folder);
-    state.looked = dir ? std::optional<FileStamp>(dir->identity()) : std::nullopt;
+    std::optional<platform::SpoolDirectory> dir = platform::SpoolDirectory::open(folder);
+    state.looked = dir ? std::optional<platform::FileStamp>(dir->identity()) : std::nullopt;
     if (!dir) {
         if (m_running && state.folder && !state.gone) {
             state.gone = true;
@@ -112,7 +114,7 @@ std::optional<SpoolDirectory> FolderScanner::openFolder(int slot, const QString&
     return dir;
 }
 
-void FolderScanner::takeFolder(int slot, const SpoolDirectory& dir, const QString& realPath)
+void FolderScanner::takeFolder(int slot, const platform::SpoolDirectory& dir, const QString& realPath)
 {
     SlotFolder& state = slotFolder(slot);
     state.folder = dir.identity();
@@ -130,30 +132,30 @@ void FolderScanner::notice(int slot, const QString& folder, const QString& words
 
 bool FolderScanner::changedSinceListing(int slot, const QString& folder) const
 {
-    std::optional<FileStamp> now = StampOfPath(folder);
-    if (now && now->kind != FileStamp::Kind::Directory)
+    std::optional<platform::FileStamp> now = platform::StampOfPath(folder);
+    if (now && now->kind != platform::FileStamp::Kind::Directory)
         now.reset();
-    const std::optional<FileStamp>& looked = m_slots[static_cast<std::size_t>(slot - 1)].looked;
+    const std::optional<platform::FileStamp>& looked = m_slots[static_cast<std::size_t>(slot - 1)].looked;
     return now.has_value() != looked.has_value() || (now && !now->sameFile(*looked));
 }
 
 FolderScanner::Listing FolderScanner::list(
-    int slot, const QString& folder, const SpoolMask& mask, ExclusiveOpenTest& openTest)
+    int slot, const QString& folder, const SpoolMask& mask, platform::ExclusiveOpenTest& openTest)
 {
     Listing listing;
-    std::optional<SpoolDirectory> opened = openFolder(slot, folder);
+    std::optional<platform::SpoolDirectory> opened = openFolder(slot, folder);
     if (opened)
-        listing.dir = std::make_shared<const SpoolDirectory>(std::move(*opened));
+        listing.dir = std::make_shared<const platform::SpoolDirectory>(std::move(*opened));
     QSet<QByteArray> present;
     QSet<QPair<quint64, quint64>> files;
     if (listing.dir) {
-        const SpoolDirectory& dir = *listing.dir;
-        for (const SpoolDirectory::Entry& entry : dir.entries()) {
+        const platform::SpoolDirectory& dir = *listing.dir;
+        for (const platform::SpoolDirectory::Entry& entry : dir.entries()) {
             const QString name = QFile::decodeName(entry.name);
             if (!mask.matches(name))
                 continue;
             // The folders where printed and skipped files are kept are no spool files.
-            if (entry.stamp.kind == FileStamp::Kind::Directory && FileArchive::isOwnFolder(name))
+            if (entry.stamp.kind == platform::FileStamp::Kind::Directory && FileArchive::isOwnFolder(name))
                 continue;
             listing.rows.append({ name, stateOf(slot, dir, entry, openTest) });
             listing.names.append(entry.name);
@@ -167,29 +169,29 @@ FolderScanner::Listing FolderScanner::list(
     return listing;
 }
 
-FileState FolderScanner::stateOf(
-    int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest)
+core::FileState FolderScanner::stateOf(int slot, const platform::SpoolDirectory& dir,
+    const platform::SpoolDirectory::Entry& entry, platform::ExclusiveOpenTest& openTest)
 {
-    const FileStamp& stamp = entry.stamp;
+    const platform::FileStamp& stamp = entry.stamp;
     switch (stamp.kind) {
-    case FileStamp::Kind::Directory:
-        return FileState::BeingAdded;
-    case FileStamp::Kind::Other:
-        return FileState::NotAPlainFile;
-    case FileStamp::Kind::Regular:
+    case platform::FileStamp::Kind::Directory:
+        return core::FileState::BeingAdded;
+    case platform::FileStamp::Kind::Other:
+        return core::FileState::NotAPlainFile;
+    case platform::FileStamp::Kind::Regular:
         break;
     }
     if (!trustedAsRoot(dir, stamp))
-        return FileState::NotAPlainFile;
+        return core::FileState::NotAPlainFile;
     if (stamp.size <= 0)
-        return FileState::BeingAdded;
+        return core::FileState::BeingAdded;
     if (const auto journalled = m_journal.entryOf(stamp)) {
         PrintJournal::State known = journalled->state;
         if (known == PrintJournal::State::Sending) {
             // The manager ended while the file's job was on its way: the server tells.
             switch (settleServerJob(*journalled)) {
             case ServerJobSettled::Unknown:
-                return FileState::BeingAdded;
+                return core::FileState::BeingAdded;
             case ServerJobSettled::PrintAnew:
                 return readyState(slot, dir, entry.name, openTest);
             case ServerJobSettled::Printed:
@@ -201,17 +203,17 @@ FileState FolderScanner::stateOf(
             }
         }
         if (known == PrintJournal::State::Undeleted)
-            return FileState::PrintedNotRemoved;
+            return core::FileState::PrintedNotRemoved;
         // Its job was accepted, but the manager ended before the file went: it goes now.
         switch (dir.removeIfSame(entry.name, stamp)) {
-        case SpoolDirectory::Removal::Removed:
-        case SpoolDirectory::Removal::Gone:
+        case platform::SpoolDirectory::Removal::Removed:
+        case platform::SpoolDirectory::Removal::Gone:
             m_journal.forget(stamp);
-            return FileState::Printed;
-        case SpoolDirectory::Removal::Failed:
+            return core::FileState::Printed;
+        case platform::SpoolDirectory::Removal::Failed:
             m_journal.record(PrintJournal::State::Undeleted, slot, entry.name, stamp);
-            return FileState::PrintedNotRemoved;
-        case SpoolDirectory::Removal::Replaced:
+            return core::FileState::PrintedNotRemoved;
+        case platform::SpoolDirectory::Removal::Replaced:
             break; // changed this very moment: a new job
         }
     }
@@ -219,18 +221,19 @@ FileState FolderScanner::stateOf(
 }
 
 // A file that the journal does not hold back: ready once its writer is done with it.
-FileState FolderScanner::readyState(
-    int slot, const SpoolDirectory& dir, const QByteArray& name, ExclusiveOpenTest& openTest)
+core::FileState FolderScanner::readyState(int slot, const platform::SpoolDirectory& dir,
+    const QByteArray& name, platform::ExclusiveOpenTest& openTest)
 {
-    const SpoolFile file = dir.openFile(name);
+    const platform::SpoolFile file = dir.openFile(name);
     if (!file.isOpen())
-        return file.stamp().kind == FileStamp::Kind::Other ? FileState::NotAPlainFile : FileState::BeingAdded;
+        return file.stamp().kind == platform::FileStamp::Kind::Other ? core::FileState::NotAPlainFile
+                                                                     : core::FileState::BeingAdded;
     switch (openTest.heldByOthers(file.handle())) {
-    case ExclusiveOpenTest::Answer::Free:
-        return FileState::Ready;
-    case ExclusiveOpenTest::Answer::Held:
-        return FileState::BeingAdded;
-    case ExclusiveOpenTest::Answer::Unknown:
+    case platform::ExclusiveOpenTest::Answer::Free:
+        return core::FileState::Ready;
+    case platform::ExclusiveOpenTest::Answer::Held:
+        return core::FileState::BeingAdded;
+    case platform::ExclusiveOpenTest::Answer::Unknown:
         break;
     }
     // Where neither test can see the writer (another user's file, when we may neither take a
@@ -238,19 +241,19 @@ FileState FolderScanner::readyState(
     // tell for files written while the manager runs; for the others (there before the
     // start, or when events were lost) only time tells.
     switch (m_writes.lastSeen(dir.folder(), name)) {
-    case WriteWatch::Seen::Writing:
-        return FileState::BeingAdded;
-    case WriteWatch::Seen::Closed:
-        return FileState::Ready;
-    case WriteWatch::Seen::Nothing:
+    case platform::WriteWatch::Seen::Writing:
+        return core::FileState::BeingAdded;
+    case platform::WriteWatch::Seen::Closed:
+        return core::FileState::Ready;
+    case platform::WriteWatch::Seen::Nothing:
         break;
     }
-    return isSettled(slot, name, file.stamp()) ? FileState::Ready : FileState::BeingAdded;
+    return isSettled(slot, name, file.stamp()) ? core::FileState::Ready : core::FileState::BeingAdded;
 }
 
 // A file counts as finished once it has stayed the same file with the same size and times
 // for a whole settle delay.
-bool FolderScanner::isSettled(int slot, const QByteArray& name, const FileStamp& stamp)
+bool FolderScanner::isSettled(int slot, const QByteArray& name, const platform::FileStamp& stamp)
 {
     SlotFolder& state = slotFolder(slot);
     const qint64 now = m_clock();
@@ -261,3 +264,5 @@ bool FolderScanner::isSettled(int slot, const QByteArray& name, const FileStamp&
     }
     return now - it->sinceMs >= m_settleMs;
 }
+
+} // namespace quillmar::engine

@@ -16,9 +16,17 @@
 #include <memory>
 #include <optional>
 
-class SpoolMask;
+namespace quillmar::platform {
 class WriteWatch;
+} // namespace quillmar::platform
+
+namespace quillmar::core {
 struct Services;
+} // namespace quillmar::core
+
+namespace quillmar::engine {
+
+class SpoolMask;
 
 // Lists a slot's folder and gives each file its state: being added while its writer is at
 // it, ready once the writer is done, no plain file, or what the journal says of it after a
@@ -32,14 +40,14 @@ public:
     // file's name as bytes and its stamp (the same index).
     struct Listing
     {
-        std::shared_ptr<const SpoolDirectory> dir; // null when the folder cannot be used
+        std::shared_ptr<const platform::SpoolDirectory> dir; // null when the folder cannot be used
         QList<StatusRow> rows;
         QList<QByteArray> names;
-        QList<FileStamp> stamps;
+        QList<platform::FileStamp> stamps;
     };
 
-    FolderScanner(
-        Services& services, PrintJournal& journal, const WriteWatch& writes, std::function<qint64()> clock);
+    FolderScanner(core::Services& services, PrintJournal& journal, const platform::WriteWatch& writes,
+        std::function<qint64()> clock);
 
     // How long a file whose writer nobody can see must stay unchanged to count as finished.
     void setSettleDelay(int ms) { m_settleMs = ms; }
@@ -61,7 +69,8 @@ public:
     // The next listing of every slot begins afresh (at a start).
     void forget();
     // Lists slot n's folder: the files that match the mask, each with its state.
-    Listing list(int slot, const QString& folder, const SpoolMask& mask, ExclusiveOpenTest& openTest);
+    Listing list(
+        int slot, const QString& folder, const SpoolMask& mask, platform::ExclusiveOpenTest& openTest);
     // Whether slot n's folder is no longer what the last listing found there (gone, back,
     // another one): a folder moved away, made anew or mounted over raises no notification of
     // its own watch.
@@ -77,15 +86,15 @@ private:
     };
     ServerJobSettled settleServerJob(const PrintJournal::Entry& entry);
 
-    std::optional<SpoolDirectory> openFolder(int slot, const QString& folder);
+    std::optional<platform::SpoolDirectory> openFolder(int slot, const QString& folder);
     // Takes dir as the slot's folder: what was seen of the one before is forgotten.
-    void takeFolder(int slot, const SpoolDirectory& dir, const QString& realPath);
+    void takeFolder(int slot, const platform::SpoolDirectory& dir, const QString& realPath);
     void notice(int slot, const QString& folder, const QString& words) const;
-    FileState stateOf(
-        int slot, const SpoolDirectory& dir, const SpoolDirectory::Entry& entry, ExclusiveOpenTest& openTest);
-    FileState readyState(
-        int slot, const SpoolDirectory& dir, const QByteArray& name, ExclusiveOpenTest& openTest);
-    bool isSettled(int slot, const QByteArray& name, const FileStamp& stamp);
+    core::FileState stateOf(int slot, const platform::SpoolDirectory& dir,
+        const platform::SpoolDirectory::Entry& entry, platform::ExclusiveOpenTest& openTest);
+    core::FileState readyState(int slot, const platform::SpoolDirectory& dir, const QByteArray& name,
+        platform::ExclusiveOpenTest& openTest);
+    bool isSettled(int slot, const QByteArray& name, const platform::FileStamp& stamp);
 
     // What the scanner keeps about a slot's folder between listings.
     struct SlotFolder
@@ -94,27 +103,27 @@ private:
         // every link resolved. A later listing that finds another folder under the configured
         // path takes it only when it is that folder made anew: at the same place and of the
         // same owner (or ours); from any other it prints nothing.
-        std::optional<FileStamp> folder;
+        std::optional<platform::FileStamp> folder;
         QString realPath;
         bool swapReported = false;
         // The folder was missing at the last look while the manager ran (and that was said).
         bool gone = false;
         // What the last listing found under the path (nothing: no folder).
-        std::optional<FileStamp> looked;
+        std::optional<platform::FileStamp> looked;
         // Per file name: the file as last seen, and since when it has not changed (for files
         // whose readiness only time can tell).
         struct Seen
         {
-            FileStamp stamp;
+            platform::FileStamp stamp;
             qint64 sinceMs;
         };
         QHash<QByteArray, Seen> seen;
     };
     SlotFolder& slotFolder(int slot) { return m_slots[static_cast<std::size_t>(slot - 1)]; }
 
-    Services& m_services;
+    core::Services& m_services;
     PrintJournal& m_journal;
-    const WriteWatch& m_writes;
+    const platform::WriteWatch& m_writes;
     std::function<qint64()> m_clock;
     std::function<void(int, const QString&, const QString&)> m_folderNotice;
     std::function<void(const QString&, bool)> m_folderTaken;
@@ -122,3 +131,5 @@ private:
     int m_settleMs = 0;
     std::array<SlotFolder, 5> m_slots;
 };
+
+} // namespace quillmar::engine

@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace quillmar::engine {
+
 namespace HistoryLines {
 
 namespace {
@@ -17,18 +19,18 @@ const QString Reason = QStringLiteral("melding");
 // the window showed; they still read.
 struct ResultKey
 {
-    OutcomeResult result;
+    core::OutcomeResult result;
     const char* key;
     const char* formerWords;
 };
 constexpr ResultKey ResultKeys[] = {
-    { OutcomeResult::Printed, "printed", "afgedrukt" },
-    { OutcomeResult::Failed, "failed", "fout bij afdrukken" },
-    { OutcomeResult::Skipped, "skipped", "overgeslagen" },
-    { OutcomeResult::Cancelled, "cancelled", "afgebroken" },
+    { core::OutcomeResult::Printed, "printed", "afgedrukt" },
+    { core::OutcomeResult::Failed, "failed", "fout bij afdrukken" },
+    { core::OutcomeResult::Skipped, "skipped", "overgeslagen" },
+    { core::OutcomeResult::Cancelled, "cancelled", "afgebroken" },
 };
 
-QString keyOf(OutcomeResult result)
+QString keyOf(core::OutcomeResult result)
 {
     for (const ResultKey& k : ResultKeys) {
         if (k.result == result)
@@ -37,7 +39,7 @@ QString keyOf(OutcomeResult result)
     return {};
 }
 
-std::optional<OutcomeResult> resultOf(const QString& stored)
+std::optional<core::OutcomeResult> resultOf(const QString& stored)
 {
     for (const ResultKey& k : ResultKeys) {
         if (stored == QLatin1String(k.key) || stored == QString::fromUtf8(k.formerWords))
@@ -101,7 +103,8 @@ std::optional<JobOutcome> fromEntryLine(const QByteArray& line)
     const std::optional<QJsonObject> json = objectOf(line);
     if (!json)
         return std::nullopt;
-    const std::optional<OutcomeResult> result = resultOf(json->value(QStringLiteral("resultaat")).toString());
+    const std::optional<core::OutcomeResult> result
+        = resultOf(json->value(QStringLiteral("resultaat")).toString());
     if (!result)
         return std::nullopt;
     JobOutcome o;
@@ -167,3 +170,5 @@ QByteArray Reader::compacted() const
 }
 
 } // namespace HistoryLines
+
+} // namespace quillmar::engine

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace quillmar::engine {
+
 // The lines of the job history file (JSON Lines, oldest first). An outcome is one line with
 // the keys "tijd", "spooler", "bestand", "doel", "bytes", "resultaat" ("printed", "failed",
 // "skipped" or "cancelled"; older files hold the window's words there), and where they apply
@@ -44,3 +46,5 @@ private:
 };
 
 } // namespace HistoryLines
+
+} // namespace quillmar::engine

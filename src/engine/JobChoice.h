@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillmar::engine {
+
 // What the user decided for a file of a slot that shows each file first or asks for its
 // printer.
 struct JobChoice
@@ -19,3 +21,5 @@ struct JobChoice
     int copies = 1;
     QString pdfFile; // SavePdf: the file to write (never replaced: a free name beside it)
 };
+
+} // namespace quillmar::engine

@@ -11,13 +11,15 @@
 #include <QFileInfo>
 #include <QUuid>
 
+namespace quillmar::engine {
+
 namespace {
 
 // A history file, read without following a link and without waiting on a FIFO; nothing when
 // it is missing or no regular file.
 QByteArray readAll(const QString& path)
 {
-    return ReadGuarded(path, 2 * JobHistory::RotateBytes).value_or(QByteArray());
+    return core::ReadGuarded(path, 2 * JobHistory::RotateBytes).value_or(QByteArray());
 }
 
 QString failingKey(const JobOutcome& outcome)
@@ -61,7 +63,7 @@ bool JobHistory::append(const JobOutcome& outcome, QString* error)
         line = HistoryLines::entryLine(outcome, number);
     }
     QString reason;
-    if (!makeRoom(line.size(), &reason) || !AppendGuarded(m_path, line, &reason)) {
+    if (!makeRoom(line.size(), &reason) || !core::AppendGuarded(m_path, line, &reason)) {
         if (error)
             *error = QStringLiteral("geschiedenis %1 kan niet worden bijgewerkt: %2")
                          .arg(QDir::toNativeSeparators(m_path), reason);
@@ -76,7 +78,7 @@ bool JobHistory::append(const JobOutcome& outcome, QString* error)
 // rewritten or moved.
 bool JobHistory::makeRoom(qsizetype bytes, QString* reason)
 {
-    if (!AppendGuarded(m_path, QByteArray(), reason))
+    if (!core::AppendGuarded(m_path, QByteArray(), reason))
         return false;
     const qint64 size = QFileInfo(m_path).size();
     if (size + bytes <= RotateBytes)
@@ -85,7 +87,7 @@ bool JobHistory::makeRoom(qsizetype bytes, QString* reason)
     reader.addText(readAll(m_path));
     const QByteArray compacted = reader.compacted();
     if (compacted.size() + bytes <= RotateBytes / 2)
-        return WholeFileWriter::writeAll(m_path, compacted, reason);
+        return core::WholeFileWriter::writeAll(m_path, compacted, reason);
     const QString older = m_path + QStringLiteral(".1");
     QFile::remove(older);
     if (!QFile::rename(m_path, older)) {
@@ -111,3 +113,5 @@ QByteArray JobHistory::toJsonLine(const JobOutcome& outcome)
 {
     return HistoryLines::entryLine(outcome).chopped(1);
 }
+
+} // namespace quillmar::engine

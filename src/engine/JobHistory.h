@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+namespace quillmar::engine {
+
 class SpoolManager;
 
 // The job history: every outcome as one JSON line in a file beside the settings file,
@@ -51,3 +53,5 @@ private:
     // The entry of every file failing now, by "<slot>/<file>".
     QHash<QString, QString> m_failing;
 };
+
+} // namespace quillmar::engine

@@ -5,12 +5,14 @@
 #include <QDateTime>
 #include <QString>
 
+namespace quillmar::engine {
+
 // What became of one spool file: printed (or written as PDF), failed, set aside by the user,
 // or called off by Stop. The engine reports one for every attempt; the window, the tray, the headless log
 // and the job history all show the same one.
 struct JobOutcome
 {
-    using Result = OutcomeResult;
+    using Result = core::OutcomeResult;
 
     QDateTime time;
     int slot = 0;
@@ -25,3 +27,5 @@ struct JobOutcome
 
     bool targetIsPdf() const { return target.endsWith(QStringLiteral(".PDF"), Qt::CaseInsensitive); }
 };
+
+} // namespace quillmar::engine

@@ -4,6 +4,8 @@
 
 #include <new>
 
+namespace quillmar::engine {
+
 namespace {
 
 JobResult failed(QString message, QString words = {})
@@ -23,22 +25,22 @@ JobResult JobResult::of(const std::function<bool()>& print)
         JobResult result;
         result.end = print() ? End::Printed : End::Declined;
         return result;
-    } catch (const ExplainedError& e) {
+    } catch (const platform::ExplainedError& e) {
         JobResult result = failed(QString::fromUtf8(e.what()), QString::fromStdString(e.words()));
         switch (e.cause()) {
-        case ExplainedError::Cause::Cancelled:
+        case platform::ExplainedError::Cause::Cancelled:
             result.end = End::CalledOff;
             break;
-        case ExplainedError::Cause::Changed:
+        case platform::ExplainedError::Cause::Changed:
             result.end = End::FileChanged;
             break;
-        case ExplainedError::Cause::ServerUnreachable:
+        case platform::ExplainedError::Cause::ServerUnreachable:
             result.serverDown = true;
             break;
-        case ExplainedError::Cause::OutOfMemory:
+        case platform::ExplainedError::Cause::OutOfMemory:
             result.tooLarge = true;
             break;
-        case ExplainedError::Cause::Other:
+        case platform::ExplainedError::Cause::Other:
             break;
         }
         return result;
@@ -54,3 +56,5 @@ JobResult JobResult::of(const std::function<bool()>& print)
         return failed({});
     }
 }
+
+} // namespace quillmar::engine

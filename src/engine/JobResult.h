@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace quillmar::engine {
+
 // How a job on the job thread ended, as the manager's thread settles it.
 struct JobResult
 {
@@ -26,3 +28,5 @@ struct JobResult
     // Runs print (true: printed) and makes the result of how it ended, exceptions included.
     static JobResult of(const std::function<bool()>& print);
 };
+
+} // namespace quillmar::engine

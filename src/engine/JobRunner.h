@@ -13,9 +13,14 @@
 #include <functional>
 #include <memory>
 
+namespace quillmar::platform {
+class SpoolFile;
+} // namespace quillmar::platform
+
+namespace quillmar::engine {
+
 class JobServices;
 class PrintJournal;
-class SpoolFile;
 
 // Runs the print jobs of a cycle on the job thread, one at a time, through the job's output
 // mode (a report-definition job first, while "UseReport" is on). Each job is a JobRequest
@@ -28,8 +33,8 @@ class JobRunner
 public:
     // Prints a file through one output path: true when it went out whole; throws otherwise.
     // Called on the job thread (or the caller's, see printWith).
-    using OutputPath
-        = std::function<bool(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports)>;
+    using OutputPath = std::function<bool(
+        const output::JobRequest& job, const platform::SpoolFile& file, const output::OutputPorts& ports)>;
     // Answers true when the file was a report job and was printed as one. Until one is set,
     // no file is a report job.
     using ReportJobPrinter = OutputPath;
@@ -49,7 +54,8 @@ public:
     void setOutputPaths(OutputPaths paths) { m_outputPaths = std::move(paths); }
     // How far a job has come, at most once per intervalMs: called on the job thread with the
     // slot and the file's name (the receiver takes it to its own thread).
-    using ProgressReport = std::function<void(int slot, const QString& file, const JobProgressState& state)>;
+    using ProgressReport
+        = std::function<void(int slot, const QString& file, const core::JobProgressState& state)>;
     void setProgressReport(ProgressReport report, int intervalMs)
     {
         m_progress = std::move(report);
@@ -60,8 +66,8 @@ public:
     // activity lamp hidden meanwhile, as the user chose where the slot asks (on paper on the
     // printer, as often as chosen, or as a PDF file); then calls then with the result on this
     // thread, from the event loop.
-    void run(const Services& live, int slot, const QString& printer, const QByteArray& name, SpoolFile file,
-        std::function<void(const JobResult&)> then, const JobChoice& choice = {});
+    void run(const core::Services& live, int slot, const QString& printer, const QByteArray& name,
+        platform::SpoolFile file, std::function<void(const JobResult&)> then, const JobChoice& choice = {});
     // The cycle is over: the next job copies the settings anew.
     void endCycle() { m_jobServices.reset(); }
     // Raises the running job's cancel flag; it ends at its next check.
@@ -70,11 +76,12 @@ public:
     void finishNow() { m_jobs.finishNow(); }
 
     // Prints one file on the calling thread through the job's output mode.
-    bool printWith(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) const;
+    bool printWith(const output::JobRequest& job, const platform::SpoolFile& file,
+        const output::OutputPorts& ports) const;
 
 private:
-    bool printJob(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports,
-        const JobChoice& choice) const;
+    bool printJob(const output::JobRequest& job, const platform::SpoolFile& file,
+        const output::OutputPorts& ports, const JobChoice& choice) const;
 
     PrintJournal& m_journal;
     ReportJobPrinter m_reportJobPrinter;
@@ -85,3 +92,5 @@ private:
     // Last, so that it is gone (its job ended) before anything its jobs use.
     JobThread m_jobs;
 };
+
+} // namespace quillmar::engine

@@ -11,19 +11,21 @@
 #include <condition_variable>
 #include <mutex>
 
-JobServices::JobServices(const Services& live)
+namespace quillmar::engine {
+
+JobServices::JobServices(const core::Services& live)
     : m_escapeTable(EnsureEscapeTable(live.settings))
     , m_debug(live.settings.iniPath())
     , m_messages(live.messages, &live.indicators)
     , m_spooler(live.spooler)
 { }
 
-OutputPorts JobServices::ports(PrintSpooler& spooler)
+output::OutputPorts JobServices::ports(platform::PrintSpooler& spooler)
 {
     return { spooler, m_messages, [this] { return m_debug.on(); } };
 }
 
-JobServices::ForwardedMessages::ForwardedMessages(UserMessages& live, QObject* context)
+JobServices::ForwardedMessages::ForwardedMessages(core::UserMessages& live, QObject* context)
     : m_live(live)
     , m_context(context)
 { }
@@ -55,6 +57,8 @@ void JobServices::ForwardedMessages::showMessage(const QString& text)
     // A job called off goes on without waiting for the user (the window may be waiting
     // for the job to end).
     std::unique_lock lock(seen->mutex);
-    while (!seen->seen && !JobCancel::requested())
+    while (!seen->seen && !core::JobCancel::requested())
         seen->changed.wait_for(lock, std::chrono::milliseconds(50));
 }
+
+} // namespace quillmar::engine

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace quillmar::engine {
+
 // What the jobs of one cycle work with on the job thread besides their requests: the
 // escape-code table as the settings file held it when the cycle began (the job never touches
 // the settings file), messages that reach the window through its event loop, the "Debug" flag
@@ -20,32 +22,34 @@ class JobServices
 {
 public:
     // Made on the thread of the live services.
-    explicit JobServices(const Services& live);
+    explicit JobServices(const core::Services& live);
     JobServices(const JobServices&) = delete;
     JobServices& operator=(const JobServices&) = delete;
 
     const std::string& escapeTable() const { return m_escapeTable; }
     // The ports of a job on the job thread, printing through spooler (the cycle's cached
     // spooler, or one that wraps it).
-    OutputPorts ports(PrintSpooler& spooler);
-    PrintSpooler& spooler() { return m_spooler; }
+    output::OutputPorts ports(platform::PrintSpooler& spooler);
+    platform::PrintSpooler& spooler() { return m_spooler; }
 
 private:
     // Shows each message on the window's thread and waits until it was seen there, or until
     // the job is called off.
-    class ForwardedMessages : public UserMessages
+    class ForwardedMessages : public core::UserMessages
     {
     public:
-        ForwardedMessages(UserMessages& live, QObject* context);
+        ForwardedMessages(core::UserMessages& live, QObject* context);
         void showMessage(const QString& text) override;
 
     private:
-        UserMessages& m_live;
+        core::UserMessages& m_live;
         QObject* m_context;
     };
 
     std::string m_escapeTable;
-    DebugSwitch m_debug;
+    core::DebugSwitch m_debug;
     ForwardedMessages m_messages;
-    PrinterFactsCache m_spooler;
+    platform::PrinterFactsCache m_spooler;
 };
+
+} // namespace quillmar::engine

@@ -2,6 +2,8 @@
 
 #include "core/JobCancel.h"
 
+namespace quillmar::engine {
+
 JobThread::JobThread(QObject* parent)
     : QObject(parent)
     , m_context(new QObject)
@@ -36,7 +38,7 @@ void JobThread::run(std::function<void()> work, std::function<void()> then)
             {
                 // What the work holds (the spool file's handle) is let go before the job
                 // counts as ended.
-                const JobCancel::Scope scope(*cancelled);
+                const core::JobCancel::Scope scope(*cancelled);
                 const std::function<void()> running = std::move(work);
                 running();
             }
@@ -78,3 +80,5 @@ void JobThread::complete(quint64 job)
     m_then = nullptr;
     then();
 }
+
+} // namespace quillmar::engine

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+namespace quillmar::engine {
+
 // Runs print jobs one at a time on a thread of their own, so that the window repaints and
 // the tray answers while a job sends its bytes or writes its PDF. The work runs there with
 // a cancel flag that the output paths look at (JobCancel); when it has ended, its
@@ -45,3 +47,5 @@ private:
     std::condition_variable m_ended;
     quint64 m_endedJob = 0; // number of the latest job whose work has ended
 };
+
+} // namespace quillmar::engine

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace quillmar::engine {
+
 namespace JournalLines {
 
 namespace {
@@ -54,7 +56,7 @@ QByteArray line(const Entry& e)
     return text + '\n';
 }
 
-QByteArray forgottenLine(const FileStamp& stamp)
+QByteArray forgottenLine(const platform::FileStamp& stamp)
 {
     return "forgotten 0 " + QByteArray::number(stamp.device) + ' ' + QByteArray::number(stamp.inode)
         + " 0 0 0 -\n";
@@ -66,7 +68,7 @@ bool apply(const QByteArray& text, Entries& entries)
     if (f.size() != 8 && f.size() != 10)
         return false;
     Entry e;
-    e.stamp.kind = FileStamp::Kind::Regular;
+    e.stamp.kind = platform::FileStamp::Kind::Regular;
     if (!number(f[1], &e.slot) || !number(f[2], &e.stamp.device) || !number(f[3], &e.stamp.inode)
         || !number(f[4], &e.stamp.size) || !number(f[5], &e.stamp.modifiedNs)
         || !number(f[6], &e.stamp.changedNs))
@@ -108,3 +110,5 @@ QByteArray compacted(const Entries& entries)
 }
 
 } // namespace JournalLines
+
+} // namespace quillmar::engine

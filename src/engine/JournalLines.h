@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPair>
 
+namespace quillmar::engine {
+
 // The text of the print journal: one line per change,
 //   <state> <slot> <device> <inode> <size> <modified ns> <changed ns> <name in hex> [<job> <printer in hex>]
 // with the states "printed", "undeleted", "sending" (a print job of the file exists on the
@@ -22,7 +24,7 @@ struct Entry
     State state = State::Printed;
     int slot = 0;
     QByteArray name;
-    FileStamp stamp;
+    platform::FileStamp stamp;
     int job = 0; // the print server's job number (Sending)
     QByteArray printer; // the printer it was sent to (Sending)
 };
@@ -30,13 +32,13 @@ struct Entry
 using Key = QPair<quint64, quint64>; // device and inode
 using Entries = QHash<Key, Entry>;
 
-inline Key keyOf(const FileStamp& stamp)
+inline Key keyOf(const platform::FileStamp& stamp)
 {
     return { stamp.device, stamp.inode };
 }
 
 QByteArray line(const Entry& entry);
-QByteArray forgottenLine(const FileStamp& stamp);
+QByteArray forgottenLine(const platform::FileStamp& stamp);
 // Applies one line to the entries; false when it does not read.
 bool apply(const QByteArray& line, Entries& entries);
 Entries read(const QByteArray& text);
@@ -44,3 +46,5 @@ Entries read(const QByteArray& text);
 QByteArray compacted(const Entries& entries);
 
 } // namespace JournalLines
+
+} // namespace quillmar::engine

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 
+namespace quillmar::engine {
+
 namespace {
 
-class JournalledJob : public PrintJob
+class JournalledJob : public platform::PrintJob
 {
 public:
-    explicit JournalledJob(std::unique_ptr<PrintJob> job)
+    explicit JournalledJob(std::unique_ptr<platform::PrintJob> job)
         : m_job(std::move(job))
     { }
 
@@ -18,27 +20,27 @@ public:
     void finish() override
     {
         CrashPoint("sent");
-        JobCheckpoint::beforeClose();
+        core::JobCheckpoint::beforeClose();
         m_job->finish();
         CrashPoint("closed");
     }
     int serverId() const override { return m_job->serverId(); }
 
 private:
-    std::unique_ptr<PrintJob> m_job;
+    std::unique_ptr<platform::PrintJob> m_job;
 };
 
 } // namespace
 
-JournalledSpooler::JournalledSpooler(PrintSpooler& spooler, Announce announce)
+JournalledSpooler::JournalledSpooler(platform::PrintSpooler& spooler, Announce announce)
     : m_spooler(spooler)
     , m_announce(std::move(announce))
 { }
 
-std::unique_ptr<PrintJob> JournalledSpooler::startJob(
-    const std::string& printer, const std::string& jobName, const JobOptions& options)
+std::unique_ptr<platform::PrintJob> JournalledSpooler::startJob(
+    const std::string& printer, const std::string& jobName, const platform::JobOptions& options)
 {
-    JobOptions asked = options;
+    platform::JobOptions asked = options;
     asked.copies = std::max(1, options.copies) * m_copies;
     auto job = std::make_unique<JournalledJob>(m_spooler.startJob(printer, jobName, asked));
     // Thrown here, the job is released unfinished: the server withdraws it.
@@ -47,3 +49,5 @@ std::unique_ptr<PrintJob> JournalledSpooler::startJob(
     CrashPoint("created");
     return job;
 }
+
+} // namespace quillmar::engine

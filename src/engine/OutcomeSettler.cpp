@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace quillmar::engine {
+
 namespace {
 
 const QString NoOutputMode = QStringLiteral("geen uitvoer gekozen (Direct afdrukken, RTF of PDF-bestand)");
@@ -27,7 +29,7 @@ const QString OutputFailed = QStringLiteral("afdrukken mislukt");
 } // namespace
 
 OutcomeSettler::OutcomeSettler(
-    Services& services, StatusRows& rows, PrintJournal& journal, std::function<qint64()> clock)
+    core::Services& services, StatusRows& rows, PrintJournal& journal, std::function<qint64()> clock)
     : m_services(services)
     , m_rows(rows)
     , m_journal(journal)
@@ -42,33 +44,33 @@ JobOutcome OutcomeSettler::outcomeFor(int slot, const QString& path, const QByte
     outcome.slot = slot;
     outcome.file = QFileInfo(path).fileName();
     outcome.bytes = QFileInfo(path).size();
-    const SpoolerSlot* s = m_services.settings.slot(slot);
-    outcome.target = s && s->outputMode() == OutputMode::Pdf
-        ? FileNameShown(PdfFileName(SlotPdfFolder(m_services.settings, slot), path, nameBytes))
-        : m_services.settings.SlotPrinter(slot);
+    const core::SpoolerSlot* s = m_services.settings.slot(slot);
+    outcome.target = s && s->outputMode() == core::OutputMode::Pdf ? platform::FileNameShown(
+                         output::PdfFileName(SlotPdfFolder(m_services.settings, slot), path, nameBytes))
+                                                                   : m_services.settings.SlotPrinter(slot);
     return outcome;
 }
 
-void OutcomeSettler::settle(int slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
-    const QByteArray& name, const FileStamp& printed, const JobResult& result)
+void OutcomeSettler::settle(int slot, int row, JobOutcome outcome, const platform::SpoolDirectory& dir,
+    const QByteArray& name, const platform::FileStamp& printed, const JobResult& result)
 {
     outcome.pages = result.pages;
     // A PDF slot's outcome names the file as it was written (a free name beside an existing
     // one), and one that was not written names only the folder it was meant for.
     if (!result.written.isEmpty())
-        outcome.target = FileNameShown(result.written);
-    else if (const SpoolerSlot* s = m_services.settings.slot(slot);
-             s->outputMode() == OutputMode::Pdf && outcome.targetIsPdf())
+        outcome.target = platform::FileNameShown(result.written);
+    else if (const core::SpoolerSlot* s = m_services.settings.slot(slot);
+             s->outputMode() == core::OutputMode::Pdf && outcome.targetIsPdf())
         outcome.target = s->pdfFolder();
     // A job that did not go out was withdrawn from the server: the journal lets go of it.
     if (result.end != JobResult::End::Printed && m_journal.stateOf(printed) == PrintJournal::State::Sending)
         m_journal.forget(printed);
     switch (result.end) {
     case JobResult::End::CalledOff:
-        finishCancelled(slot, row, std::move(outcome), result.words, FileState::Cancelled);
+        finishCancelled(slot, row, std::move(outcome), result.words, core::FileState::Cancelled);
         break;
     case JobResult::End::FileChanged:
-        finishCancelled(slot, row, std::move(outcome), result.words, FileState::BeingAdded);
+        finishCancelled(slot, row, std::move(outcome), result.words, core::FileState::BeingAdded);
         break;
     case JobResult::End::Failed:
     case JobResult::End::Declined:
@@ -97,8 +99,8 @@ void OutcomeSettler::showWaitingFailures(int slot, QList<StatusRow>& rows)
     const int before = m_retries.count();
     m_retries.keepOnly(slot, files);
     for (StatusRow& row : rows) {
-        if (row.state == FileState::Ready && m_retries.waiting(slot, row.file, now())) {
-            row.changeTo(FileState::Failed, m_retries.find(slot, row.file)->reason);
+        if (row.state == core::FileState::Ready && m_retries.waiting(slot, row.file, now())) {
+            row.changeTo(core::FileState::Failed, m_retries.find(slot, row.file)->reason);
         }
     }
     if (m_retries.count() != before)
@@ -120,20 +122,20 @@ void OutcomeSettler::showRecentlyPrinted(int slot, QList<StatusRow>& rows)
     for (qsizetype i = 0; i < recent.size(); ++i) {
         const Printed& p = recent[i];
         if (latest.value(p.file) == i && !listed.contains(p.file))
-            rows.append(StatusRow { p.file, FileState::Printed, p.note, true });
+            rows.append(StatusRow { p.file, core::FileState::Printed, p.note, true });
     }
 }
 
 void OutcomeSettler::dropFadedRows()
 {
     // Between cycles no row stands for a queued file: the next cycle lists them all anew.
-    for (int n = 1; n <= Settings::SlotCount; ++n) {
+    for (int n = 1; n <= core::Settings::SlotCount; ++n) {
         QList<Printed>& recent = m_recentlyPrinted[n];
         recent.removeIf([this](const Printed& p) { return now() - p.at > ShowPrintedMs; });
         QList<StatusRow> rows = m_rows.rows(n);
         const qsizetype before = rows.size();
         rows.removeIf([&recent](const StatusRow& row) {
-            return row.state == FileState::Printed
+            return row.state == core::FileState::Printed
                 && std::none_of(
                     recent.cbegin(), recent.cend(), [&row](const Printed& p) { return p.file == row.file; });
         });
@@ -151,8 +153,8 @@ void OutcomeSettler::retryWhenServerIsBack()
         m_retries.retryNow([](const RetrySchedule::Failure& f) { return f.serverDown; });
 }
 
-void OutcomeSettler::finishPrinted(int slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
-    const QByteArray& name, const FileStamp& printed)
+void OutcomeSettler::finishPrinted(int slot, int row, JobOutcome outcome, const platform::SpoolDirectory& dir,
+    const QByteArray& name, const platform::FileStamp& printed)
 {
     const int n = slot;
     // Remembered until the file is gone, so that a crash before that does not print it twice.
@@ -164,7 +166,7 @@ void OutcomeSettler::finishPrinted(int slot, int row, JobOutcome outcome, const 
     // printed: a new file under the name, or the file rewritten meanwhile, stays and is a
     // new job.
     if (const int days = FileArchive::keepDays(m_services.settings)) {
-        const std::optional<FileStamp> current = dir.stat(name);
+        const std::optional<platform::FileStamp> current = dir.stat(name);
         if (current && current->unchanged(printed)) {
             QString error;
             outcome.keptCopy = FileArchive::archive(dir.pathOf(name), outcome.time, &error);
@@ -174,16 +176,17 @@ void OutcomeSettler::finishPrinted(int slot, int row, JobOutcome outcome, const 
                 FileArchive::purge(dir.folder(), days, outcome.time);
         }
     }
-    const SpoolDirectory::Removal removal
-        = outcome.keptCopy.isEmpty() ? dir.removeIfSame(name, printed) : SpoolDirectory::Removal::Gone;
+    const platform::SpoolDirectory::Removal removal = outcome.keptCopy.isEmpty()
+        ? dir.removeIfSame(name, printed)
+        : platform::SpoolDirectory::Removal::Gone;
     CrashPoint("removed");
-    if (removal == SpoolDirectory::Removal::Failed) {
+    if (removal == platform::SpoolDirectory::Removal::Failed) {
         m_journal.record(PrintJournal::State::Undeleted, n, name, printed);
         outcome.reason = QStringLiteral("bestand kan niet worden verwijderd");
-        m_rows.setRowState(n, row, FileState::PrintedNotRemoved, outcome.reason);
+        m_rows.setRowState(n, row, core::FileState::PrintedNotRemoved, outcome.reason);
     } else {
         m_journal.forget(printed);
-        m_rows.setRowState(n, row, FileState::Printed, outcome.reason);
+        m_rows.setRowState(n, row, core::FileState::Printed, outcome.reason);
         m_recentlyPrinted[n].append({ outcome.file, now(), outcome.reason });
         // Without this, the row would wait for the folder's next event to go.
         QTimer::singleShot(ShowPrintedMs + 100, this, [this] { Q_EMIT printedRowsFading(); });
@@ -201,13 +204,13 @@ void OutcomeSettler::finishFailed(int slot, int row, JobOutcome outcome, const J
     else if (!message.isEmpty())
         outcome.reason = message;
     else
-        outcome.reason
-            = m_services.settings.slot(n)->outputMode() == OutputMode::None ? NoOutputMode : OutputFailed;
+        outcome.reason = m_services.settings.slot(n)->outputMode() == core::OutputMode::None ? NoOutputMode
+                                                                                             : OutputFailed;
     outcome.result = JobOutcome::Result::Failed;
     const bool wasFailing = m_retries.find(n, outcome.file) != nullptr;
     m_retries.failed(n, outcome.file, now(), outcome.reason, result.serverDown);
     outcome.attempts = m_retries.find(n, outcome.file)->count;
-    m_rows.setRowState(n, row, FileState::Failed, outcome.reason);
+    m_rows.setRowState(n, row, core::FileState::Failed, outcome.reason);
     if (result.end == JobResult::End::Failed)
         Q_EMIT printFailed(n, outcome.file,
             words.isEmpty() || message.isEmpty() ? outcome.reason : message + QStringLiteral(": ") + words);
@@ -220,7 +223,7 @@ void OutcomeSettler::finishFailed(int slot, int row, JobOutcome outcome, const J
 // because its file changed meanwhile (printed anew once it is ready again): its file stays
 // untouched and is no failure.
 void OutcomeSettler::finishCancelled(
-    int slot, int row, JobOutcome outcome, const QString& words, FileState state)
+    int slot, int row, JobOutcome outcome, const QString& words, core::FileState state)
 {
     outcome.result = JobOutcome::Result::Cancelled;
     outcome.reason = words;
@@ -240,7 +243,7 @@ bool OutcomeSettler::skipFile(int slot, const QString& file, QString* error)
     // Set aside while it prints, it would be printed and kept for printing again.
     const QList<StatusRow>& rows = m_rows.rows(slot);
     const auto printing
-        = [&](const StatusRow& row) { return row.file == file && row.state == FileState::Printing; };
+        = [&](const StatusRow& row) { return row.file == file && row.state == core::FileState::Printing; };
     if (std::any_of(rows.cbegin(), rows.cend(), printing)) {
         *error = QStringLiteral("%1 wordt nu afgedrukt").arg(file);
         return false;
@@ -269,3 +272,5 @@ QString OutcomeSettler::reprint(const JobOutcome& outcome, QString* error)
     return FileArchive::putBack(
         outcome.keptCopy, m_services.settings.SlotFolder(outcome.slot), outcome.file, error);
 }
+
+} // namespace quillmar::engine

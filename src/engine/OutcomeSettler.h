@@ -16,9 +16,14 @@
 
 #include <functional>
 
-class PrintJournal;
+namespace quillmar::platform {
 class SpoolDirectory;
 struct FileStamp;
+} // namespace quillmar::platform
+
+namespace quillmar::engine {
+
+class PrintJournal;
 
 // Settles what became of each file, on the manager's thread: its row, the journal, the file
 // itself (archived, deleted, or set aside by the user), the retries of failing files, and the
@@ -34,14 +39,14 @@ public:
     static constexpr qint64 ServerProbeMs = 5000;
 
     OutcomeSettler(
-        Services& services, StatusRows& rows, PrintJournal& journal, std::function<qint64()> clock);
+        core::Services& services, StatusRows& rows, PrintJournal& journal, std::function<qint64()> clock);
 
     // The outcome of a job on the file at path (nameBytes: its name in the folder as bytes,
     // which a PDF file's name keeps), as it begins.
     JobOutcome outcomeFor(int slot, const QString& path, const QByteArray& nameBytes = {}) const;
     // Settles a job's end: the row's state, the journal, the file and the retries.
-    void settle(int slot, int row, JobOutcome outcome, const SpoolDirectory& dir, const QByteArray& name,
-        const FileStamp& printed, const JobResult& result);
+    void settle(int slot, int row, JobOutcome outcome, const platform::SpoolDirectory& dir,
+        const QByteArray& name, const platform::FileStamp& printed, const JobResult& result);
     // A listing's rows as shown: files waiting for their retry fail still, and files printed a
     // moment ago are added.
     void showOnRows(int slot, QList<StatusRow>& rows);
@@ -74,13 +79,13 @@ private:
     qint64 now() const { return m_clock(); }
     void showWaitingFailures(int slot, QList<StatusRow>& rows);
     void showRecentlyPrinted(int slot, QList<StatusRow>& rows);
-    void finishPrinted(int slot, int row, JobOutcome outcome, const SpoolDirectory& dir,
-        const QByteArray& name, const FileStamp& printed);
+    void finishPrinted(int slot, int row, JobOutcome outcome, const platform::SpoolDirectory& dir,
+        const QByteArray& name, const platform::FileStamp& printed);
     void finishFailed(int slot, int row, JobOutcome outcome, const JobResult& result);
-    void finishCancelled(int slot, int row, JobOutcome outcome, const QString& words, FileState state);
+    void finishCancelled(int slot, int row, JobOutcome outcome, const QString& words, core::FileState state);
     void finishOutcome(const JobOutcome& outcome, bool wasFailing);
 
-    Services& m_services;
+    core::Services& m_services;
     StatusRows& m_rows;
     PrintJournal& m_journal;
     std::function<qint64()> m_clock;
@@ -97,3 +102,5 @@ private:
     };
     QHash<int, QList<Printed>> m_recentlyPrinted;
 };
+
+} // namespace quillmar::engine

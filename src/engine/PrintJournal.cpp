@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #endif
 
+namespace quillmar::engine {
+
 namespace {
 
 bool missing(const QString& path)
@@ -34,7 +36,7 @@ PrintJournal::PrintJournal(QString path)
     if (m_path.isEmpty() || missing(m_path))
         return;
     QString error;
-    const std::optional<QByteArray> text = ReadGuarded(m_path, SizeLimit, &error);
+    const std::optional<QByteArray> text = core::ReadGuarded(m_path, SizeLimit, &error);
     if (!text) {
         fail(error);
         return;
@@ -55,13 +57,13 @@ QString PrintJournal::failure() const
     return m_failure;
 }
 
-std::optional<PrintJournal::State> PrintJournal::stateOf(const FileStamp& file) const
+std::optional<PrintJournal::State> PrintJournal::stateOf(const platform::FileStamp& file) const
 {
     const std::optional<Entry> entry = entryOf(file);
     return entry ? std::optional(entry->state) : std::nullopt;
 }
 
-std::optional<PrintJournal::Entry> PrintJournal::entryOf(const FileStamp& file) const
+std::optional<PrintJournal::Entry> PrintJournal::entryOf(const platform::FileStamp& file) const
 {
     const std::lock_guard lock(m_mutex);
     const auto it = m_entries.constFind(JournalLines::keyOf(file));
@@ -70,7 +72,7 @@ std::optional<PrintJournal::Entry> PrintJournal::entryOf(const FileStamp& file) 
     return *it;
 }
 
-bool PrintJournal::record(State state, int slot, const QByteArray& name, const FileStamp& file)
+bool PrintJournal::record(State state, int slot, const QByteArray& name, const platform::FileStamp& file)
 {
     const std::lock_guard lock(m_mutex);
     const Entry entry { state, slot, name, file, 0, {} };
@@ -79,7 +81,7 @@ bool PrintJournal::record(State state, int slot, const QByteArray& name, const F
 }
 
 bool PrintJournal::recordSending(
-    int slot, const QByteArray& name, const FileStamp& file, int job, const QByteArray& printer)
+    int slot, const QByteArray& name, const platform::FileStamp& file, int job, const QByteArray& printer)
 {
     const std::lock_guard lock(m_mutex);
     const Entry entry { State::Sending, slot, name, file, job, printer };
@@ -87,7 +89,7 @@ bool PrintJournal::recordSending(
     return changed(JournalLines::line(entry));
 }
 
-bool PrintJournal::forget(const FileStamp& file)
+bool PrintJournal::forget(const platform::FileStamp& file)
 {
     const std::lock_guard lock(m_mutex);
     if (!m_entries.remove(JournalLines::keyOf(file)))
@@ -97,7 +99,7 @@ bool PrintJournal::forget(const FileStamp& file)
 
 void PrintJournal::keepOnly(int slot, const QSet<JournalLines::Key>& present)
 {
-    QList<FileStamp> gone;
+    QList<platform::FileStamp> gone;
     {
         const std::lock_guard lock(m_mutex);
         for (const Entry& entry : std::as_const(m_entries)) {
@@ -105,7 +107,7 @@ void PrintJournal::keepOnly(int slot, const QSet<JournalLines::Key>& present)
                 gone.append(entry.stamp);
         }
     }
-    for (const FileStamp& file : gone)
+    for (const platform::FileStamp& file : gone)
         forget(file);
 }
 
@@ -119,7 +121,7 @@ bool PrintJournal::retry()
     // Something put in the journal's place since the last change is found before a job
     // depends on it.
     QString error;
-    if (AppendGuarded(m_path, QByteArray(), &error))
+    if (core::AppendGuarded(m_path, QByteArray(), &error))
         return true;
     fail(error);
     return false;
@@ -134,7 +136,7 @@ bool PrintJournal::changed(const QByteArray& line)
     if (!m_failure.isEmpty() || m_lines > m_entries.size() + SpareLines)
         return rewrite();
     QString error;
-    if (!AppendGuarded(m_path, line, &error)) {
+    if (!core::AppendGuarded(m_path, line, &error)) {
         fail(error);
         return false;
     }
@@ -147,12 +149,12 @@ bool PrintJournal::changed(const QByteArray& line)
 bool PrintJournal::rewrite()
 {
     QString error;
-    if (!AppendGuarded(m_path, QByteArray(), &error)) {
+    if (!core::AppendGuarded(m_path, QByteArray(), &error)) {
         fail(error);
         return false;
     }
     const QByteArray text = JournalLines::compacted(m_entries);
-    if (!WholeFileWriter::writeAll(m_path, text, &error)) {
+    if (!core::WholeFileWriter::writeAll(m_path, text, &error)) {
         fail(error);
         return false;
     }
@@ -160,3 +162,5 @@ bool PrintJournal::rewrite()
     m_failure.clear();
     return true;
 }
+
+} // namespace quillmar::engine

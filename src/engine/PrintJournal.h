@@ -10,6 +10,8 @@
 #include <mutex>
 #include <optional>
 
+namespace quillmar::engine {
+
 // What the manager must not forget across a crash or a restart, kept in a small file
 // beside the settings file:
 //   - a file whose print job exists on the server ("sending", with the job's number), from
@@ -48,13 +50,13 @@ public:
 
     QString path() const { return m_path; }
     // The state of a file, when the journal knows it as it is now.
-    std::optional<State> stateOf(const FileStamp& file) const;
-    std::optional<Entry> entryOf(const FileStamp& file) const;
+    std::optional<State> stateOf(const platform::FileStamp& file) const;
+    std::optional<Entry> entryOf(const platform::FileStamp& file) const;
     // Each answers whether the change reached the file (always true in memory).
-    bool record(State state, int slot, const QByteArray& name, const FileStamp& file);
-    bool recordSending(
-        int slot, const QByteArray& name, const FileStamp& file, int job, const QByteArray& printer);
-    bool forget(const FileStamp& file);
+    bool record(State state, int slot, const QByteArray& name, const platform::FileStamp& file);
+    bool recordSending(int slot, const QByteArray& name, const platform::FileStamp& file, int job,
+        const QByteArray& printer);
+    bool forget(const platform::FileStamp& file);
     // Forgets the slot's files that are not among those still present.
     void keepOnly(int slot, const QSet<JournalLines::Key>& present);
 
@@ -75,3 +77,5 @@ private:
     qsizetype m_lines = 0; // lines in the file
     QString m_failure;
 };
+
+} // namespace quillmar::engine

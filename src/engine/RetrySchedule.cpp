@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace quillmar::engine {
+
 QString RetrySchedule::key(int slot, const QString& file)
 {
     return QString::number(slot) + QLatin1Char('/') + file;
@@ -69,3 +71,5 @@ bool RetrySchedule::anyServerDown() const
 {
     return std::any_of(m_failures.cbegin(), m_failures.cend(), [](const Failure& f) { return f.serverDown; });
 }
+
+} // namespace quillmar::engine

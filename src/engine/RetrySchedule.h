@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace quillmar::engine {
+
 // When a spool file that failed may be tried again. The first retry comes after two seconds
 // and every further failure in a row doubles the wait, up to a minute, so that a refusing
 // printer or a missing print server is not asked every two seconds for ever. Other files
@@ -54,3 +56,5 @@ private:
 
     QHash<QString, Failure> m_failures;
 };
+
+} // namespace quillmar::engine

@@ -6,20 +6,22 @@
 #include "engine/FolderScanner.h"
 #include "platform/PrintSpooler.h"
 
+namespace quillmar::engine {
+
 FolderScanner::ServerJobSettled FolderScanner::settleServerJob(const PrintJournal::Entry& entry)
 {
     const std::string printer = entry.printer.toStdString();
-    const std::optional<ServerJob> job = m_services.spooler.serverJob(printer, entry.job);
+    const std::optional<platform::ServerJob> job = m_services.spooler.serverJob(printer, entry.job);
     if (!job)
         return ServerJobSettled::Unknown;
     ServerJobSettled settled = ServerJobSettled::Unknown;
     switch (job->state) {
-    case ServerJob::State::Waiting:
-    case ServerJob::State::Printing:
-    case ServerJob::State::Done:
+    case platform::ServerJob::State::Waiting:
+    case platform::ServerJob::State::Printing:
+    case platform::ServerJob::State::Done:
         settled = ServerJobSettled::Printed;
         break;
-    case ServerJob::State::Held:
+    case platform::ServerJob::State::Held:
         // A job that was handed over whole and is kept back by someone else prints when they
         // let it; one whose document never arrived whole waits for ever: it is withdrawn, and
         // the file printed anew.
@@ -28,10 +30,10 @@ FolderScanner::ServerJobSettled FolderScanner::settleServerJob(const PrintJourna
         else if (m_services.spooler.cancelServerJob(printer, entry.job))
             settled = ServerJobSettled::PrintAnew;
         break;
-    case ServerJob::State::Withdrawn:
+    case platform::ServerJob::State::Withdrawn:
         settled = ServerJobSettled::PrintAnew;
         break;
-    case ServerJob::State::Unknown:
+    case platform::ServerJob::State::Unknown:
         // Neither printed again nor deleted: the user decides ("Opnieuw afdrukken").
         settled = ServerJobSettled::Kept;
         m_services.messages.showMessage(
@@ -57,3 +59,5 @@ FolderScanner::ServerJobSettled FolderScanner::settleServerJob(const PrintJourna
     }
     return settled;
 }
+
+} // namespace quillmar::engine

@@ -4,7 +4,11 @@
 
 #include <string>
 
+namespace quillmar::core {
 class Settings;
+} // namespace quillmar::core
+
+namespace quillmar::engine {
 
 // The escape-code table as kept in the settings file: section "HP", key "Escapecodes".
 //
@@ -15,10 +19,12 @@ class Settings;
 // The table as the settings file holds it, read at every block, with the default table
 // written back when the file has none; where the file cannot be written, the default table
 // is used all the same. Only for the settings' own thread.
-EscapeTableStore EscapeTableInSettings(Settings& settings);
+output::EscapeTableStore EscapeTableInSettings(core::Settings& settings);
 
 // The table in the settings file now, for a job; called on the settings' thread. A file
 // without a table gets the default one written in (a change of that one key) when an active
 // slot prints formatted, or the job itself does (formattedJob); the table is then that
 // default one.
-std::string EnsureEscapeTable(Settings& settings, bool formattedJob = false);
+std::string EnsureEscapeTable(core::Settings& settings, bool formattedJob = false);
+
+} // namespace quillmar::engine

@@ -3,36 +3,39 @@
 #include "core/Settings.h"
 #include "engine/SettingsEscapeTable.h"
 
+namespace quillmar::engine {
+
 namespace {
 
-Emulation EmulationOf(const QString& word)
+output::Emulation EmulationOf(const QString& word)
 {
     if (word == QLatin1String("ESCP"))
-        return Emulation::EscP;
+        return output::Emulation::EscP;
     if (word == QLatin1String("Tekst"))
-        return Emulation::Text;
-    return Emulation::Pcl;
+        return output::Emulation::Text;
+    return output::Emulation::Pcl;
 }
 
 } // namespace
 
-JobRequest SlotJobRequest(const Settings& settings, int slot, const QString& printer, std::string escapeTable)
+output::JobRequest SlotJobRequest(
+    const core::Settings& settings, int slot, const QString& printer, std::string escapeTable)
 {
-    JobRequest job;
+    output::JobRequest job;
     job.slot = slot;
     job.printer = printer;
     job.escapeTable = std::move(escapeTable);
     job.reportJobs = settings.GetUseReport();
-    const SpoolerSlot* s = settings.slot(slot);
+    const core::SpoolerSlot* s = settings.slot(slot);
     if (!s) {
-        job.mode = OutputMode::None;
+        job.mode = core::OutputMode::None;
         return job;
     }
     job.mode = s->outputMode();
     job.paper = s->paper();
     job.bin = s->bin();
-    job.orientation
-        = s->orientation() == QLatin1String("Staand") ? Orientation::Portrait : Orientation::Landscape;
+    job.orientation = s->orientation() == QLatin1String("Staand") ? output::Orientation::Portrait
+                                                                  : output::Orientation::Landscape;
     job.fontName = s->fontName();
     job.fontSize = s->fontSize();
     job.text.codePage = s->codePage();
@@ -42,21 +45,24 @@ JobRequest SlotJobRequest(const Settings& settings, int slot, const QString& pri
     return job;
 }
 
-JobRequest SlotJobRequest(Settings& settings, int slot, const QString& printer)
+output::JobRequest SlotJobRequest(core::Settings& settings, int slot, const QString& printer)
 {
-    const SpoolerSlot* s = settings.slot(slot);
-    const bool formatted = s && (s->outputMode() == OutputMode::Rtf || s->outputMode() == OutputMode::Pdf);
+    const core::SpoolerSlot* s = settings.slot(slot);
+    const bool formatted
+        = s && (s->outputMode() == core::OutputMode::Rtf || s->outputMode() == core::OutputMode::Pdf);
     return SlotJobRequest(settings, slot, printer, EnsureEscapeTable(settings, formatted));
 }
 
-QString SlotPdfFolder(const Settings& settings, int slot)
+QString SlotPdfFolder(const core::Settings& settings, int slot)
 {
-    const SpoolerSlot* s = settings.slot(slot);
-    return s ? s->pdfFolder() : JobRequest::DefaultPdfFolder();
+    const core::SpoolerSlot* s = settings.slot(slot);
+    return s ? s->pdfFolder() : output::JobRequest::DefaultPdfFolder();
 }
 
-OutputPorts LiveOutputPorts(const Services& services)
+output::OutputPorts LiveOutputPorts(const core::Services& services)
 {
     return { services.spooler, services.messages,
         [&settings = services.settings] { return settings.IsDebug(); } };
 }
+
+} // namespace quillmar::engine

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
+namespace quillmar::engine {
+
 namespace {
 
 const QString TooltipBeforeFirstStart = QStringLiteral("Quillmar Printmanager\r\nInactief");
@@ -18,7 +20,7 @@ const QString TooltipStopped = QStringLiteral("Quillmar Printmanager - Inactief 
 const QString InvalidSlotMessage = QStringLiteral("Geef geldige Mappen en/of Printer op!");
 
 // Named after the settings file, in the settings' state folder (by default beside it).
-QString journalPathFor(const Settings& settings)
+QString journalPathFor(const core::Settings& settings)
 {
     if (settings.iniPath().isEmpty())
         return {};
@@ -28,7 +30,7 @@ QString journalPathFor(const Settings& settings)
 
 } // namespace
 
-SpoolManager::SpoolManager(Services services, QObject* parent)
+SpoolManager::SpoolManager(core::Services services, QObject* parent)
     : QObject(parent)
     , m_services(services)
     , m_tooltip(TooltipBeforeFirstStart)
@@ -73,7 +75,7 @@ void SpoolManager::setProgressInterval(int ms)
 {
     // The window learns how far the job has come through its own event loop.
     m_runner.setProgressReport(
-        [this](int slot, const QString& file, const JobProgressState& state) {
+        [this](int slot, const QString& file, const core::JobProgressState& state) {
             QMetaObject::invokeMethod(
                 this, [this, slot, file, state] { Q_EMIT jobProgress(slot, file, state); },
                 Qt::QueuedConnection);
@@ -167,7 +169,7 @@ void SpoolManager::acStartExecute()
     m_stoppedDuringCycle = false;
     m_intervalReported = false;
     m_writeWatch.clear();
-    for (int n = 1; n <= Settings::SlotCount; ++n) {
+    for (int n = 1; n <= core::Settings::SlotCount; ++n) {
         if (m_services.settings.SlotActive(n) && !m_services.settings.SlotFolder(n).isEmpty())
             m_writeWatch.watch(m_services.settings.SlotFolder(n));
     }
@@ -196,7 +198,7 @@ void SpoolManager::stop(bool callOffRunningJob)
     m_folderCheck.stop();
     unwatchAll();
     m_writeWatch.clear();
-    m_services.indicators.setActivity(Indicators::Activity::Inactive);
+    m_services.indicators.setActivity(core::Indicators::Activity::Inactive);
     setRunningState(false);
     setTooltip(TooltipStopped);
 }
@@ -211,8 +213,8 @@ void SpoolManager::startNoMoreJobs()
 
 int SpoolManager::firstInvalidSlot(StartProblem* problem)
 {
-    Settings& settings = m_services.settings;
-    for (int n = 1; n <= Settings::SlotCount; ++n) {
+    core::Settings& settings = m_services.settings;
+    for (int n = 1; n <= core::Settings::SlotCount; ++n) {
         debugMessage(QStringLiteral("Start: check sp%1").arg(n));
         if (!settings.SlotActive(n))
             continue;
@@ -225,12 +227,12 @@ int SpoolManager::firstInvalidSlot(StartProblem* problem)
 
 bool SpoolManager::watchFolders()
 {
-    Settings& settings = m_services.settings;
+    core::Settings& settings = m_services.settings;
     QString tooltip = TooltipRunning;
     setTooltip(tooltip);
     unwatchAll();
     QStringList folders;
-    for (int n = 1; n <= Settings::SlotCount; ++n) {
+    for (int n = 1; n <= core::Settings::SlotCount; ++n) {
         if (!settings.SlotActive(n))
             continue;
         debugMessage(QStringLiteral("Activate Monitor %1").arg(n));
@@ -276,7 +278,7 @@ void SpoolManager::watchAgain(const QString& folder, bool anew)
 void SpoolManager::checkFolders()
 {
     bool changed = false;
-    for (int n = 1; n <= Settings::SlotCount && !changed; ++n) {
+    for (int n = 1; n <= core::Settings::SlotCount && !changed; ++n) {
         const QString folder = m_services.settings.SlotFolder(n);
         if (m_services.settings.SlotActive(n) && !folder.isEmpty())
             changed = m_scanner.changedSinceListing(n, folder);
@@ -314,3 +316,5 @@ void SpoolManager::requestCycle()
     else
         m_requestedCycle.start();
 }
+
+} // namespace quillmar::engine

@@ -30,7 +30,12 @@
 #include <optional>
 
 class QFileSystemWatcher;
+
+namespace quillmar::core {
 class SpoolerSlot;
+} // namespace quillmar::core
+
+namespace quillmar::engine {
 
 // The print manager: start and stop, the folder watches, and the spooler cycle with its one
 // timer. Runs on Qt Core alone, so the tray program and the headless mode share it. Its parts:
@@ -69,10 +74,10 @@ public:
 
     // Hooks itself into the settings so that every save stops a running manager. The
     // journal lies beside the settings file (its name with the extension ".journal").
-    explicit SpoolManager(Services services, QObject* parent = nullptr);
+    explicit SpoolManager(core::Services services, QObject* parent = nullptr);
     ~SpoolManager() override;
     // The services it works with (on its own thread).
-    Services services() const { return m_services; }
+    core::Services services() const { return m_services; }
 
     // Start and stop. Stop calls a running job off; the job's file stays.
     void acStartExecute();
@@ -99,7 +104,7 @@ public:
     // Returns when the running cycle is over, at once when none runs.
     void waitForCycle();
     // Prints one file on this thread through the slot's output mode.
-    bool PrintSpoolFile(const QString& printer, const SpoolFile& file, int slot);
+    bool PrintSpoolFile(const QString& printer, const platform::SpoolFile& file, int slot);
 
     // State of the cycle's timer, for the window and for tests: whether it is armed, the
     // files still waiting after the last cycle, and what its tick will do.
@@ -169,7 +174,7 @@ Q_SIGNALS:
     void jobFinished(const JobOutcome& outcome);
     // How far the file that prints now has come; a few times a second at most, and only for a
     // job that takes longer than that. Made on the job thread, received on this one.
-    void jobProgress(int slot, const QString& file, const JobProgressState& state);
+    void jobProgress(int slot, const QString& file, const core::JobProgressState& state);
     // A file began to fail, or stopped failing.
     void failuresChanged();
     void cycleFinished();
@@ -203,8 +208,8 @@ private:
         int slot = 0;
         int row = 0;
         QByteArray name;
-        FileStamp stamp;
-        std::shared_ptr<const SpoolDirectory> dir;
+        platform::FileStamp stamp;
+        std::shared_ptr<const platform::SpoolDirectory> dir;
         JobChoice choice; // as the user chose, in a slot that asks
     };
     void settleTick();
@@ -213,21 +218,21 @@ private:
     void listSlot(int slot, std::deque<QueuedFile>& ready);
     // Whether the ready file in the row goes now: as the user chose, or (without a user)
     // as usual. Else its row waits for the user.
-    bool goesNow(const SpoolerSlot& slot, int row, QueuedFile& queued);
+    bool goesNow(const core::SpoolerSlot& slot, int row, QueuedFile& queued);
     // Says in the log and the window when the journal stops or starts being written again.
     void reportJournal();
     void printNext();
-    void startJob(QueuedFile queued, SpoolFile file);
+    void startJob(QueuedFile queued, platform::SpoolFile file);
     void endCycle();
     int activeRowCount() const;
 
-    Services m_services;
+    core::Services m_services;
     StatusRows m_rows;
     bool m_running = false;
     QString m_tooltip;
     QFileSystemWatcher* m_watcher = nullptr;
     // Writes and closes in the active slots' folders while the manager runs.
-    WriteWatch m_writeWatch;
+    platform::WriteWatch m_writeWatch;
     CycleTimer m_timer;
     // Runs a requested cycle from the event loop: folder notifications that come in a
     // burst make one cycle, and a request during a cycle runs after it.
@@ -247,14 +252,16 @@ private:
 
     // The running cycle: its mask and open test, and the files still to print.
     std::optional<SpoolMask> m_cycleMask;
-    std::unique_ptr<ExclusiveOpenTest> m_openTest;
+    std::unique_ptr<platform::ExclusiveOpenTest> m_openTest;
     std::deque<QueuedFile> m_queue;
     // The files that wait for the user, and the choices made.
     UserChoices m_choices;
     bool m_userPresent = false;
-    std::array<bool, Settings::SlotCount> m_askingReported {}; // said that no user is there
+    std::array<bool, core::Settings::SlotCount> m_askingReported {}; // said that no user is there
     // Stop came while the cycle ran: it ends without arming the timer again.
     bool m_stoppedDuringCycle = false;
     // Last, so that it is gone (its job ended) before anything its jobs use.
     JobRunner m_runner;
 };
+
+} // namespace quillmar::engine

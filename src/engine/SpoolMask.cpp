@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace quillmar::engine {
+
 namespace {
 
 using Token = SpoolMask::Token;
@@ -92,3 +94,5 @@ bool SpoolMask::matches(const QString& name) const
 {
     return Matcher(name, m_items).matches();
 }
+
+} // namespace quillmar::engine

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace quillmar::engine {
+
 // Whether a folder entry's name matches the spool-file mask the way a Windows folder
 // listing matches it, so that masks written for the DOS applications keep their meaning:
 // letters match in any case; "*" matches any run of characters; "?" matches one character
@@ -27,3 +29,5 @@ public:
 private:
     QList<Item> m_items;
 };
+
+} // namespace quillmar::engine

@@ -11,6 +11,8 @@
 
 #include <array>
 
+namespace quillmar::engine {
+
 void SpoolManager::ProcessSpoolers()
 {
     // A request from inside the cycle (an event while a job runs) must not rebuild a list
@@ -43,11 +45,11 @@ void SpoolManager::beginCycle()
 
     m_timer.disarm();
     m_timer.reset();
-    m_services.indicators.setActivity(Indicators::Activity::Active);
+    m_services.indicators.setActivity(core::Indicators::Activity::Active);
     m_settler.retryWhenServerIsBack();
 
     m_cycleMask.emplace(m_services.settings.GetScoop());
-    m_openTest = makeExclusiveOpenTest();
+    m_openTest = platform::makeExclusiveOpenTest();
     m_writeWatch.readEvents();
     listSlots();
     printNext();
@@ -61,8 +63,8 @@ void SpoolManager::listSlots()
     // Exactly once rests on the journal: while it cannot be written, nothing prints.
     m_journal.retry();
     reportJournal();
-    std::array<std::deque<QueuedFile>, Settings::SlotCount> ready;
-    for (int n = 1; n <= Settings::SlotCount; ++n) {
+    std::array<std::deque<QueuedFile>, core::Settings::SlotCount> ready;
+    for (int n = 1; n <= core::Settings::SlotCount; ++n) {
         if (m_services.settings.SlotActive(n))
             listSlot(n, ready[static_cast<std::size_t>(n - 1)]);
     }
@@ -91,18 +93,18 @@ void SpoolManager::listSlot(int n, std::deque<QueuedFile>& ready)
     QSet<QString> files;
     for (int i = 0; i < listing.names.size(); ++i) {
         files.insert(m_rows.rows(n).value(i).file);
-        if (m_rows.rows(n).value(i).state != FileState::Ready)
+        if (m_rows.rows(n).value(i).state != core::FileState::Ready)
             continue;
         QueuedFile queued { n, i, listing.names[i], listing.stamps[i], listing.dir, {} };
         if (!journalFailure.isEmpty())
-            m_rows.setRowState(n, i, FileState::Failed, journalFailure);
+            m_rows.setRowState(n, i, core::FileState::Failed, journalFailure);
         else if (goesNow(*m_services.settings.slot(n), i, queued))
             ready.push_back(std::move(queued));
     }
     m_choices.keepOnly(n, files);
 }
 
-bool SpoolManager::goesNow(const SpoolerSlot& slot, int row, QueuedFile& queued)
+bool SpoolManager::goesNow(const core::SpoolerSlot& slot, int row, QueuedFile& queued)
 {
     if (!slot.asksUser())
         return true;
@@ -129,7 +131,7 @@ bool SpoolManager::goesNow(const SpoolerSlot& slot, int row, QueuedFile& queued)
         queued.choice = *choice;
         return true;
     }
-    m_rows.setRowState(n, row, FileState::AwaitingUser);
+    m_rows.setRowState(n, row, core::FileState::AwaitingUser);
     if (m_choices.wait(n, file, queued.stamp))
         Q_EMIT fileWaitsForUser(n, file);
     return false;
@@ -157,19 +159,19 @@ void SpoolManager::printNext()
         QueuedFile queued = std::move(m_queue.front());
         m_queue.pop_front();
         const int n = queued.slot;
-        if (m_rows.rows(n).value(queued.row).state != FileState::Ready)
+        if (m_rows.rows(n).value(queued.row).state != core::FileState::Ready)
             continue;
         if (const QString failure = m_journal.failure(); !failure.isEmpty()) {
             reportJournal();
-            m_rows.setRowState(n, queued.row, FileState::Failed, failure);
+            m_rows.setRowState(n, queued.row, core::FileState::Failed, failure);
             continue;
         }
         // The very file the row was made for, opened once; everything that prints it
         // reads it through this handle.
-        SpoolFile file = queued.dir->openFile(queued.name);
+        platform::SpoolFile file = queued.dir->openFile(queued.name);
         if (!file.isOpen() || !file.stamp().unchanged(queued.stamp)
-            || m_openTest->heldByOthers(file.handle()) == ExclusiveOpenTest::Answer::Held) {
-            m_rows.setRowState(n, queued.row, FileState::BeingAdded);
+            || m_openTest->heldByOthers(file.handle()) == platform::ExclusiveOpenTest::Answer::Held) {
+            m_rows.setRowState(n, queued.row, core::FileState::BeingAdded);
             continue;
         }
         startJob(std::move(queued), std::move(file));
@@ -178,14 +180,14 @@ void SpoolManager::printNext()
     endCycle();
 }
 
-void SpoolManager::startJob(QueuedFile queued, SpoolFile file)
+void SpoolManager::startJob(QueuedFile queued, platform::SpoolFile file)
 {
     const int n = queued.slot;
-    m_rows.setRowState(n, queued.row, FileState::Printing);
+    m_rows.setRowState(n, queued.row, core::FileState::Printing);
     // One job each; a file that fails waits for its retry while the others go on.
     JobOutcome outcome = m_settler.outcomeFor(n, file.path(), file.nameBytes());
     outcome.bytes = file.stamp().size;
-    const FileStamp printed = file.stamp();
+    const platform::FileStamp printed = file.stamp();
     const QByteArray name = queued.name;
     const JobChoice choice = queued.choice;
     QString printer = m_services.settings.SlotPrinter(n);
@@ -217,7 +219,7 @@ void SpoolManager::endCycle()
     m_stoppedDuringCycle = false;
     if (stopped) {
         // The job's own indicator changes came in after Stop.
-        m_services.indicators.setActivity(Indicators::Activity::Inactive);
+        m_services.indicators.setActivity(core::Indicators::Activity::Inactive);
     } else {
         const int rows = activeRowCount();
         const CycleTimer::Next next = rows > 0 ? CycleTimer::Next::Look
@@ -243,7 +245,7 @@ void SpoolManager::StartFadeTimer()
 void SpoolManager::settleTick()
 {
     m_timer.disarm();
-    m_services.indicators.setActivity(Indicators::Activity::Inactive);
+    m_services.indicators.setActivity(core::Indicators::Activity::Inactive);
     switch (m_timer.next()) {
     case CycleTimer::Next::Rest:
         return;
@@ -270,7 +272,7 @@ void SpoolManager::fadePrinted()
 int SpoolManager::activeRowCount() const
 {
     int rows = 0;
-    for (int n = 1; n <= Settings::SlotCount; ++n) {
+    for (int n = 1; n <= core::Settings::SlotCount; ++n) {
         if (!m_services.settings.SlotActive(n))
             continue;
         for (const StatusRow& row : m_rows.rows(n))
@@ -279,9 +281,9 @@ int SpoolManager::activeRowCount() const
     return rows;
 }
 
-bool SpoolManager::PrintSpoolFile(const QString& printer, const SpoolFile& file, int slot)
+bool SpoolManager::PrintSpoolFile(const QString& printer, const platform::SpoolFile& file, int slot)
 {
-    const ActivityHiddenWhilePrinting hidden(m_services.indicators);
+    const core::ActivityHiddenWhilePrinting hidden(m_services.indicators);
     return m_runner.printWith(
         SlotJobRequest(m_services.settings, slot, printer), file, LiveOutputPorts(m_services));
 }
@@ -306,7 +308,7 @@ bool SpoolManager::reprint(const JobOutcome& outcome, QString* error, const JobC
     if (path.isEmpty())
         return false;
     if (choice) {
-        if (const std::optional<FileStamp> stamp = StampOfPath(path))
+        if (const std::optional<platform::FileStamp> stamp = platform::StampOfPath(path))
             m_choices.decideAhead(outcome.slot, QFileInfo(path).fileName(), *stamp, *choice);
     }
     requestCycle();
@@ -329,3 +331,5 @@ bool SpoolManager::decide(int slot, const QString& file, const JobChoice& choice
     requestCycle();
     return true;
 }
+
+} // namespace quillmar::engine

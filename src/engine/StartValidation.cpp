@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QPair>
 
+namespace quillmar::engine {
+
 namespace {
 
 // Only the letters a to z are upper-cased, as the check always did.
@@ -52,13 +54,13 @@ QString folderProblem(const QString& path, const QString& what)
 
 } // namespace
 
-StartProblem startProblem(const SpoolerSlot& slot)
+StartProblem startProblem(const core::SpoolerSlot& slot)
 {
     if (slot.printer().isEmpty())
         return { StartField::Printer, QStringLiteral("geen printer gekozen") };
     if (QString words = folderProblem(slot.folder(), QStringLiteral("map")); !words.isEmpty())
         return { StartField::Folder, words };
-    if (slot.outputMode() == OutputMode::Pdf) {
+    if (slot.outputMode() == core::OutputMode::Pdf) {
         if (QString words = folderProblem(slot.pdfFolder(), QStringLiteral("map voor PDF-bestanden"));
             !words.isEmpty())
             return { StartField::PdfFolder, words };
@@ -66,18 +68,19 @@ StartProblem startProblem(const SpoolerSlot& slot)
     return {};
 }
 
-bool slotIsValidForStart(const SpoolerSlot& slot)
+bool slotIsValidForStart(const core::SpoolerSlot& slot)
 {
     return !startProblem(slot);
 }
 
-int SlotSharingAFolder(const Settings& settings, QString* message)
+int SlotSharingAFolder(const core::Settings& settings, QString* message)
 {
     QHash<QPair<quint64, quint64>, int> folders;
-    for (int n = 1; n <= Settings::SlotCount; ++n) {
+    for (int n = 1; n <= core::Settings::SlotCount; ++n) {
         if (!settings.SlotActive(n))
             continue;
-        const std::optional<SpoolDirectory> dir = SpoolDirectory::open(settings.SlotFolder(n));
+        const std::optional<platform::SpoolDirectory> dir
+            = platform::SpoolDirectory::open(settings.SlotFolder(n));
         if (!dir)
             continue;
         const QPair<quint64, quint64> id(dir->identity().device, dir->identity().inode);
@@ -93,3 +96,5 @@ int SlotSharingAFolder(const Settings& settings, QString* message)
     }
     return 0;
 }
+
+} // namespace quillmar::engine

@@ -1,5 +1,7 @@
 #include "engine/StatusRows.h"
 
+namespace quillmar::engine {
+
 const QList<StatusRow>& StatusRows::rows(int slot) const
 {
     static const QList<StatusRow> none;
@@ -14,7 +16,7 @@ void StatusRows::setRows(int slot, const QList<StatusRow>& rows)
     Q_EMIT rowsChanged(slot);
 }
 
-void StatusRows::setRowState(int slot, int row, FileState state, const QString& reason)
+void StatusRows::setRowState(int slot, int row, core::FileState state, const QString& reason)
 {
     if (slot < 1 || slot > SlotCount)
         return;
@@ -24,3 +26,5 @@ void StatusRows::setRowState(int slot, int row, FileState state, const QString& 
     rows[row].changeTo(state, reason);
     Q_EMIT rowChanged(slot, row);
 }
+
+} // namespace quillmar::engine

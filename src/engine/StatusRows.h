@@ -8,12 +8,14 @@
 
 #include <array>
 
+namespace quillmar::engine {
+
 // One row of a slot's status list: a file name without folder, its state and the reason
 // for it in words ("Melding": why a file failed, what the output remarked).
 struct StatusRow
 {
     QString file;
-    FileState state = FileState::BeingAdded;
+    core::FileState state = core::FileState::BeingAdded;
     QString note = {};
     // A file printed a moment ago and gone from the folder, still shown so that the user
     // sees it went out; not a file to wait for.
@@ -21,7 +23,7 @@ struct StatusRow
     bool operator==(const StatusRow&) const = default;
 
     // The one way a row's state changes: always with its reason (empty for none).
-    void changeTo(FileState next, const QString& reason = {})
+    void changeTo(core::FileState next, const QString& reason = {})
     {
         state = next;
         note = reason;
@@ -43,7 +45,7 @@ public:
     const QList<StatusRow>& rows(int slot) const;
     void setRows(int slot, const QList<StatusRow>& rows);
     // Changes one row's state, with its reason; nothing for a row that is not there.
-    void setRowState(int slot, int row, FileState state, const QString& reason = {});
+    void setRowState(int slot, int row, core::FileState state, const QString& reason = {});
 
 Q_SIGNALS:
     void rowsChanged(int slot); // the slot's rows replaced
@@ -52,3 +54,5 @@ Q_SIGNALS:
 private:
     std::array<QList<StatusRow>, SlotCount> m_rows;
 };
+
+} // namespace quillmar::engine

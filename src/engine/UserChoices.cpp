@@ -1,6 +1,8 @@
 #include "engine/UserChoices.h"
 
-const JobChoice* UserChoices::choiceFor(int slot, const QString& file, const FileStamp& stamp)
+namespace quillmar::engine {
+
+const JobChoice* UserChoices::choiceFor(int slot, const QString& file, const platform::FileStamp& stamp)
 {
     const auto it = m_files.find(key(slot, file));
     if (it == m_files.end() || !it->decided)
@@ -13,7 +15,7 @@ const JobChoice* UserChoices::choiceFor(int slot, const QString& file, const Fil
     return &it->choice;
 }
 
-bool UserChoices::wait(int slot, const QString& file, const FileStamp& stamp)
+bool UserChoices::wait(int slot, const QString& file, const platform::FileStamp& stamp)
 {
     const auto it = m_files.find(key(slot, file));
     if (it != m_files.end() && it->stamp.unchanged(stamp))
@@ -38,7 +40,8 @@ bool UserChoices::decide(int slot, const QString& file, const JobChoice& choice)
     return true;
 }
 
-void UserChoices::decideAhead(int slot, const QString& file, const FileStamp& stamp, const JobChoice& choice)
+void UserChoices::decideAhead(
+    int slot, const QString& file, const platform::FileStamp& stamp, const JobChoice& choice)
 {
     m_files.insert(key(slot, file), Entry { stamp, true, choice });
 }
@@ -58,3 +61,5 @@ void UserChoices::keepOnly(int slot, const QSet<QString>& files)
             ++it;
     }
 }
+
+} // namespace quillmar::engine

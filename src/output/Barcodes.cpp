@@ -4,6 +4,8 @@
 #include <array>
 #include <numeric>
 
+namespace quillmar::output {
+
 namespace {
 
 bool AllDigits(std::string_view text)
@@ -292,3 +294,5 @@ std::optional<Escp2Barcode> ReadEscp2Barcode(std::string_view parameters)
     barcode.data.assign(parameters.substr(6));
     return barcode;
 }
+
+} // namespace quillmar::output

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quillmar::output {
+
 // The geometry of the barcodes that ESC/P2's "ESC ( B" prints: bar and space widths in
 // modules (the narrowest element), the human-readable line, check digits computed or
 // verified.
@@ -53,3 +55,5 @@ struct Escp2Barcode
 
 // None for fewer than six bytes, a type above 7 or a module width outside 2 to 5.
 std::optional<Escp2Barcode> ReadEscp2Barcode(std::string_view parameters);
+
+} // namespace quillmar::output

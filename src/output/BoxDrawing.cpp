@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace quillmar::output {
+
 namespace {
 
 // The arms of U+2500 to U+257F, four digits a character: left, up, right, down; 0 none,
@@ -195,3 +197,5 @@ void DrawBoxCharacter(char32_t c, double x, double top, double width, double hei
     else
         DrawBlock(c, cell);
 }
+
+} // namespace quillmar::output

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace quillmar::output {
+
 // Box-drawing and block characters (U+2500 to U+259F) drawn as filled rectangles that
 // reach the edges of their cell, as terminals draw them: lines meet the neighbouring cells
 // exactly, whatever the line pitch, where glyphs of a font would leave gaps.
@@ -17,3 +19,5 @@ inline bool IsDrawnBoxCharacter(char32_t c)
 // Appends the rectangles of the character in the cell (top edge `top`) to `out`.
 void DrawBoxCharacter(char32_t c, double x, double top, double width, double height, std::uint32_t color,
     std::vector<PlacedRule>& out);
+
+} // namespace quillmar::output

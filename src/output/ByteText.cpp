@@ -1,5 +1,7 @@
 #include "output/ByteText.h"
 
+namespace quillmar::output {
+
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
 {
     if (from.empty())
@@ -30,3 +32,5 @@ std::size_t CountOccurrences(std::string_view text, std::string_view from)
         ++count;
     return count;
 }
+
+} // namespace quillmar::output

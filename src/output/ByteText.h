@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::output {
+
 // Byte-text helpers for spool text, which is handled as single-byte strings and never
 // converted from a code page.
 
@@ -19,3 +21,5 @@ inline bool IsBlankOrControl(char c)
 {
     return static_cast<unsigned char>(c) <= 32;
 }
+
+} // namespace quillmar::output

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace quillmar::output {
+
 namespace {
 
 using CodeTable = std::array<char16_t, 128>;
@@ -348,7 +350,7 @@ char32_t CodePageToUnicode(int codePage, unsigned char byte)
     if (byte < 0x80)
         return byte;
     if (codePage == 1252)
-        return Cp1252ToUnicode(byte);
+        return core::Cp1252ToUnicode(byte);
     const CodeTable* table = TableOf(codePage);
     return table ? (*table)[byte - 0x80] : 0;
 }
@@ -369,3 +371,5 @@ std::optional<int> CodePageOfSymbolSet(std::string_view symbolSet)
     }
     return std::nullopt;
 }
+
+} // namespace quillmar::output

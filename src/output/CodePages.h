@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+namespace quillmar::output {
+
 // Single-byte code pages of DOS and Windows text. A code page is named by its number
 // (437, 850, 1252 ...); 28591 is ISO 8859-1 and 1051 is HP Roman-8, the two symbol sets
 // that PCL jobs select besides the PC ones. Two DOS code pages that never had a number of
@@ -26,3 +28,5 @@ char32_t CodePageToUnicode(int codePage, unsigned char byte);
 // The code page that a PCL symbol-set value selects ("10U" is PC-8, code page 437);
 // nothing for symbol sets that have no single-byte table here.
 std::optional<int> CodePageOfSymbolSet(std::string_view symbolSet);
+
+} // namespace quillmar::output

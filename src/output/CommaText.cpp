@@ -2,6 +2,8 @@
 
 #include "output/ByteText.h"
 
+namespace quillmar::output {
+
 namespace {
 
 std::size_t SkipBlanks(std::string_view text, std::size_t pos)
@@ -83,3 +85,5 @@ std::string JoinCommaText(const std::vector<std::string>& items)
     }
     return text;
 }
+
+} // namespace quillmar::output

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quillmar::output {
+
 // Comma text: a list of texts written as one text. Items that hold a blank, a control
 // character, a double quote or a comma are enclosed in double quotes, with every double
 // quote inside doubled; items are separated by commas.
@@ -16,3 +18,5 @@ std::vector<std::string> SplitCommaText(std::string_view text);
 
 // Writes items as comma text. A list of one empty item gives "\"\"", an empty list "".
 std::string JoinCommaText(const std::vector<std::string>& items);
+
+} // namespace quillmar::output

@@ -2,6 +2,8 @@
 
 #include "core/UserMessages.h"
 
+namespace quillmar::output {
+
 DebugMessages::DebugMessages(const OutputPorts& ports, Clock clock)
     : m_ports(ports)
     , m_clock(clock ? std::move(clock) : Clock(&std::chrono::steady_clock::now))
@@ -25,3 +27,5 @@ void DebugMessages::show(const QString& text) const
     // The user may have changed the file while the message was on screen.
     m_lookedAt.reset();
 }
+
+} // namespace quillmar::output

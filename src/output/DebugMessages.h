@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+namespace quillmar::output {
+
 // The step messages of an output path, shown while the "Debug" flag of the settings is on.
 // The flag is asked at every step, but the ports' flag (the settings file) is looked at no
 // more than once a second (and again right after a message, which waits for the user): switching the flag in
@@ -31,3 +33,5 @@ private:
     mutable std::optional<std::chrono::steady_clock::time_point> m_lookedAt;
     mutable bool m_enabled = false;
 };
+
+} // namespace quillmar::output

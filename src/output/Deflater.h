@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::output {
+
 // Compresses one stream after another into zlib format (as PDF's FlateDecode reads it), at
 // one fast level. Where the compressor is used directly (libdeflate), one serves every
 // stream, so that a document of a thousand pages does not set up (and clear) a thousand.
@@ -23,3 +25,5 @@ private:
     std::unique_ptr<Stream> m_stream;
     int m_level;
 };
+
+} // namespace quillmar::output

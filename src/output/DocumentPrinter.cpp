@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <string>
 
+namespace quillmar::output {
+
 namespace {
 
 constexpr qint64 BlockSize = 65536;
@@ -38,14 +40,14 @@ struct DocumentBytes
             throw SpoolReadError("Fout bij lezen van " + QFile::encodeName(file->fileName()).toStdString());
         QByteArray block;
         for (qint64 at = begin; at < end;) {
-            JobCancel::check();
+            core::JobCancel::check();
             block = file->read(std::min(BlockSize, end - at));
             if (block.isEmpty())
                 throw SpoolReadError(
                     "Fout bij lezen van " + QFile::encodeName(file->fileName()).toStdString());
             sink(block.constData(), static_cast<std::size_t>(block.size()));
             at += block.size();
-            JobProgress::bytes(at - begin, end - begin);
+            core::JobProgress::bytes(at - begin, end - begin);
         }
     }
 };
@@ -91,10 +93,10 @@ void PostScriptToPdf(const DocumentBytes& bytes, const QString& title, const Pdf
     };
     const auto wait = [&](const auto& done) {
         while (!done()) {
-            if (JobCancel::requested() || deadline.hasExpired()) {
+            if (core::JobCancel::requested() || deadline.hasExpired()) {
                 gs.kill();
                 gs.waitForFinished(5000);
-                JobCancel::check();
+                core::JobCancel::check();
                 throw ConversionError(title,
                     "Ghostscript was na " + std::to_string(GhostscriptSeconds)
                         + " seconden nog niet klaar en is gestopt");
@@ -140,7 +142,7 @@ void PostScriptToPdf(const DocumentBytes& bytes, const QString& title, const Pdf
     if (!pdf.open(QIODevice::ReadOnly))
         throw ConversionError(title, "Ghostscript schreef geen PDF");
     while (!pdf.atEnd()) {
-        JobCancel::check();
+        core::JobCancel::check();
         const QByteArray block = pdf.read(BlockSize);
         if (block.isEmpty())
             throw ConversionError(title, "de PDF van Ghostscript kan niet worden gelezen");
@@ -150,8 +152,8 @@ void PostScriptToPdf(const DocumentBytes& bytes, const QString& title, const Pdf
 
 } // namespace
 
-bool PrintSpoolDocument(
-    const JobRequest& job, const SpoolFile& spoolFile, PrintSpooler& spooler, bool pdf, bool raw)
+bool PrintSpoolDocument(const JobRequest& job, const platform::SpoolFile& spoolFile,
+    platform::PrintSpooler& spooler, bool pdf, bool raw)
 {
     const QString& printer = job.printer;
     // A file that cannot be read is left to the caller, who says why.
@@ -177,7 +179,7 @@ bool PrintSpoolDocument(
             = title.toStdString() + " is een onvolledig PDF-document (het einde ontbreekt)";
         if (pdf)
             throw OutputFileError("Kan PDF-bestand voor " + title.toStdString() + " niet schrijven", words);
-        throw PrintError(words, words);
+        throw platform::PrintError(words, words);
     }
 
     if (pdf) {
@@ -189,12 +191,12 @@ bool PrintSpoolDocument(
                     else
                         PostScriptToPdf(bytes, title, sink);
                 });
-        NoteOutput(document.type == DocumentType::Pdf
+        core::NoteOutput(document.type == DocumentType::Pdf
                 ? QStringLiteral("%1: een PDF-document, geen DOS-tekst; ongewijzigd bewaard als %2")
-                      .arg(title, QDir::toNativeSeparators(FileNameShown(name)))
+                      .arg(title, QDir::toNativeSeparators(platform::FileNameShown(name)))
                 : QStringLiteral(
                     "%1: een PostScript-document, geen DOS-tekst; met Ghostscript omgezet naar %2")
-                      .arg(title, QDir::toNativeSeparators(FileNameShown(name))));
+                      .arg(title, QDir::toNativeSeparators(platform::FileNameShown(name))));
         return true;
     }
 
@@ -208,23 +210,26 @@ bool PrintSpoolDocument(
                              "stuurprogramma")
                   .arg(title, type, printer)
                   .toStdString();
-        throw PrintError(words, words);
+        throw platform::PrintError(words, words);
     }
-    JobOptions options;
+    platform::JobOptions options;
     if (converts)
         options.documentFormat = DocumentMimeType(document.type);
     else
         bytes = { &file, 0, file.size() }; // PJL and all, for the printer to read
-    const std::unique_ptr<PrintJob> sent
+    const std::unique_ptr<platform::PrintJob> sent
         = spooler.startJob(printer.toStdString(), job.documentName().toStdString(), options);
     bytes.copyTo([&sent](const char* data, std::size_t size) { sent->write(data, size); });
-    JobCancel::check();
+    core::JobCancel::check();
     sent->finish();
-    NoteOutput(converts ? QStringLiteral("%1: een %2-document, geen DOS-tekst; als %2 naar printer %3 "
-                                         "gestuurd, die het omzet")
-                              .arg(title, type, printer)
-                        : QStringLiteral("%1: een %2-document, geen DOS-tekst; ongewijzigd naar printer %3 "
-                                         "gestuurd (een wachtrij zonder stuurprogramma)")
-                              .arg(title, type, printer));
+    core::NoteOutput(converts
+            ? QStringLiteral("%1: een %2-document, geen DOS-tekst; als %2 naar printer %3 "
+                             "gestuurd, die het omzet")
+                  .arg(title, type, printer)
+            : QStringLiteral("%1: een %2-document, geen DOS-tekst; ongewijzigd naar printer %3 "
+                             "gestuurd (een wachtrij zonder stuurprogramma)")
+                  .arg(title, type, printer));
     return true;
 }
+
+} // namespace quillmar::output

@@ -5,6 +5,8 @@
 
 #include <climits>
 
+namespace quillmar::output {
+
 const std::vector<std::string>& DefaultEscapeEntries()
 {
     static const std::vector<std::string> entries = {
@@ -139,3 +141,5 @@ std::string TranslateEscapeCodes(std::string_view text, const EscapeTableStore& 
     }
     return result;
 }
+
+} // namespace quillmar::output

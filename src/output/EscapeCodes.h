@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quillmar::output {
+
 // The escape-code table turns printer escape sequences (HP PCL) in spool text into RTF
 // formatting. Each entry is "name|codes|replacement": codes are decimal byte values
 // separated by ";", the replacement is everything after the second "|" and normally holds
@@ -46,3 +48,5 @@ inline constexpr std::size_t MaxTranslatedSize = 4 << 20;
 // Applies the table, read anew from the store, to one block of spool text. A store
 // without entries gets the default table written back, enclosed in single quotes.
 std::string TranslateEscapeCodes(std::string_view text, const EscapeTableStore& store);
+
+} // namespace quillmar::output

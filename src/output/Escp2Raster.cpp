@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quillmar::output {
+
 std::optional<Escp2RasterHeader> ReadEscp2RasterHeader(std::string_view parameters)
 {
     if (parameters.size() < 6)
@@ -55,3 +57,5 @@ Escp2RasterResult DecodeEscp2Raster(const Escp2RasterHeader& header, std::string
     out.clearPadding();
     return { at == total, pos };
 }
+
+} // namespace quillmar::output

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace quillmar::output {
+
 // ESC/P2 raster graphics, "ESC . c v h m nL nH" and the data: m rows of nL + 256 nH dots
 // at 3600/v dots per inch down and 3600/h across; compression c 0 (the rows as they are)
 // or 1 (run-length: a counter below 128 is followed by that many bytes plus one, one
@@ -36,3 +38,5 @@ struct Escp2RasterResult
 // is white where its bytes are missing; a compression other than 0 and 1, or a picture
 // beyond MonoBitmap's limits, leaves out empty and uses nothing.
 Escp2RasterResult DecodeEscp2Raster(const Escp2RasterHeader& header, std::string_view data, MonoBitmap& out);
+
+} // namespace quillmar::output

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quillmar::output {
+
 std::optional<EscpBitDensity> EscpBitImageDensity(int mode)
 {
     // 8-dot modes: dots 1/60 inch apart on 24-pin printers.
@@ -107,3 +109,5 @@ bool DecodeEscpBitImage(
     }
     return true;
 }
+
+} // namespace quillmar::output

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace quillmar::output {
+
 // ESC/P bit images: columns of 8, 24 or 48 dots (one, three or six bytes, the top dot in
 // the most significant bit of the first byte), in the densities of "ESC * m" on 24-pin
 // and ESC/P2 printers. "ESC K/L/Y/Z" use the densities "ESC ? c m" assigned to them, at
@@ -44,3 +46,5 @@ private:
 // white). False when the picture would pass MonoBitmap's limits.
 bool DecodeEscpBitImage(
     const EscpBitDensity& density, std::size_t columns, std::string_view data, MonoBitmap& out);
+
+} // namespace quillmar::output

@@ -1,5 +1,7 @@
 #include "output/EscpCommands.h"
 
+namespace quillmar::output {
+
 namespace {
 
 constexpr std::string_view JobLanguagePrefix = "@EJL";
@@ -179,3 +181,5 @@ EscpRemoteCommand EscpRemoteCommandAt(std::string_view in, std::size_t pos)
         command.data = Word(in, pos + 2);
     return command;
 }
+
+} // namespace quillmar::output

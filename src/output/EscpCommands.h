@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::output {
+
 // How long the ESC/P and ESC/P2 commands are: one table for every reader of the language,
 // so that no reader takes a picture's data for text or a command's parameters for
 // characters.
@@ -46,3 +48,5 @@ struct EscpRemoteCommand
     std::size_t data = 0;
 };
 EscpRemoteCommand EscpRemoteCommandAt(std::string_view in, std::size_t pos);
+
+} // namespace quillmar::output

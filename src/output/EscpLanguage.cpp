@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace quillmar::output {
+
 namespace {
 
 constexpr char Esc = 27;
@@ -390,3 +392,5 @@ void EscpLanguage::setting(unsigned char code, unsigned char v, std::string& out
         break;
     }
 }
+
+} // namespace quillmar::output

@@ -3,6 +3,8 @@
 #include "output/EscpBitImage.h"
 #include "output/PrinterLanguage.h"
 
+namespace quillmar::output {
+
 // Epson ESC/P and ESC/P2 as far as text printing goes: character styles, pitches,
 // condensed and double width, line spacing, page length, margins, super- and subscript
 // and character tables. Graphics and barcodes are skipped by their length; other
@@ -54,3 +56,5 @@ private:
     bool m_jobLanguage = false; // behind ESC SOH, where "@EJL" lines may come
     EscpBitImageModes m_bitModes;
 };
+
+} // namespace quillmar::output

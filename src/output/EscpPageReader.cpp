@@ -11,6 +11,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace quillmar::output {
+
 namespace {
 
 constexpr char Esc = 27;
@@ -703,3 +705,5 @@ void EscpPageReader::moveDown(double y)
         m_firstLineSingle = m_firstLineSingle && m_y < 1e-6;
     }
 }
+
+} // namespace quillmar::output

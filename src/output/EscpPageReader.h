@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quillmar::output {
+
 struct MonoBitmap;
 
 // Epson ESC/P and ESC/P2 read as a 24-pin printer reads them: every character and every
@@ -121,3 +123,5 @@ private:
     bool m_remote = false; // ESC/P2 remote mode, until ESC NUL NUL NUL
     bool m_jobLanguage = false; // "@EJL" lines behind ESC SOH
 };
+
+} // namespace quillmar::output

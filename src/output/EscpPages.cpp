@@ -3,7 +3,9 @@
 #include "output/EscpPageReader.h"
 #include "output/PositionedPages.h"
 
-bool EscpPlacesMarks(const SpoolFile& file)
+namespace quillmar::output {
+
+bool EscpPlacesMarks(const platform::SpoolFile& file)
 {
     // The reader itself tells: it knows the length of every command, so that no data is
     // taken for one. Its pages are not wanted.
@@ -13,3 +15,5 @@ bool EscpPlacesMarks(const SpoolFile& file)
         [&reader] { return reader.placesMarks(); });
     return reader.placesMarks();
 }
+
+} // namespace quillmar::output

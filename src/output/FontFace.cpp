@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QStringList>
 
+namespace quillmar::output {
+
 namespace {
 
 FontTables TablesOf(const QRawFont& raw)
@@ -102,3 +104,5 @@ const FontFace* FontCollection::fallbackFace(bool bold, bool italic, char32_t ch
     }
     return nullptr;
 }
+
+} // namespace quillmar::output

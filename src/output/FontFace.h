@@ -11,6 +11,8 @@
 #include <tuple>
 #include <unordered_map>
 
+namespace quillmar::output {
+
 // One TrueType face as the system resolves a family name with bold and italic: its
 // tables for embedding, its metrics, and the glyphs of characters. Needs a Qt GUI
 // application (the font database).
@@ -69,3 +71,5 @@ private:
     // share it.
     std::map<std::tuple<QString, QString, int, int>, std::unique_ptr<FontFace>> m_loaded;
 };
+
+} // namespace quillmar::output

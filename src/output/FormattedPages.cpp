@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quillmar::output {
+
 TextPageLayout::TextPageLayout(const QString& fontName, int fontSize, const PageGeometry& geometry,
     FontCollection& fonts, PageLayout::PageSink sink)
     : m_fontName(fontName.toLatin1().toStdString())
@@ -84,3 +86,5 @@ void LayOutTextPages(const TTextLines& pages, const QString& fontName, int fontS
         layout.addPage(pages.Items(i));
     layout.finish();
 }
+
+} // namespace quillmar::output

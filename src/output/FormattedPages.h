@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace quillmar::output {
+
 // The one way pages of spool text become printed pages, for the printer, the PDF file and
 // the preview alike: every page of text as its page RTF document in the slot's font and
 // size, read and laid out from the top of a new printed page. A piece that continues a page
@@ -40,3 +42,5 @@ std::string CarriedFormatting(std::string_view text);
 // All the pages of a text at once.
 void LayOutTextPages(const TTextLines& pages, const QString& fontName, int fontSize,
     const PageGeometry& geometry, FontCollection& fonts, const PageLayout::PageSink& sink);
+
+} // namespace quillmar::output

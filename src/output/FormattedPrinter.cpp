@@ -24,6 +24,8 @@
 
 #include <cerrno>
 
+namespace quillmar::output {
+
 namespace {
 
 // Says what the pages of text leave out of the job, so that a page without its pictures is
@@ -41,8 +43,8 @@ void NoteLeftOut(const QString& title, const LeftOut& leftOut)
         parts.append(QStringLiteral("1 streepjescode"));
     else if (leftOut.barcodes > 1)
         parts.append(QStringLiteral("%1 streepjescodes").arg(leftOut.barcodes));
-    NoteOutput(QStringLiteral("%1: %2 weggelaten; alleen de tekst staat op de pagina's")
-                   .arg(title, parts.join(QStringLiteral(" en "))));
+    core::NoteOutput(QStringLiteral("%1: %2 weggelaten; alleen de tekst staat op de pagina's")
+                         .arg(title, parts.join(QStringLiteral(" en "))));
 }
 
 // The pages of a text laid out line by line in the slot's font; what they leave out of the
@@ -59,7 +61,8 @@ PageProducer TextPages(const PageSetup& setup, TextPageStream& text, const QStri
 
 // The pages of a PCL or ESC/P job that places its marks, drawn as the printer draws them;
 // what could not be drawn so goes into notes.
-PageProducer PlacedPages(const PageSetup& setup, const SpoolFile& file, std::vector<std::string>& notes)
+PageProducer PlacedPages(
+    const PageSetup& setup, const platform::SpoolFile& file, std::vector<std::string>& notes)
 {
     return [&setup, &file, &notes](FontCollection& fonts, const PageLayout::PageSink& sink) {
         PositionedPageOptions options;
@@ -81,11 +84,11 @@ OutputFileError PdfFileError(const QString& fileName, const QString& reason, std
     const std::string file = QDir::toNativeSeparators(fileName).toStdString();
     if (words.empty()) {
         const int error = errno;
-        words = FailureWords::folderProblem(
+        words = platform::FailureWords::folderProblem(
             QFile::encodeName(QFileInfo(fileName).absolutePath()).toStdString());
         if (words.empty())
             words = "schrijven van " + QFileInfo(fileName).fileName().toStdString()
-                + " mislukt: " + (error ? FailureWords::fileError(error) : reason.toStdString());
+                + " mislukt: " + (error ? platform::FailureWords::fileError(error) : reason.toStdString());
     }
     return OutputFileError("Kan PDF-bestand " + file + " niet schrijven", std::move(words));
 }
@@ -109,30 +112,30 @@ void WritePdfDocument(const PageProducer& pages, const QString& title, const Pdf
 
 QString WriteNewPdfFile(const QString& fileName, const std::function<void(const PdfWriter::Sink&)>& produce)
 {
-    WholeFileWriter file(fileName);
+    core::WholeFileWriter file(fileName);
     errno = 0;
     if (!file.open())
         throw PdfFileError(fileName, file.errorString());
     produce([&file](const char* data, std::size_t size) { file.write(data, static_cast<qint64>(size)); });
     // Thrown here, the PDF never appears.
-    JobCheckpoint::beforeClose();
+    core::JobCheckpoint::beforeClose();
     if (!file.commitAsNew())
         throw PdfFileError(fileName, file.errorString());
-    JobProgress::wrote(file.fileName());
+    core::JobProgress::wrote(file.fileName());
     return file.fileName();
 }
 
-void RequirePdfPrinter(PrintSpooler& spooler, const QString& printer)
+void RequirePdfPrinter(platform::PrintSpooler& spooler, const QString& printer)
 {
     if (printer.isEmpty() || spooler.printsPdf(printer.toStdString()))
         return;
-    const std::string words = FailureWords::noPdfOnPaper(printer.toStdString());
-    throw PrintError(words, words);
+    const std::string words = platform::FailureWords::noPdfOnPaper(printer.toStdString());
+    throw platform::PrintError(words, words);
 }
 
 QString PdfFileName(const QString& pdfFolder, const QString& path, const QByteArray& nameBytes)
 {
-    QString name = nameBytes.isEmpty() ? QFileInfo(path).fileName() : FileNameText(nameBytes);
+    QString name = nameBytes.isEmpty() ? QFileInfo(path).fileName() : platform::FileNameText(nameBytes);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
@@ -142,7 +145,7 @@ QString PdfFileName(const QString& pdfFolder, const QString& path, const QByteAr
 bool PrintFormatted(const JobRequest& job, const QString& path, const OutputPorts& ports)
 {
     QString error;
-    const SpoolFile file = SpoolFile::openPath(path, &error);
+    const platform::SpoolFile file = platform::SpoolFile::openPath(path, &error);
     if (!file.isOpen())
         throw SpoolReadError(QStringLiteral("Kan %1 niet openen: %2").arg(path, error).toStdString());
     return PrintFormatted(job, file, ports);
@@ -153,7 +156,7 @@ namespace {
 // The laid-out pages of a spool text, made as its job makes them, for the pages' sink.
 struct SpoolPages
 {
-    SpoolPages(const JobRequest& job, const SpoolFile& file, PrintSpooler& spooler)
+    SpoolPages(const JobRequest& job, const platform::SpoolFile& file, platform::PrintSpooler& spooler)
         : setup(SetupPage(job, spooler))
         , placed((setup.text.emulation == Emulation::Pcl && PclPlacesMarks(file))
               || (setup.text.emulation == Emulation::EscP && EscpPlacesMarks(file)))
@@ -169,7 +172,7 @@ struct SpoolPages
     void noteLeftOut() const
     {
         for (const std::string& note : left)
-            NoteOutput(
+            core::NoteOutput(
                 title + QStringLiteral(": niet zoals de printer afgedrukt: ") + QString::fromStdString(note));
     }
 
@@ -191,10 +194,10 @@ void RequireOtherFile(const QString& path, const QString& pdfFile)
 
 } // namespace
 
-bool PrintFormatted(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports)
+bool PrintFormatted(const JobRequest& job, const platform::SpoolFile& file, const OutputPorts& ports)
 {
     const QString path = file.path();
-    const bool pdf = job.mode == OutputMode::Pdf;
+    const bool pdf = job.mode == core::OutputMode::Pdf;
     const DebugMessages debug(ports);
     debug.show(QStringLiteral("Start printing %1, %2, %3").arg(job.printer, path).arg(job.slot));
     const QString pdfFile = pdf ? PdfFileName(job.pdfFolder, path, file.nameBytes()) : QString();
@@ -214,7 +217,7 @@ bool PrintFormatted(const JobRequest& job, const SpoolFile& file, const OutputPo
         } else {
             PrintPagesOnPaper(ports.spooler, pages.setup, pages.pages, pages.title);
             for (const QString& note : pages.setup.notes)
-                NoteOutput(pages.title + QStringLiteral(": ") + note);
+                core::NoteOutput(pages.title + QStringLiteral(": ") + note);
         }
         pages.noteLeftOut();
     }
@@ -223,7 +226,7 @@ bool PrintFormatted(const JobRequest& job, const SpoolFile& file, const OutputPo
 }
 
 QString SaveFormattedPdf(
-    const JobRequest& job, const SpoolFile& file, const OutputPorts& ports, const QString& pdfFile)
+    const JobRequest& job, const platform::SpoolFile& file, const OutputPorts& ports, const QString& pdfFile)
 {
     RequireOtherFile(file.path(), pdfFile);
     SpoolPages pages(job, file, ports.spooler);
@@ -233,9 +236,11 @@ QString SaveFormattedPdf(
     return written;
 }
 
-void LayOutSpoolPages(const JobRequest& job, const SpoolFile& file, PrintSpooler& spooler,
+void LayOutSpoolPages(const JobRequest& job, const platform::SpoolFile& file, platform::PrintSpooler& spooler,
     FontCollection& fonts, const PageLayout::PageSink& sink)
 {
     SpoolPages pages(job, file, spooler);
     pages.pages(fonts, sink);
 }
+
+} // namespace quillmar::output

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::output {
+
 // The bytes a reader held back from the last piece of a job (a command cut by its end)
 // joined with the next piece; storage keeps them while they are read, and hold is emptied.
 inline std::string_view JoinHeld(std::string& hold, std::string_view in, std::string& storage)
@@ -24,3 +26,5 @@ inline void HoldCutCommand(
     if (!final && in.size() - pos < limit)
         hold.assign(in.substr(pos));
 }
+
+} // namespace quillmar::output

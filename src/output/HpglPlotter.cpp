@@ -8,6 +8,8 @@
 #include <numbers>
 #include <string_view>
 
+namespace quillmar::output {
+
 namespace {
 
 constexpr double PointsPerUnit = 72.0 / 1016; // a plotter unit is 1/1016 inch
@@ -874,3 +876,5 @@ void HpglPlotter::label()
     m_pen = cursor;
     m_label.clear();
 }
+
+} // namespace quillmar::output

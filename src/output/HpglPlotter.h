@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quillmar::output {
+
 // HP-GL/2 as a PCL 5 printer draws it inside its picture frame: lines and polylines,
 // circles, arcs and rectangles, filled or outlined, with the pen's width and line type,
 // and labels that stay text. Coordinates are plotter units of 1/1016 inch (0.025 mm) from
@@ -154,3 +156,5 @@ private:
         std::optional<double> x;
     } m_encoded;
 };
+
+} // namespace quillmar::output

@@ -1,5 +1,7 @@
 #include "output/JobRequest.h"
 
+namespace quillmar::output {
+
 QString JobRequest::documentName() const
 {
     return QStringLiteral("Quillmar manager spooler %1").arg(slot);
@@ -18,3 +20,5 @@ QString JobRequest::DefaultPdfFolder()
     return QStringLiteral("/tmp");
 #endif
 }
+
+} // namespace quillmar::output

@@ -9,8 +9,15 @@
 #include <functional>
 #include <string>
 
+namespace quillmar::platform {
 class PrintSpooler;
+} // namespace quillmar::platform
+
+namespace quillmar::core {
 class UserMessages;
+} // namespace quillmar::core
+
+namespace quillmar::output {
 
 enum class Orientation { Portrait, Landscape };
 
@@ -21,7 +28,7 @@ struct JobRequest
 {
     int slot = 0; // names the job in the print queue
     QString printer;
-    OutputMode mode = OutputMode::Raw;
+    core::OutputMode mode = core::OutputMode::Raw;
     // Page setup of the formatted modes; a paper or font unknown to the printer is
     // resolved when the job starts.
     QString paper = QStringLiteral("A4");
@@ -49,7 +56,9 @@ struct JobRequest
 // flag as it is now (the output asks it at most once a second).
 struct OutputPorts
 {
-    PrintSpooler& spooler;
-    UserMessages& messages;
+    platform::PrintSpooler& spooler;
+    core::UserMessages& messages;
     std::function<bool()> debug;
 };
+
+} // namespace quillmar::output

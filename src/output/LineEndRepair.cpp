@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace quillmar::output {
+
 namespace {
 
 // The next CR LF CR in [from, end), or end.
@@ -51,3 +53,5 @@ QByteArray repairLineEnds(const QByteArray& block)
     out.truncate(last - out.constData());
     return out;
 }
+
+} // namespace quillmar::output

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quillmar::output {
+
 bool MonoBitmap::reset(int dotsWide, int dotsHigh)
 {
     bits.clear();
@@ -46,3 +48,5 @@ void MonoBitmap::clearPadding()
     for (std::size_t at = bytesPerRow() - 1; at < bits.size(); at += bytesPerRow())
         bits[at] &= mask;
 }
+
+} // namespace quillmar::output

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quillmar::output {
+
 // A picture of black and white dots as printers' graphics commands give it: rows from the
 // top, each row whole bytes with the leftmost dot in the most significant bit, 1 for black.
 struct MonoBitmap
@@ -29,3 +31,5 @@ struct MonoBitmap
     // Clears the bits right of the last dot of each row, which data may have set.
     void clearPadding();
 };
+
+} // namespace quillmar::output

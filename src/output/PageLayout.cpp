@@ -7,6 +7,8 @@
 #include <cmath>
 #include <tuple>
 
+namespace quillmar::output {
+
 namespace {
 
 constexpr double PointsPerTwip = 1.0 / 20;
@@ -475,3 +477,5 @@ void PageLayout::placeLine(const Line& line, const RtfParagraphFormat& format, c
             run = None;
     }
 }
+
+} // namespace quillmar::output

@@ -16,6 +16,8 @@ class QImage;
 #include <string>
 #include <vector>
 
+namespace quillmar::output {
+
 // Lays RTF documents out on printed pages. Every document starts on a new page; text that
 // does not fit continues on the next. Lengths are points, measured from the page's top
 // left corner.
@@ -24,7 +26,7 @@ struct PageGeometry
 {
     double width = 595.276; // A4
     double height = 841.89;
-    PageMargins margins; // the area outside them is not printed on
+    platform::PageMargins margins; // the area outside them is not printed on
     // The page length in lines of a sixth of an inch: exact line spacings are scaled so
     // that this many lines fill the printable height. 0 keeps them as they are.
     double formLines = 0;
@@ -146,3 +148,5 @@ private:
     std::map<RtfCharFormat, std::unique_ptr<Style>, FormatOrder> m_knownStyles;
     std::vector<std::unique_ptr<Style>> m_derivedStyles; // fallback faces, box drawing
 };
+
+} // namespace quillmar::output

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace quillmar::output {
+
 namespace {
 
 constexpr double Epsilon = 1e-6;
@@ -117,3 +119,5 @@ void PageMarks::finish()
     if (m_marked || m_pagesDone == 0)
         eject();
 }
+
+} // namespace quillmar::output

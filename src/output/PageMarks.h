@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace quillmar::output {
+
 // The page a printer-language reader draws on, and its hand-over: each page goes to the
 // sink as soon as it is ejected, so that a job of any length takes the memory of one page.
 // It keeps the limits that stop a hostile job from taking unbounded memory, and the notes
@@ -72,3 +74,5 @@ private:
     std::size_t m_pathPoints = 0;
     std::set<std::string> m_notes;
 };
+
+} // namespace quillmar::output

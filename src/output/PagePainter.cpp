@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace quillmar::output {
+
 namespace {
 
 QColor ColorOf(std::uint32_t rgb)
@@ -116,3 +118,5 @@ void PaintPage(QPainter& painter, const LaidOutPage& page)
             painter.drawImage(QRectF(image.x, image.y, image.width, image.height), *image.image);
     }
 }
+
+} // namespace quillmar::output

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace quillmar::output {
+
 int RoundHalfToEven(double value)
 {
     // Sizes come from a spin box; the clamp only keeps absurd values from overflowing.
@@ -32,3 +34,5 @@ std::string PageRtfDocument(std::string_view fontName, int fontSizePoints, const
 {
     return PageRtfHeader(fontName, fontSizePoints) + PageToRtf(page) + "}\r\n";
 }
+
+} // namespace quillmar::output

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::output {
+
 // The small RTF document that carries one page of text: a font table with the slot's
 // font, the slot's size, and the page's RTF body.
 
@@ -16,3 +18,5 @@ std::string PageRtfHeader(std::string_view fontName, int fontSizePoints);
 
 // The whole document for one page.
 std::string PageRtfDocument(std::string_view fontName, int fontSizePoints, const TTextLine& page);
+
+} // namespace quillmar::output

@@ -10,6 +10,8 @@
 #include <map>
 #include <optional>
 
+namespace quillmar::output {
+
 namespace {
 
 // Whether a standard size answers to the name: its key ("Letter"), its full name
@@ -29,7 +31,7 @@ bool NamesStandardSize(QPageSize::PageSizeId id, QString name)
 }
 
 // A paper the printer does not offer, found among the standard sizes by its name.
-std::optional<Paper> StandardPaper(const QString& name)
+std::optional<platform::Paper> StandardPaper(const QString& name)
 {
     for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
         const auto sizeId = static_cast<QPageSize::PageSizeId>(id);
@@ -37,7 +39,7 @@ std::optional<Paper> StandardPaper(const QString& name)
             continue;
         // Exact sizes, not the whole points QPageSize rounds to.
         const QSizeF size = QPageSize(sizeId).rect(QPageSize::Millimeter).size() * (72 / 25.4);
-        Paper paper;
+        platform::Paper paper;
         paper.name = name.toStdString();
         paper.widthPt = size.width();
         paper.heightPt = size.height();
@@ -118,7 +120,7 @@ bool NamesDefaultBin(const QString& name)
 
 // Margins of a landscape page: the portrait page turned a quarter anticlockwise, so that
 // the left edge of the paper becomes the top of the page.
-PageMargins Turned(const PageMargins& portrait)
+platform::PageMargins Turned(const platform::PageMargins& portrait)
 {
     return { portrait.bottom, portrait.left, portrait.top, portrait.right };
 }
@@ -126,13 +128,13 @@ PageMargins Turned(const PageMargins& portrait)
 // The slot's paper as the printer offers it, else as a standard size; a paper nobody
 // knows (or none) gives A4, the printer's own when it offers one. A paper the printer does
 // not offer is noted, so that the user learns why the page came out on another.
-void ResolvePaper(PrintSpooler& spooler, PageSetup& setup)
+void ResolvePaper(platform::PrintSpooler& spooler, PageSetup& setup)
 {
     const std::string printerName = setup.printer.toStdString();
-    const std::vector<Paper> papers
-        = setup.printer.isEmpty() ? std::vector<Paper>() : spooler.papers(printerName);
-    std::optional<Paper> paper = StandardPaper(setup.paperName);
-    const Paper* offered = FindByName(papers, setup.paperName);
+    const std::vector<platform::Paper> papers
+        = setup.printer.isEmpty() ? std::vector<platform::Paper>() : spooler.papers(printerName);
+    std::optional<platform::Paper> paper = StandardPaper(setup.paperName);
+    const platform::Paper* offered = FindByName(papers, setup.paperName);
     const bool notOffered = !offered && !papers.empty() && !setup.paperName.isEmpty();
     if (!offered && !paper)
         offered = FindByName(papers, QStringLiteral("A4"));
@@ -157,7 +159,7 @@ void ResolvePaper(PrintSpooler& spooler, PageSetup& setup)
 
 } // namespace
 
-PageSetup SetupPage(const JobRequest& job, PrintSpooler& spooler)
+PageSetup SetupPage(const JobRequest& job, platform::PrintSpooler& spooler)
 {
     const QString& printer = job.printer;
     PageSetup setup;
@@ -172,8 +174,8 @@ PageSetup SetupPage(const JobRequest& job, PrintSpooler& spooler)
     ResolvePaper(spooler, setup);
     if (!NamesDefaultBin(setup.binName) && !printer.isEmpty()) {
         // The list must outlive the pointer into it.
-        const std::vector<PaperSource> sources = spooler.paperSources(printer.toStdString());
-        if (const PaperSource* source = FindByName(sources, setup.binName))
+        const std::vector<platform::PaperSource> sources = spooler.paperSources(printer.toStdString());
+        if (const platform::PaperSource* source = FindByName(sources, setup.binName))
             setup.binId = source->id;
         else if (!sources.empty())
             setup.notes.append(QStringLiteral("printer %1 heeft geen papierlade \"%2\"; afgedrukt uit de "
@@ -188,7 +190,7 @@ PageSetup SetupPage(const JobRequest& job, PrintSpooler& spooler)
     return setup;
 }
 
-void ApplyJobSettings(PrintSpooler& spooler, PageSetup& setup, const JobSettings& job)
+void ApplyJobSettings(platform::PrintSpooler& spooler, PageSetup& setup, const JobSettings& job)
 {
     if (job.landscape || job.paper) {
         setup.landscape = job.landscape.value_or(setup.landscape);
@@ -201,8 +203,8 @@ void ApplyJobSettings(PrintSpooler& spooler, PageSetup& setup, const JobSettings
         static const std::map<int, std::string> sources = { { 1, "main" }, { 2, "manual" }, { 3, "envelope" },
             { 4, "top" }, { 5, "bottom" }, { 6, "envelope" } };
         const auto known = sources.find(*job.paperSource);
-        const std::vector<PaperSource> offered = spooler.paperSources(setup.printer.toStdString());
-        for (const PaperSource& source : offered) {
+        const std::vector<platform::PaperSource> offered = spooler.paperSources(setup.printer.toStdString());
+        for (const platform::PaperSource& source : offered) {
             if (known != sources.end() && source.id == known->second)
                 setup.binId = source.id;
         }
@@ -228,3 +230,5 @@ void ApplyJobSettings(PrintSpooler& spooler, PageSetup& setup, const JobSettings
         geometry.pageLength = *job.formLines * 12;
     }
 }
+
+} // namespace quillmar::output

@@ -9,7 +9,11 @@
 
 #include <string>
 
+namespace quillmar::platform {
 class PrintSpooler;
+} // namespace quillmar::platform
+
+namespace quillmar::output {
 
 // How a formatted job is printed: taken from the job's values and the printer at the
 // moment the job starts.
@@ -37,8 +41,10 @@ struct PageSetup
 inline constexpr double AssumedBorder = 18;
 
 // Page setup for the job on its printer, as the spooler says the printer offers it.
-PageSetup SetupPage(const JobRequest& job, PrintSpooler& spooler);
+PageSetup SetupPage(const JobRequest& job, platform::PrintSpooler& spooler);
 
 // Settings the job gave for itself take the place of the slot's: orientation, paper,
 // paper source, copies, margins and page length.
-void ApplyJobSettings(PrintSpooler& spooler, PageSetup& setup, const JobSettings& job);
+void ApplyJobSettings(platform::PrintSpooler& spooler, PageSetup& setup, const JobSettings& job);
+
+} // namespace quillmar::output

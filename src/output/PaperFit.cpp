@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quillmar::output {
+
 namespace {
 
 // Papers of the same name differ by a point or so between drivers and tables (A5 is 420 or
@@ -26,3 +28,5 @@ PaperFit FitPageOnPaper(const QSizeF& page, const QSizeF& paper, const QRectF& p
             (area.width() - page.width() * fit.scale) / 2, (area.height() - page.height() * fit.scale) / 2);
     return fit;
 }
+
+} // namespace quillmar::output

@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+namespace quillmar::output {
+
 // Where a laid-out page goes on the paper a printer uses, when that paper is not the one the
 // page was laid out for. As a print server lays a document's page onto its default paper: a
 // page that fits on the paper keeps its size and lies in the paper's middle; a larger one is
@@ -19,3 +21,5 @@ struct PaperFit
 // printable: the part of the paper the printer reaches (empty when unknown: all of it). All in
 // points.
 PaperFit FitPageOnPaper(const QSizeF& page, const QSizeF& paper, const QRectF& printable);
+
+} // namespace quillmar::output

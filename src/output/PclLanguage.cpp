@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace quillmar::output {
+
 namespace {
 
 constexpr char Esc = 27;
@@ -379,3 +381,5 @@ std::unique_ptr<PrinterLanguage> MakePrinterLanguage(const DosTextOptions& optio
     }
     return std::make_unique<PclLanguage>(options);
 }
+
+} // namespace quillmar::output

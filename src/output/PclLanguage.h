@@ -2,6 +2,8 @@
 
 #include "output/PrinterLanguage.h"
 
+namespace quillmar::output {
+
 struct PclSequence;
 
 // HP PCL: the escape-code table first, then every other escape sequence read by its syntax.
@@ -53,3 +55,5 @@ private:
     PrintState m_state; // the line pitch of a set number of lines per page, else nothing
     StateWriter m_writer;
 };
+
+} // namespace quillmar::output

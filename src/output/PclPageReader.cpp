@@ -11,6 +11,8 @@
 #include <limits>
 #include <utility>
 
+namespace quillmar::output {
+
 namespace {
 
 constexpr char Esc = 27;
@@ -1126,3 +1128,5 @@ void PclPageReader::actMacro(char letter, double v)
         break;
     }
 }
+
+} // namespace quillmar::output

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quillmar::output {
+
 class PclRasterRows;
 struct PclSequence;
 
@@ -200,3 +202,5 @@ private:
     int m_depth = 0;
     std::size_t m_macroBudget = MacroBudget;
 };
+
+} // namespace quillmar::output

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace quillmar::output {
+
 namespace {
 
 constexpr char Esc = 27;
@@ -72,10 +74,12 @@ void PclPlacementScan::add(std::string_view in)
     }
 }
 
-bool PclPlacesMarks(const SpoolFile& file)
+bool PclPlacesMarks(const platform::SpoolFile& file)
 {
     PclPlacementScan scan;
     ReadSpoolBlocks(
         file, [&scan](std::string_view block) { scan.add(block); }, [&scan] { return scan.found(); });
     return scan.found();
 }
+
+} // namespace quillmar::output

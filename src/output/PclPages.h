@@ -3,7 +3,11 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::platform {
 class SpoolFile;
+} // namespace quillmar::platform
+
+namespace quillmar::output {
 
 // Whether PCL places its marks itself: cursor positioning, rectangular areas, raster
 // graphics, macros or HP-GL/2. Such a job is drawn as the printer draws it; a job of lines
@@ -22,4 +26,6 @@ private:
 
 // Whether the spool file's PCL places its marks (read from the start through its handle).
 // Such a job is drawn with LayOutPositionedPages and PclPageReader.
-bool PclPlacesMarks(const SpoolFile& file);
+bool PclPlacesMarks(const platform::SpoolFile& file);
+
+} // namespace quillmar::output

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+namespace quillmar::output {
+
 namespace {
 
 unsigned Word(std::string_view data, std::size_t pos)
@@ -138,3 +140,5 @@ bool TilePclPattern(const PclPattern& pattern, const PositionedArea& area, doubl
     }
     return true;
 }
+
+} // namespace quillmar::output

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::output {
+
 // Fill patterns that a PCL job defines itself ("ESC*c#W" with the pattern, its ID the one
 // "ESC*c#G" gave), kept by ID until deleted ("ESC*c#Q") or, when temporary, until a reset.
 // A pattern fills an area as tiles of its dots, laid from the pattern reference point:
@@ -45,3 +47,5 @@ private:
 // sheet), as a picture; false when it would take more than `budget` bytes.
 bool TilePclPattern(const PclPattern& pattern, const PositionedArea& area, double originX, double originY,
     std::size_t budget, PositionedRaster& out);
+
+} // namespace quillmar::output

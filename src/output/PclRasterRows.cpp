@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quillmar::output {
+
 namespace {
 
 std::uint8_t Byte(std::string_view data, std::size_t pos)
@@ -161,3 +163,5 @@ void PclRasterRows::replacementDelta(std::string_view data)
         }
     }
 }
+
+} // namespace quillmar::output

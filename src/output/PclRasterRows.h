@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quillmar::output {
+
 // The rows of PCL raster graphics ("ESC*b#W" with the data) decompressed by the method
 // "ESC*b#M" chose: 0 unencoded, 1 run-length, 2 TIFF PackBits, 3 delta row, 9 replacement
 // delta row. Rows are as wide as set at the start (bytes beyond are dropped, missing ones
@@ -36,3 +38,5 @@ private:
 
     std::vector<std::uint8_t> m_row;
 };
+
+} // namespace quillmar::output

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace quillmar::output {
+
 namespace {
 
 bool IsDigit(char c)
@@ -73,3 +75,5 @@ double PclValue(std::string_view value)
     const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
     return result.ec == std::errc() ? number : 0;
 }
+
+} // namespace quillmar::output

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quillmar::output {
+
 // A PCL escape sequence read by its syntax: ESC, a parameterised character ('!' to '/'),
 // an optional group character ('`' to '~'), then values each followed by a parameter
 // letter; a lower-case letter continues the sequence, an upper-case one ends it
@@ -35,3 +37,5 @@ PclSequence ReadPclSequence(std::string_view text, std::size_t pos);
 
 // The value as a number; 0 when it is empty or no number.
 double PclValue(std::string_view value);
+
+} // namespace quillmar::output

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quillmar::output {
+
 namespace {
 
 unsigned Unsigned16(std::string_view data, std::size_t at)
@@ -110,3 +112,5 @@ void PclSoftFonts::clear()
     m_bytes = 0;
     m_continued = nullptr;
 }
+
+} // namespace quillmar::output

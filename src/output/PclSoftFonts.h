@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::output {
+
 // Bitmap fonts that a PCL job downloads into the printer (barcode and logo fonts, mostly):
 // font headers ("ESC)s#W") and characters ("ESC(s#W"), kept by font ID and character code.
 // Scalable (TrueType, Intellifont) fonts and compressed characters are not read.
@@ -48,3 +50,5 @@ private:
     PclSoftGlyph* m_continued = nullptr; // the character a continuation block adds to
     std::size_t m_continuedOwed = 0;
 };
+
+} // namespace quillmar::output

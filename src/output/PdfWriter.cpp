@@ -12,6 +12,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace quillmar::output {
+
 namespace {
 
 // Objects whose numbers are fixed; the rest are numbered as they come.
@@ -372,8 +374,8 @@ void PdfWriter::appendFills(
 
 void PdfWriter::addPage(const LaidOutPage& page)
 {
-    JobCancel::check();
-    JobProgress::page();
+    core::JobCancel::check();
+    core::JobProgress::page();
     std::string content;
     content.reserve(8192);
     std::uint32_t color = 0;
@@ -584,7 +586,7 @@ void PdfWriter::writeFont(const FontFace& face, const FontUse& use)
 
 void PdfWriter::finish()
 {
-    JobCancel::check();
+    core::JobCancel::check();
     std::string resources = m_imageObjects.empty() ? "<< /ProcSet [/PDF /Text] /Font <<"
                                                    : "<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font <<";
     for (const auto& [face, use] : m_fonts) {
@@ -662,3 +664,5 @@ void PdfWriter::finish()
     write(table);
     flush();
 }
+
+} // namespace quillmar::output

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quillmar::output {
+
 // Writes laid-out pages as a PDF document, page by page, into a byte sink: compressed
 // content, TrueType fonts embedded as subsets with a Unicode map so that text can be
 // searched and copied. Nothing is ever written back: the sink receives the document
@@ -77,3 +79,5 @@ private:
     std::map<int, std::pair<int, std::string>> m_hatches; // pattern objects by hatch
     std::u16string m_title;
 };
+
+} // namespace quillmar::output

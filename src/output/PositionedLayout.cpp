@@ -7,6 +7,8 @@
 #include <functional>
 #include <numbers>
 
+namespace quillmar::output {
+
 namespace {
 
 // Pictures kept for reuse (a logo on every page, the bands of a raster page), up to a count
@@ -198,3 +200,5 @@ void PositionedLayout::layOut(const PositionedPage& page, LaidOutPage& out)
         out.images.push_back(std::move(image));
     }
 }
+
+} // namespace quillmar::output

@@ -11,6 +11,8 @@
 
 class QImage;
 
+namespace quillmar::output {
+
 // Turns pages that a printer language placed mark by mark into laid-out pages: each text
 // run in a TrueType face at its very place (fixed-pitch runs scaled to their pitch, so
 // that every character keeps its column), areas as filled rectangles, raster pictures as
@@ -45,3 +47,5 @@ private:
     std::map<Key, KnownImage> m_images;
     std::size_t m_keptBytes = 0; // of the pictures' bits in m_images
 };
+
+} // namespace quillmar::output

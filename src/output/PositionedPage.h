@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace quillmar::output {
+
 // A page as a printer language drew it: every mark at the place the job put it, in points
 // from the top left corner of the sheet. The interpreters of printer languages fill it;
 // PositionedLayout turns it into a laid-out page for the PDF writer and the painter.
@@ -107,3 +109,5 @@ struct PositionedPage
 
     bool empty() const { return texts.empty() && areas.empty() && rasters.empty() && paths.empty(); }
 };
+
+} // namespace quillmar::output

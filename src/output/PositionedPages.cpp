@@ -5,9 +5,11 @@
 #include "output/PositionedLayout.h"
 #include "output/TextPages.h"
 
+namespace quillmar::output {
+
 template <typename Reader>
-std::vector<std::string> LayOutPositionedPages(const SpoolFile& file, const PositionedPageOptions& options,
-    FontCollection& fonts, const PageLayout::PageSink& sink)
+std::vector<std::string> LayOutPositionedPages(const platform::SpoolFile& file,
+    const PositionedPageOptions& options, FontCollection& fonts, const PageLayout::PageSink& sink)
 {
     PositionedLayout layout(fonts, options.fixedFamily);
     LaidOutPage laidOut;
@@ -27,14 +29,16 @@ std::vector<std::string> LayOutPositionedPages(const SpoolFile& file, const Posi
 }
 
 template std::vector<std::string> LayOutPositionedPages<PclPageReader>(
-    const SpoolFile&, const PositionedPageOptions&, FontCollection&, const PageLayout::PageSink&);
+    const platform::SpoolFile&, const PositionedPageOptions&, FontCollection&, const PageLayout::PageSink&);
 template std::vector<std::string> LayOutPositionedPages<EscpPageReader>(
-    const SpoolFile&, const PositionedPageOptions&, FontCollection&, const PageLayout::PageSink&);
+    const platform::SpoolFile&, const PositionedPageOptions&, FontCollection&, const PageLayout::PageSink&);
 
-void ReadSpoolBlocks(const SpoolFile& file, const std::function<void(std::string_view)>& add,
+void ReadSpoolBlocks(const platform::SpoolFile& file, const std::function<void(std::string_view)>& add,
     const std::function<bool()>& enough)
 {
     SpoolTextFile text(file);
     for (std::string_view block = text.read(); !block.empty() && !(enough && enough()); block = text.read())
         add(block);
 }
+
+} // namespace quillmar::output

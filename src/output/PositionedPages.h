@@ -9,9 +9,14 @@
 #include <string_view>
 #include <vector>
 
+namespace quillmar::platform {
+class SpoolFile;
+} // namespace quillmar::platform
+
+namespace quillmar::output {
+
 class EscpPageReader;
 class PclPageReader;
-class SpoolFile;
 
 // The sheet that pages placed by a printer language are drawn on, and the slot's settings
 // they use.
@@ -27,10 +32,12 @@ struct PositionedPageOptions
 // hands every laid-out page to the sink. Answers what could not be drawn as the printer
 // would have, in words.
 template <typename Reader>
-std::vector<std::string> LayOutPositionedPages(const SpoolFile& file, const PositionedPageOptions& options,
-    FontCollection& fonts, const PageLayout::PageSink& sink);
+std::vector<std::string> LayOutPositionedPages(const platform::SpoolFile& file,
+    const PositionedPageOptions& options, FontCollection& fonts, const PageLayout::PageSink& sink);
 
 // Hands the spool file's bytes, read from the start through its handle, block by block to
 // `add`, until the file ends or `enough` says so.
-void ReadSpoolBlocks(const SpoolFile& file, const std::function<void(std::string_view block)>& add,
+void ReadSpoolBlocks(const platform::SpoolFile& file, const std::function<void(std::string_view block)>& add,
     const std::function<bool()>& enough = {});
+
+} // namespace quillmar::output

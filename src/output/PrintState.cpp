@@ -2,6 +2,8 @@
 
 #include "output/CodePages.h"
 
+namespace quillmar::output {
+
 namespace {
 
 void Word(std::string& out, const char* word)
@@ -54,3 +56,5 @@ void AppendCharacter(std::string& out, unsigned char byte, int codePage)
     out += std::to_string(value);
     out += '?';
 }
+
+} // namespace quillmar::output

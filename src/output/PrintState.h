@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace quillmar::output {
+
 // What a printer's commands set for the characters that follow them, as the page text
 // carries it: RTF control words behind "<$RTF>" markers, written just before the first
 // character they apply to. Each page's RTF document starts from the slot's font, so the
@@ -51,3 +53,5 @@ private:
     PrintState m_pageStart;
     PrintState m_written;
 };
+
+} // namespace quillmar::output

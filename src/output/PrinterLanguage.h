@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::output {
+
 // How the control codes in a spool text are read.
 enum class Emulation {
     Pcl, // the escape-code table, then every other PCL sequence by its syntax
@@ -108,3 +110,5 @@ inline PrintState InitialPrintState(const DosTextOptions& options)
     state.halfPoints = options.fontHalfPoints;
     return state;
 }
+
+} // namespace quillmar::output

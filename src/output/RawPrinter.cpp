@@ -14,20 +14,22 @@
 #include <algorithm>
 #include <cerrno>
 
+namespace quillmar::output {
+
 namespace {
 
-PrintError SpoolFileError(const QString& path, const QFile& file)
+platform::PrintError SpoolFileError(const QString& path, const QFile& file)
 {
     const int error = errno;
     const std::string name = QDir::toNativeSeparators(path).toStdString();
-    return PrintError("Kan spoolbestand " + name + " niet lezen",
+    return platform::PrintError("Kan spoolbestand " + name + " niet lezen",
         "spoolbestand " + QFileInfo(path).fileName().toStdString() + " kan niet worden gelezen: "
-            + (error ? FailureWords::fileError(error) : file.errorString().toStdString()));
+            + (error ? platform::FailureWords::fileError(error) : file.errorString().toStdString()));
 }
 
 } // namespace
 
-RawPrinter::RawPrinter(PrintSpooler& spooler, const DebugMessages& debug)
+RawPrinter::RawPrinter(platform::PrintSpooler& spooler, const DebugMessages& debug)
     : m_spooler(spooler)
     , m_debug(debug)
 { }
@@ -36,7 +38,7 @@ RawPrinter::~RawPrinter() = default;
 
 void RawPrinter::OpenRawPrinter(const QString& printer, const QString& documentName)
 {
-    m_job = m_spooler.startJob(printer.toStdString(), documentName.toStdString(), JobOptions {});
+    m_job = m_spooler.startJob(printer.toStdString(), documentName.toStdString(), platform::JobOptions {});
 }
 
 void RawPrinter::WriteRawBlocks(char* run, qsizetype size)
@@ -51,7 +53,7 @@ void RawPrinter::WriteRawBlocks(char* run, qsizetype size)
             m_debug.show(QStringLiteral("BlockRead: %1").arg(count));
             m_debug.show(QStringLiteral("PrintToPrinter"));
         }
-        JobCancel::check();
+        core::JobCancel::check();
         repaired = repairLineEndsInto(run + at, run + at + count, repaired);
     }
     m_job->write(run, static_cast<std::size_t>(repaired - run));
@@ -62,9 +64,9 @@ void RawPrinter::CloseRawPrinter(bool complete)
     m_debug.show(QStringLiteral("Close_Printer"));
     // Whatever finish() answers, the job is over afterwards; an unfinished one is cancelled
     // when it is released, so a job that failed half-way never prints half.
-    const std::unique_ptr<PrintJob> job = std::move(m_job);
+    const std::unique_ptr<platform::PrintJob> job = std::move(m_job);
     if (complete && job) {
-        JobCancel::check();
+        core::JobCancel::check();
         job->finish();
     }
 }
@@ -72,13 +74,13 @@ void RawPrinter::CloseRawPrinter(bool complete)
 bool PrintRaw(const JobRequest& job, const QString& path, const OutputPorts& ports)
 {
     QString error;
-    const SpoolFile file = SpoolFile::openPath(path, &error);
+    const platform::SpoolFile file = platform::SpoolFile::openPath(path, &error);
     if (!file.isOpen())
-        throw PrintError(QStringLiteral("%1: %2").arg(path, error).toStdString());
+        throw platform::PrintError(QStringLiteral("%1: %2").arg(path, error).toStdString());
     return PrintRaw(job, file, ports);
 }
 
-bool PrintRaw(const JobRequest& job, const SpoolFile& spoolFile, const OutputPorts& ports)
+bool PrintRaw(const JobRequest& job, const platform::SpoolFile& spoolFile, const OutputPorts& ports)
 {
     const QString path = spoolFile.path();
     const DebugMessages debug(ports);
@@ -108,7 +110,7 @@ bool PrintRaw(const JobRequest& job, const SpoolFile& spoolFile, const OutputPor
             if (count == 0)
                 break;
             rawPrinter.WriteRawBlocks(run.data(), count);
-            JobProgress::bytes(file.pos(), file.size());
+            core::JobProgress::bytes(file.pos(), file.size());
         }
         debug.show(QStringLiteral("BlockRead: 0"));
     } catch (...) {
@@ -122,3 +124,5 @@ bool PrintRaw(const JobRequest& job, const SpoolFile& spoolFile, const OutputPor
     debug.show(QStringLiteral("Exit PrintFile"));
     return true;
 }
+
+} // namespace quillmar::output

@@ -8,9 +8,13 @@
 
 #include <memory>
 
+namespace quillmar::platform {
 class PrintJob;
 class PrintSpooler;
 class SpoolFile;
+} // namespace quillmar::platform
+
+namespace quillmar::output {
 
 // Sends a spool file unchanged (but for the CR LF CR repair) to the job's printer as one raw
 // job named "Quillmar manager spooler <slot>". The repair works on blocks of 2048 bytes, each on
@@ -18,7 +22,7 @@ class SpoolFile;
 // server has accepted the whole job; throws otherwise (PrintError with the user's text, or
 // the file's own error when it cannot be read), and then nothing of the job prints. The
 // spool file itself is left where it is: deleting it is the caller's business.
-bool PrintRaw(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports);
+bool PrintRaw(const JobRequest& job, const platform::SpoolFile& file, const OutputPorts& ports);
 // The same for a file given by its path.
 bool PrintRaw(const JobRequest& job, const QString& path, const OutputPorts& ports);
 
@@ -32,7 +36,7 @@ public:
     static constexpr qsizetype BlockSize = 2048;
     static constexpr qsizetype BlocksPerRun = 64;
 
-    RawPrinter(PrintSpooler& spooler, const DebugMessages& debug);
+    RawPrinter(platform::PrintSpooler& spooler, const DebugMessages& debug);
     ~RawPrinter();
     RawPrinter(const RawPrinter&) = delete;
     RawPrinter& operator=(const RawPrinter&) = delete;
@@ -48,7 +52,9 @@ public:
     void CloseRawPrinter(bool complete);
 
 private:
-    PrintSpooler& m_spooler;
+    platform::PrintSpooler& m_spooler;
     const DebugMessages& m_debug;
-    std::unique_ptr<PrintJob> m_job;
+    std::unique_ptr<platform::PrintJob> m_job;
 };
+
+} // namespace quillmar::output

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace quillmar::output {
+
 // Formatted text as an RTF document describes it: paragraphs of runs of equally
 // formatted text. Run texts are UTF-8; within them '\t' is a tab, '\n' a line break inside
 // the paragraph and '\f' a page break.
@@ -65,3 +67,5 @@ struct RtfDocument
 
     bool operator==(const RtfDocument&) const = default;
 };
+
+} // namespace quillmar::output

@@ -7,6 +7,8 @@
 #include <map>
 #include <unordered_map>
 
+namespace quillmar::output {
+
 namespace {
 
 // Deeper groups are skipped whole; their state is never saved, so memory stays in
@@ -549,7 +551,7 @@ private:
             if (byte == ';')
                 commitFont();
             else
-                AppendUtf8(m_fontName, Cp1252ToUnicode(byte));
+                AppendUtf8(m_fontName, core::Cp1252ToUnicode(byte));
             return;
         case Destination::ColorTable:
             if (byte == ';') {
@@ -558,7 +560,7 @@ private:
             }
             return;
         default:
-            text(byte == '\t' ? U'\t' : Cp1252ToUnicode(byte));
+            text(byte == '\t' ? U'\t' : core::Cp1252ToUnicode(byte));
         }
     }
 
@@ -661,3 +663,5 @@ RtfDocument ReadRtf(std::string_view rtf)
 {
     return Reader(rtf).read();
 }
+
+} // namespace quillmar::output

@@ -1,5 +1,7 @@
 #include "output/SpoolDocument.h"
 
+namespace quillmar::output {
+
 namespace {
 
 constexpr std::string_view UniversalExit = "\x1b%-12345X";
@@ -84,3 +86,5 @@ QString DocumentTypeName(DocumentType type)
 {
     return type == DocumentType::Pdf ? QStringLiteral("PDF") : QStringLiteral("PostScript");
 }
+
+} // namespace quillmar::output

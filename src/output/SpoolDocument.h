@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace quillmar::output {
+
 // A spool file may hold a whole document in a page language that the print server reads
 // itself (a PDF or PostScript file a program printed "to file") rather than DOS text. Such
 // a document is never laid out as text: it goes to the printer, or into the PDF file, as
@@ -37,3 +39,5 @@ bool PdfEndsWhole(std::string_view tail);
 const char* DocumentMimeType(DocumentType type);
 // "PDF", "PostScript", as the user knows them.
 QString DocumentTypeName(DocumentType type);
+
+} // namespace quillmar::output

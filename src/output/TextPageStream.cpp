@@ -1,7 +1,9 @@
 #include "output/TextPageStream.h"
 
+namespace quillmar::output {
+
 TextPageStream::TextPageStream(
-    const SpoolFile& file, EscapeTableStore escapeTable, const DosTextOptions& options)
+    const platform::SpoolFile& file, EscapeTableStore escapeTable, const DosTextOptions& options)
     : m_file(file)
     , m_escapeTable(std::move(escapeTable))
     , m_reader(m_pages, m_escapeTable, options)
@@ -44,3 +46,5 @@ void TextPageStream::readPages(const std::function<void(const TTextLine& page)>&
         readBlock();
     }
 }
+
+} // namespace quillmar::output

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace quillmar::output {
+
 // A spool file read page by page: each page of text is handed over as soon as the next one
 // begins (or the text ends) and dropped then. A page longer than PieceBytes (a text without
 // form feeds, broken into printed pages by their length alone) is handed over in pieces
@@ -16,7 +18,8 @@ public:
 
     // Reads through the file's handle, which must stay open while the stream lives. Throws
     // SpoolReadError when the file cannot be opened.
-    TextPageStream(const SpoolFile& file, EscapeTableStore escapeTable, const DosTextOptions& options = {});
+    TextPageStream(
+        const platform::SpoolFile& file, EscapeTableStore escapeTable, const DosTextOptions& options = {});
     ~TextPageStream();
     TextPageStream(const TextPageStream&) = delete;
     TextPageStream& operator=(const TextPageStream&) = delete;
@@ -39,3 +42,5 @@ private:
     SpoolTextReader m_reader;
     bool m_ended = false;
 };
+
+} // namespace quillmar::output

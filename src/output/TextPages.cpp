@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace quillmar::output {
+
 void TTextLines::Clear()
 {
     m_pages.clear();
@@ -169,7 +171,7 @@ void LoadTextPages(const std::filesystem::path& path, TTextLines& pages, const E
 {
     QString error;
     const QString name = QFile::decodeName(QByteArray::fromStdString(path.string()));
-    const SpoolFile file = SpoolFile::openPath(name, &error);
+    const platform::SpoolFile file = platform::SpoolFile::openPath(name, &error);
     if (!file.isOpen())
         throw SpoolReadError("Kan " + path.string() + " niet openen: " + error.toStdString());
     LoadTextPages(file, pages, escapeTable, options);
@@ -180,7 +182,7 @@ struct SpoolTextFile::Handle
     QFile file;
 };
 
-SpoolTextFile::SpoolTextFile(const SpoolFile& file)
+SpoolTextFile::SpoolTextFile(const platform::SpoolFile& file)
     : m_handle(std::make_unique<Handle>())
     , m_path(QFile::encodeName(file.path()).toStdString())
     , m_block(TextBlockSize, '\0')
@@ -196,12 +198,12 @@ std::string_view SpoolTextFile::read()
     const qint64 count = m_handle->file.read(m_block.data(), static_cast<qint64>(m_block.size()));
     if (count < 0)
         throw SpoolReadError("Fout bij lezen van " + m_path);
-    JobProgress::bytes(m_handle->file.pos(), m_handle->file.size());
+    core::JobProgress::bytes(m_handle->file.pos(), m_handle->file.size());
     return std::string_view(m_block.data(), static_cast<std::size_t>(count));
 }
 
-void LoadTextPages(const SpoolFile& spoolFile, TTextLines& pages, const EscapeTableStore& escapeTable,
-    const DosTextOptions& options)
+void LoadTextPages(const platform::SpoolFile& spoolFile, TTextLines& pages,
+    const EscapeTableStore& escapeTable, const DosTextOptions& options)
 {
     SpoolTextFile file(spoolFile);
     SpoolTextReader reader(pages, escapeTable, options);
@@ -220,3 +222,5 @@ std::string PageToRtf(const TTextLine& page)
     text = ReplaceAll(text, "\r\n", "\\par\r\n");
     return ReplaceAll(text, "\t", "\\tab ");
 }
+
+} // namespace quillmar::output

@@ -10,10 +10,14 @@
 #include <string_view>
 #include <vector>
 
+namespace quillmar::platform {
+class SpoolFile;
+} // namespace quillmar::platform
+
+namespace quillmar::output {
+
 // A spool text cut into pages of lines for formatted output. Form feeds start new pages;
 // escape sequences are translated through the escape-code table on the way.
-
-class SpoolFile;
 
 // The spool file could not be opened or read.
 class SpoolReadError : public std::runtime_error
@@ -106,7 +110,7 @@ class SpoolTextFile
 public:
     // The file's handle must stay open while this reads. Throws SpoolReadError when it
     // cannot be opened.
-    explicit SpoolTextFile(const SpoolFile& file);
+    explicit SpoolTextFile(const platform::SpoolFile& file);
     ~SpoolTextFile();
     // The next block; empty at the end. Throws SpoolReadError when it cannot be read.
     std::string_view read();
@@ -124,9 +128,11 @@ private:
 void LoadTextPages(const std::filesystem::path& path, TTextLines& pages, const EscapeTableStore& escapeTable,
     const DosTextOptions& options = {});
 // The same from an open spool file, read through its handle from the start.
-void LoadTextPages(const SpoolFile& file, TTextLines& pages, const EscapeTableStore& escapeTable,
+void LoadTextPages(const platform::SpoolFile& file, TTextLines& pages, const EscapeTableStore& escapeTable,
     const DosTextOptions& options = {});
 
 // The RTF body of a page: markers and special characters turned into RTF, "<$RTF>" into
 // the backslash of a control word, line ends into paragraph ends.
 std::string PageToRtf(const TTextLine& page);
+
+} // namespace quillmar::output

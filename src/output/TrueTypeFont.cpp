@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace quillmar::output {
+
 namespace {
 
 std::uint32_t U8(const std::string& d, std::size_t at)
@@ -228,3 +230,5 @@ std::string TrueTypeFont::subset(const std::set<std::uint16_t>& glyphs) const
         font[headOffset + 8 + std::size_t(i)] = static_cast<char>((adjustment >> (24 - 8 * i)) & 0xFF);
     return font;
 }
+
+} // namespace quillmar::output

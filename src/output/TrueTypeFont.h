@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace quillmar::output {
+
 // A TrueType font as its tables: the metrics that layout and PDF need, and subsets of the
 // font program for embedding. Pure byte handling; where the tables come from is the
 // caller's business.
@@ -65,3 +67,5 @@ private:
     std::vector<int> m_advances; // by glyph, for every glyph with its own horizontal metrics
     bool m_longLoca = false;
 };
+
+} // namespace quillmar::output

@@ -1,5 +1,7 @@
 #include "output/Utf8.h"
 
+namespace quillmar::output {
+
 void AppendUtf8(std::string& text, char32_t cp)
 {
     if ((cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF)
@@ -55,3 +57,5 @@ char32_t NextUtf8Sequence(std::string_view text, std::size_t& pos)
         return 0xFFFD;
     return cp;
 }
+
+} // namespace quillmar::output

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::output {
+
 // Conversions between code points and the single-byte and UTF-8 texts of formatted output.
 
 // Appends a code point as UTF-8 (surrogates and values beyond U+10FFFF as U+FFFD).
@@ -25,3 +27,5 @@ inline char32_t NextUtf8(std::string_view text, std::size_t& pos)
     }
     return NextUtf8Sequence(text, pos);
 }
+
+} // namespace quillmar::output

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace quillmar::platform {
+
 // Whether a spool file's writer has finished with it: the file can be opened for reading
 // with no sharing, that is no other process (this one included) has it open, even only
 // for reading. One object serves one pass over a folder; it may keep what it learnt about
@@ -27,3 +29,5 @@ public:
 
 // The test of this platform.
 std::unique_ptr<ExclusiveOpenTest> makeExclusiveOpenTest();
+
+} // namespace quillmar::platform

@@ -9,6 +9,8 @@
 #include <unistd.h>
 #endif
 
+namespace quillmar::platform {
+
 namespace FailureWords {
 
 namespace {
@@ -155,3 +157,5 @@ std::string folderProblem(const std::string& folder)
 }
 
 } // namespace FailureWords
+
+} // namespace quillmar::platform

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace quillmar::platform {
+
 // A failure of an output path: its own text (the message the program has always shown, such
 // as "Fout: 1286") and, where known, the reason in words the user understands ("printer
 // weigert opdrachten (kantoor)"). The words are what the status list, the tray and the
@@ -51,3 +53,5 @@ std::string fileError(int error);
 std::string folderProblem(const std::string& folder);
 
 } // namespace FailureWords
+
+} // namespace quillmar::platform

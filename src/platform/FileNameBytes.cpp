@@ -1,5 +1,7 @@
 #include "platform/FileNameBytes.h"
 
+namespace quillmar::platform {
+
 namespace {
 
 constexpr char16_t ByteMark = 0xDC00;
@@ -103,3 +105,5 @@ QString FileNameShown(const QString& text)
     }
     return shown;
 }
+
+} // namespace quillmar::platform

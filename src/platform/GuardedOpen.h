@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillmar::platform {
+
 // Opening the program's own files (history, journal) and files that a job names, in folders
 // where others may have put something at the name: never through a link there (a symbolic link,
 // or on Windows any reparse point), never waiting for a FIFO or device to answer. The result is a
@@ -15,3 +17,5 @@ enum class OpenFor {
 
 // createMode: the permissions of a file created (POSIX; Windows gives the folder's).
 int OpenGuarded(const QString& path, OpenFor how, unsigned createMode = 0644);
+
+} // namespace quillmar::platform

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillmar::platform {
+
 // A name that one process of this computer holds at a time, given up when the process ends (a
 // crash included). On Linux the abstract socket names of the program's local servers are such
 // names already, and this holds nothing; on Windows, where a second pipe server may listen
@@ -22,3 +24,5 @@ private:
     QString m_name;
     void* m_handle = nullptr;
 };
+
+} // namespace quillmar::platform

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace quillmar::platform {
+
 // The print server as the program sees it: printers, their papers and paper sources,
 // and jobs that receive bytes. One adapter per platform (CUPS here, winspool on Windows);
 // makeSystemPrintSpooler() in SystemPrintSpooler.h makes the one of this platform.
@@ -168,3 +170,5 @@ public:
     // keeping: then this spooler serves the cycle itself.
     virtual std::unique_ptr<PrintSpooler> forOneCycle() { return nullptr; }
 };
+
+} // namespace quillmar::platform

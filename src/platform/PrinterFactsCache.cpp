@@ -1,5 +1,7 @@
 #include "platform/PrinterFactsCache.h"
 
+namespace quillmar::platform {
+
 PrinterFactsCache::PrinterFactsCache(PrintSpooler& spooler)
     : m_cycle(spooler.forOneCycle())
     , m_spooler(m_cycle ? *m_cycle : spooler)
@@ -56,3 +58,5 @@ std::unique_ptr<PrintJob> PrinterFactsCache::startJob(
 {
     return m_spooler.startJob(printer, jobName, options);
 }
+
+} // namespace quillmar::platform

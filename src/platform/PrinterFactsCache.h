@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace quillmar::platform {
+
 // A print spooler that asks another one once for the printer list, the default printer and
 // each printer's papers, paper sources and whether it prints PDF, and answers every later
 // question from memory. Jobs and the reachability probe go through the spooler's own for one
@@ -46,3 +48,5 @@ private:
     std::optional<std::vector<std::string>> m_printerNames;
     std::optional<std::string> m_defaultPrinter;
 };
+
+} // namespace quillmar::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quillmar::platform {
+
 // What this process can use, beyond the kernel's close events of a watched folder, to
 // prove that a spool file's writer has finished with it. A lease on a file of another
 // owner needs CAP_LEASE; the open files of every process need CAP_SYS_PTRACE and a /proc
@@ -20,3 +22,5 @@ ReadinessProofs readinessProofs();
 // hidepid, as systemd's ProtectProc= does), so that a look through it misses them
 // without noticing.
 bool procHidesOtherProcesses();
+
+} // namespace quillmar::platform

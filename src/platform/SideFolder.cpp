@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace quillmar::platform {
+
 // Both descriptors are this object's own (on Windows they wrap the folders' handles); how
 // they are opened, and what goes through them, is each system's own part.
 
@@ -24,3 +26,5 @@ SideFolder::SideFolder(SideFolder&& other) noexcept
     , m_fd(std::exchange(other.m_fd, -1))
     , m_path(std::move(other.m_path))
 { }
+
+} // namespace quillmar::platform

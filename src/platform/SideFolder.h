@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace quillmar::platform {
+
 // A folder inside a spool folder where this program keeps files (printed files for a while,
 // files the user set aside). Others may write the spool folder, so such a folder is opened
 // without following a link at its name, relative to the spool folder opened once, and used
@@ -52,3 +54,5 @@ private:
 // Gives the entry from of folder fromDir the name to in toDir, unless something has that
 // name already: 0, EEXIST, or another error number.
 int RenameWithoutReplacing(int fromDir, const char* from, int toDir, const char* to);
+
+} // namespace quillmar::platform

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace quillmar::platform {
+
 // The handles' lifetimes, alike on every system; the files of posix/ and windows/ open, list,
 // examine and remove.
 
@@ -58,3 +60,5 @@ SpoolDirectory::SpoolDirectory(SpoolDirectory&& other) noexcept
     , m_folder(std::move(other.m_folder))
     , m_identity(other.m_identity)
 { }
+
+} // namespace quillmar::platform

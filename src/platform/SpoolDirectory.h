@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace quillmar::platform {
+
 // What the file system says about one folder entry, without following a link.
 struct FileStamp
 {
@@ -129,3 +131,5 @@ private:
     QString m_folder;
     FileStamp m_identity;
 };
+
+} // namespace quillmar::platform

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+namespace quillmar::platform {
+
 // What the kernel reports about the writing of files in watched folders (inotify on
 // Linux): whether a file was last written to, or last closed after writing. Unlike a
 // lease or a look at the processes' open files, this works for every file in a folder
@@ -40,3 +42,5 @@ private:
     QHash<int, QString> m_folders; // watch descriptor -> folder
     QHash<QString, QHash<QByteArray, Seen>> m_seen;
 };
+
+} // namespace quillmar::platform

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quillmar::reportjobs {
+
 std::string StripControlChars(const std::string& line)
 {
     std::string result;
@@ -10,3 +12,5 @@ std::string StripControlChars(const std::string& line)
         [](char c) { return static_cast<unsigned char>(c) >= 32; });
     return result;
 }
+
+} // namespace quillmar::reportjobs

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace quillmar::reportjobs {
+
 FieldLine SplitFieldLine(const std::string& line)
 {
     FieldLine result;
@@ -59,3 +61,5 @@ std::optional<long> ParseFieldWidth(const std::string& rest)
     }
     return static_cast<long>(negative ? -value : value);
 }
+
+} // namespace quillmar::reportjobs

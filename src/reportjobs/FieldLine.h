@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+namespace quillmar::reportjobs {
+
 // A field-definition or data line of a job: "[" name "]" separator rest.
 struct FieldLine
 {
@@ -23,3 +25,5 @@ FieldLine SplitFieldLine(const std::string& line);
 std::optional<long> ParseFieldWidth(const std::string& rest);
 
 constexpr long DefaultFieldWidth = 80;
+
+} // namespace quillmar::reportjobs

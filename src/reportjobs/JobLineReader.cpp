@@ -1,5 +1,7 @@
 #include "reportjobs/JobLineReader.h"
 
+namespace quillmar::reportjobs {
+
 namespace {
 constexpr char LineFeed = '\n';
 constexpr char CarriageReturn = '\r';
@@ -39,3 +41,5 @@ bool JobLineReader::next(std::string& line)
     }
     return true;
 }
+
+} // namespace quillmar::reportjobs

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::reportjobs {
+
 // Cuts the bytes of a job file into lines the way DOS programs write them:
 // - a line ends at a line feed; a carriage return right before it belongs to the line end,
 //   any other carriage return is dropped;
@@ -47,3 +49,5 @@ private:
     bool m_ended = false;
     int m_lineNumber = 0;
 };
+
+} // namespace quillmar::reportjobs

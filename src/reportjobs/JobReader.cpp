@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+namespace quillmar::reportjobs {
+
 namespace {
 constexpr std::string_view BlockTag = "{RBUILDER:";
 constexpr std::string_view MasterFieldsTag = "{HOOFDVELDEN}";
@@ -157,3 +159,5 @@ void JobReader::switchAllSectionsOff()
 {
     m_master.fieldsOn = m_master.dataOn = m_detail.fieldsOn = m_detail.dataOn = false;
 }
+
+} // namespace quillmar::reportjobs

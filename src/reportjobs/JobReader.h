@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace quillmar::reportjobs {
+
 // A report job that cannot be read on: the job ends and the error goes to its caller. The
 // message is UTF-8.
 class JobReadError : public std::runtime_error
@@ -78,3 +80,5 @@ private:
 // The layout name of a "{RBUILDER:" line: the text after the tag up to the first "}", empty
 // when the line has none.
 std::string LayoutNameOfLine(const std::string& line);
+
+} // namespace quillmar::reportjobs

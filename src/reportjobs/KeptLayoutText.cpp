@@ -9,6 +9,8 @@
 #include <set>
 #include <utility>
 
+namespace quillmar::reportjobs {
+
 namespace {
 
 bool isEmpty(const LayoutBand& band)
@@ -189,3 +191,5 @@ QByteArray FormatKeepingText(const ReportLayout& layout, const ReportLayout& ori
 {
     return KeptText(layout, original).write();
 }
+
+} // namespace quillmar::reportjobs

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <map>
 
+namespace quillmar::reportjobs {
+
 namespace {
 
 const QString Magic = QStringLiteral("QuillmarLayout");
@@ -465,7 +467,7 @@ ReportLayout LoadLayoutFile(const QString& path)
     if (QFileInfo(path).isDir())
         throw LayoutError(QStringLiteral("%1: dit is een map").arg(path).toStdString());
     QString error;
-    const std::optional<QByteArray> bytes = ReadGuarded(path, LayoutSizeLimit, &error);
+    const std::optional<QByteArray> bytes = core::ReadGuarded(path, core::LayoutSizeLimit, &error);
     if (!bytes)
         throw LayoutError(QStringLiteral("%1: %2").arg(path, error).toStdString());
     try {
@@ -480,6 +482,8 @@ ReportLayout LoadLayoutFile(const QString& path)
 void SaveLayoutFile(const ReportLayout& layout, const QString& path)
 {
     QString error;
-    if (!WholeFileWriter::writeAll(path, FormatLayout(layout), &error))
+    if (!core::WholeFileWriter::writeAll(path, FormatLayout(layout), &error))
         throw LayoutError(QStringLiteral("%1: %2").arg(path, error).toStdString());
 }
+
+} // namespace quillmar::reportjobs

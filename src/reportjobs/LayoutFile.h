@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace quillmar::reportjobs {
+
 // A layout file that cannot be read or written; the text says why (and on which line).
 class LayoutError : public std::runtime_error
 {
@@ -37,3 +39,5 @@ QString FormatItemLine(const LayoutItem& item);
 ReportLayout LoadLayoutFile(const QString& path);
 // Writes a layout file whole or not at all (a new file renamed over the old one).
 void SaveLayoutFile(const ReportLayout& layout, const QString& path);
+
+} // namespace quillmar::reportjobs

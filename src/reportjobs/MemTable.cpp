@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace quillmar::reportjobs {
+
 namespace {
 std::string trimBlanks(const std::string& text)
 {
@@ -177,3 +179,5 @@ std::string MemTable::pendingValue(std::size_t field) const
         return {};
     return readBack(*m_pending, field, m_records.size() + 1);
 }
+
+} // namespace quillmar::reportjobs

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace quillmar::reportjobs {
+
 // A table operation that cannot be carried out (closed table, unknown or duplicate field...).
 class TableError : public std::runtime_error
 {
@@ -81,3 +83,5 @@ private:
 
 // Equality of two names without regard to case (windows-1252 letters).
 bool SameNameIgnoringCase(const std::string& a, const std::string& b);
+
+} // namespace quillmar::reportjobs

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quillmar::reportjobs {
+
 namespace {
 
 // Fills pages from top to bottom; bands of height 0 are left out.
@@ -81,3 +83,5 @@ std::vector<PlannedPage> PlanPages(const ReportLayout& layout, int detailCount)
 {
     return Planner(layout, std::max(0, detailCount)).plan();
 }
+
+} // namespace quillmar::reportjobs

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace quillmar::reportjobs {
+
 // Where each band lands on which page. The page header opens and the page footer closes
 // every page; the title follows the first header, one detail band per detail record, then
 // the summary. A band that does not fit below the previous ones starts a new page; a band
@@ -21,3 +23,5 @@ struct PlannedPage
 };
 
 std::vector<PlannedPage> PlanPages(const ReportLayout& layout, int detailCount);
+
+} // namespace quillmar::reportjobs

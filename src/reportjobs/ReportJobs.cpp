@@ -4,7 +4,6 @@
 #include "core/OutputNotes.h"
 #include "core/Settings.h"
 #include "core/WholeFileWriter.h"
-#include "engine/SlotJobRequest.h"
 #include "output/FormattedPrinter.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SpoolDirectory.h"
@@ -23,6 +22,8 @@
 
 #include <optional>
 
+namespace quillmar::reportjobs {
+
 namespace {
 
 constexpr qint64 ProbeSize = 2048;
@@ -30,14 +31,14 @@ constexpr qint64 ProbeSize = 2048;
 constexpr qint64 JobPieceSize = 64 * 1024;
 const QByteArray JobTag = QByteArrayLiteral("{RBUILDER:");
 
-[[noreturn]] void failReading(const SpoolFile& spoolFile, const QString& reason)
+[[noreturn]] void failReading(const platform::SpoolFile& spoolFile, const QString& reason)
 {
     throw JobReadError(QStringLiteral("%1: %2").arg(spoolFile.path(), reason).toStdString());
 }
 
 // At most limit bytes (all when negative) from the start of the file, read through its
 // handle.
-QByteArray readJobFile(const SpoolFile& spoolFile, qint64 limit = -1)
+QByteArray readJobFile(const platform::SpoolFile& spoolFile, qint64 limit = -1)
 {
     QFile file;
     if (!spoolFile.openReader(file))
@@ -48,10 +49,10 @@ QByteArray readJobFile(const SpoolFile& spoolFile, qint64 limit = -1)
     return bytes;
 }
 
-SpoolFile openJobFile(const QString& path)
+platform::SpoolFile openJobFile(const QString& path)
 {
     QString error;
-    SpoolFile file = SpoolFile::openPath(path, &error);
+    platform::SpoolFile file = platform::SpoolFile::openPath(path, &error);
     if (!file.isOpen())
         throw JobReadError(QStringLiteral("%1: %2").arg(path, error).toStdString());
     return file;
@@ -111,16 +112,16 @@ QString LayoutPathOf(const std::string& layoutName, const QString& programFolder
 // in share/quillmar of the prefix of an installed one (/usr/bin/quillmar: /usr/share/quillmar).
 QString ProgramLayoutFolder(const QString& programFolder)
 {
-    if (!Settings::isInstalledFolder(programFolder))
+    if (!core::Settings::isInstalledFolder(programFolder))
         return programFolder;
     return QDir::cleanPath(programFolder + QStringLiteral("/../share/quillmar"));
 }
 
-ReportJobs::ReportJobs(Services services, QString programFolder)
-    : m_services(services)
+ReportJobs::ReportJobs(output::OutputPorts ports, QString userFolder, QString programFolder)
+    : m_ports(std::move(ports))
     , m_programFolder(programFolder.isEmpty() ? ProgramLayoutFolder(QCoreApplication::applicationDirPath())
                                               : std::move(programFolder))
-    , m_userFolder(QFileInfo(services.settings.iniPath()).absolutePath())
+    , m_userFolder(QFileInfo(userFolder).absoluteFilePath())
 {
     copyExampleLayouts();
     // Before the first job the master table is open and the detail table closed, each
@@ -141,8 +142,8 @@ void ReportJobs::copyExampleLayouts() const
         const QString target = QDir(m_userFolder).filePath(name);
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             continue;
-        if (const auto bytes = ReadGuarded(QDir(m_programFolder).filePath(name), LayoutSizeLimit))
-            WholeFileWriter::writeAll(target, *bytes);
+        if (const auto bytes = core::ReadGuarded(QDir(m_programFolder).filePath(name), core::LayoutSizeLimit))
+            core::WholeFileWriter::writeAll(target, *bytes);
     }
 }
 
@@ -161,23 +162,23 @@ bool ReportJobs::IsReportJob(const QString& path)
     return IsReportJob(openJobFile(path));
 }
 
-bool ReportJobs::IsReportJob(const SpoolFile& file)
+bool ReportJobs::IsReportJob(const platform::SpoolFile& file)
 {
     return readJobFile(file, ProbeSize).startsWith(JobTag);
 }
 
-bool ReportJobs::PrintReportJob(const QString& printer, const QString& path, int slot)
+bool ReportJobs::PrintReportJob(const output::JobRequest& job, const QString& path)
 {
-    return PrintReportJob(printer, openJobFile(path), slot);
+    return PrintReportJob(job, openJobFile(path));
 }
 
-bool ReportJobs::PrintReportJob(const QString& printer, const SpoolFile& file, int slot)
+bool ReportJobs::PrintReportJob(const output::JobRequest& job, const platform::SpoolFile& file)
 {
-    return PrintReportJob(
-        SlotJobRequest(m_services.settings, slot, printer, {}), file, LiveOutputPorts(m_services));
+    return PrintReportJob(job, file, m_ports);
 }
 
-bool ReportJobs::PrintReportJob(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports)
+bool ReportJobs::PrintReportJob(
+    const output::JobRequest& job, const platform::SpoolFile& file, const output::OutputPorts& ports)
 {
     if (!IsReportJob(file))
         return false;
@@ -186,19 +187,18 @@ bool ReportJobs::PrintReportJob(const JobRequest& job, const SpoolFile& file, co
     return runReportJob(job, ports.spooler, file, false);
 }
 
-bool ReportJobs::RunReportJob(const QString& printer, const QString& path, bool design, int slot)
+bool ReportJobs::RunReportJob(const output::JobRequest& job, const QString& path, bool design)
 {
-    return RunReportJob(printer, openJobFile(path), design, slot);
+    return RunReportJob(job, openJobFile(path), design);
 }
 
-bool ReportJobs::RunReportJob(const QString& printer, const SpoolFile& file, bool design, int slot)
+bool ReportJobs::RunReportJob(const output::JobRequest& job, const platform::SpoolFile& file, bool design)
 {
-    return runReportJob(
-        SlotJobRequest(m_services.settings, slot, printer, {}), m_services.spooler, file, design);
+    return runReportJob(job, m_ports.spooler, file, design);
 }
 
-bool ReportJobs::runReportJob(
-    const JobRequest& job, PrintSpooler& spooler, const SpoolFile& file, bool design)
+bool ReportJobs::runReportJob(const output::JobRequest& job, platform::PrintSpooler& spooler,
+    const platform::SpoolFile& file, bool design)
 {
     // The cycle's jobs run on the job thread, the designer on the window's: one claims the
     // set at a time.
@@ -221,14 +221,14 @@ bool ReportJobs::runReportJob(
     m_jobPath = file.path();
     m_jobName = file.nameBytes();
     // Layouts and images are read only as far as the job's owner could read them himself.
-    const ReadOnBehalfOf onBehalf(
-        design ? std::nullopt : ReadOnBehalfOf::ownerToCheckFor(file.stamp().owner));
+    const core::ReadOnBehalfOf onBehalf(
+        design ? std::nullopt : core::ReadOnBehalfOf::ownerToCheckFor(file.stamp().owner));
     // What could not be read is told however the job ends.
     const auto noteRefusals = qScopeGuard([&] {
         if (design)
             return;
         for (const QString& refusal : onBehalf.refusals())
-            NoteOutput(QStringLiteral("%1: %2; niet gebruikt").arg(file.fileName(), refusal));
+            core::NoteOutput(QStringLiteral("%1: %2; niet gebruikt").arg(file.fileName(), refusal));
     });
     m_reports = 0;
 
@@ -238,9 +238,10 @@ bool ReportJobs::runReportJob(
     // A job that made no report is no finished job: the slot prints the file its own way,
     // so that nothing of it is lost.
     if (done && !design && m_reports == 0) {
-        NoteOutput(QStringLiteral("%1: de rapportopdracht bevat geen {EINDERAPPORT} en maakt geen rapport; "
-                                  "het bestand wordt afgedrukt zoals de spooler het zonder rapport afdrukt")
-                       .arg(file.fileName()));
+        core::NoteOutput(
+            QStringLiteral("%1: de rapportopdracht bevat geen {EINDERAPPORT} en maakt geen rapport; "
+                           "het bestand wordt afgedrukt zoals de spooler het zonder rapport afdrukt")
+                .arg(file.fileName()));
         return false;
     }
     return done;
@@ -259,13 +260,13 @@ void ReportJobs::DesignLayoutFile(const QString& path)
     none.removeAllFields();
     const FlagRaised open(m_designerOpen);
     DesignSession session { layout, file, QString(), lastJobs ? m_master : none, lastJobs ? m_detail : none,
-        m_documentName, layout.page.printer, m_services.spooler };
+        m_documentName, layout.page.printer, m_ports.spooler };
     if (m_designStep)
         m_designStep(session);
 }
 
-bool ReportJobs::reportStep(
-    const JobRequest& job, PrintSpooler& spooler, const std::string& layoutName, bool design)
+bool ReportJobs::reportStep(const output::JobRequest& job, platform::PrintSpooler& spooler,
+    const std::string& layoutName, bool design)
 {
     const QString found = layoutPathOf(layoutName);
     // The designer saves beside the settings file, also a layout that came with the program.
@@ -293,9 +294,9 @@ bool ReportJobs::reportStep(
 
     if (!design) {
         const TableReportValues values(m_master, m_detail);
-        if (job.mode == OutputMode::Pdf) {
-            WriteNewPdfFile(
-                PdfFileName(job.pdfFolder, m_jobPath, m_jobName), [&](const PdfWriter::Sink& sink) {
+        if (job.mode == core::OutputMode::Pdf) {
+            output::WriteNewPdfFile(output::PdfFileName(job.pdfFolder, m_jobPath, m_jobName),
+                [&](const output::PdfWriter::Sink& sink) {
                     WriteReportPdf(m_layout, values, QFileInfo(m_jobPath).fileName(), sink);
                 });
         } else {
@@ -304,15 +305,16 @@ bool ReportJobs::reportStep(
     } else if (m_designStep) {
         const FlagRaised open(m_designerOpen);
         DesignSession session { m_layout, m_layoutFile, loadError, m_master, m_detail, m_documentName,
-            m_printer, m_services.spooler };
+            m_printer, m_ports.spooler };
         m_designStep(session);
     }
     return true;
 }
 
-SpoolManager::ReportJobPrinter makeReportJobPrinter(ReportJobs& jobs)
+engine::SpoolManager::ReportJobPrinter makeReportJobPrinter(ReportJobs& jobs)
 {
-    return [&jobs](const JobRequest& job, const SpoolFile& file, const OutputPorts& ports) {
-        return jobs.PrintReportJob(job, file, ports);
-    };
+    return [&jobs](const output::JobRequest& job, const platform::SpoolFile& file,
+               const output::OutputPorts& ports) { return jobs.PrintReportJob(job, file, ports); };
 }
+
+} // namespace quillmar::reportjobs

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Services.h"
 #include "core/UserMessages.h"
 #include "engine/SpoolManager.h"
 #include "output/JobRequest.h"
@@ -14,8 +13,12 @@
 #include <stdexcept>
 #include <string>
 
+namespace quillmar::platform {
 class PrintSpooler;
 class SpoolFile;
+} // namespace quillmar::platform
+
+namespace quillmar::reportjobs {
 
 // A report job arrived while the report machinery is in use (the layout designer is open).
 // The spooler cycle treats it like any failure of a slot: the file stays in its folder and
@@ -38,7 +41,7 @@ struct DesignSession
     const MemTable& detail;
     const QString documentName;
     const QString printer; // the report's printer after loading (the layout's own)
-    PrintSpooler& spooler;
+    platform::PrintSpooler& spooler;
 };
 
 // The job report and everything it works with, one set for the whole program: the master
@@ -48,30 +51,32 @@ struct DesignSession
 class ReportJobs
 {
 public:
-    // Layout names without a folder are looked up beside the settings file first, then in
-    // programFolder (by default ProgramLayoutFolder of the executable's folder), whose
-    // layouts are copied beside the settings file where none of their name is yet.
-    explicit ReportJobs(Services services, QString programFolder = {});
+    // Layout names without a folder are looked up in userFolder (the settings file's folder)
+    // first, then in programFolder (by default ProgramLayoutFolder of the executable's
+    // folder), whose layouts are copied into userFolder where none of their name is yet.
+    // The designer and the jobs given no ports of their own work with ports.
+    ReportJobs(output::OutputPorts ports, QString userFolder, QString programFolder = {});
 
     // Whether the file begins with "{RBUILDER:" (read access is enough). Throws JobReadError when the file
     // cannot be opened or read.
     static bool IsReportJob(const QString& path);
-    static bool IsReportJob(const SpoolFile& file);
+    static bool IsReportJob(const platform::SpoolFile& file);
 
     // The spooler cycle's entry: false when the file is no report job, holds no report
     // block, or a layout of it could not be loaded (the caller then prints the file its own
     // way); true when every report block was printed, or written as a PDF file into the
     // slot's PDF folder when the slot's output mode is "PDF-bestand". Throws on reading and printing errors,
     // and ReportJobsBusy while the designer is open.
-    bool PrintReportJob(const QString& printer, const QString& path, int slot);
-    bool PrintReportJob(const QString& printer, const SpoolFile& file, int slot);
-    // The same for a job made on the manager's thread, run on the job thread.
-    bool PrintReportJob(const JobRequest& job, const SpoolFile& file, const OutputPorts& ports);
+    bool PrintReportJob(const output::JobRequest& job, const QString& path);
+    bool PrintReportJob(const output::JobRequest& job, const platform::SpoolFile& file);
+    // The same with the ports of the job thread.
+    bool PrintReportJob(
+        const output::JobRequest& job, const platform::SpoolFile& file, const output::OutputPorts& ports);
 
     // Reads a job and prints every report block (design false) or opens the designer on
-    // it (design true). The slot number names the print jobs.
-    bool RunReportJob(const QString& printer, const QString& path, bool design, int slot);
-    bool RunReportJob(const QString& printer, const SpoolFile& file, bool design, int slot);
+    // it (design true). The job's slot names the print jobs.
+    bool RunReportJob(const output::JobRequest& job, const QString& path, bool design);
+    bool RunReportJob(const output::JobRequest& job, const platform::SpoolFile& file, bool design);
 
     // Opens the designer on a layout file by itself, not through a job. It shows the fields
     // of the last job when that job used this layout (its records are gone when a job ends),
@@ -94,15 +99,17 @@ public:
     QString documentName() const { return m_documentName; }
     const MemTable& master() const { return m_master; }
     const MemTable& detail() const { return m_detail; }
-    UserMessages& messages() const { return m_services.messages; }
+    core::UserMessages& messages() const { return m_ports.messages; }
 
 private:
-    bool runReportJob(const JobRequest& job, PrintSpooler& spooler, const SpoolFile& file, bool design);
-    bool reportStep(const JobRequest& job, PrintSpooler& spooler, const std::string& layoutName, bool design);
+    bool runReportJob(const output::JobRequest& job, platform::PrintSpooler& spooler,
+        const platform::SpoolFile& file, bool design);
+    bool reportStep(const output::JobRequest& job, platform::PrintSpooler& spooler,
+        const std::string& layoutName, bool design);
     QString layoutPathOf(const std::string& layoutName) const;
     void copyExampleLayouts() const;
 
-    Services m_services;
+    output::OutputPorts m_ports;
     QString m_programFolder;
     QString m_userFolder; // the settings file's folder
     MemTable m_master;
@@ -120,7 +127,7 @@ private:
 };
 
 // The seam of the spooler cycle: prints report-definition jobs through jobs.
-SpoolManager::ReportJobPrinter makeReportJobPrinter(ReportJobs& jobs);
+engine::SpoolManager::ReportJobPrinter makeReportJobPrinter(ReportJobs& jobs);
 
 // The layout file a job's layout name stands for: a name without a folder part (none of
 // "\\", ":" and "/") lies in programFolder; an empty name leaves programFolder itself, which
@@ -130,3 +137,5 @@ QString LayoutPathOf(const std::string& layoutName, const QString& programFolder
 
 // The folder of the layouts that come with a program in programFolder.
 QString ProgramLayoutFolder(const QString& programFolder);
+
+} // namespace quillmar::reportjobs

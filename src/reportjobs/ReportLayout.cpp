@@ -1,5 +1,7 @@
 #include "reportjobs/ReportLayout.h"
 
+namespace quillmar::reportjobs {
+
 ReportLayout::ReportLayout()
 {
     // A new report: empty page header, detail and page footer bands.
@@ -64,3 +66,5 @@ QString ItemKindCaption(ItemKind kind)
 {
     return QLatin1String(ItemNames[static_cast<std::size_t>(kind)].caption);
 }
+
+} // namespace quillmar::reportjobs

@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+namespace quillmar::reportjobs {
+
 // A report layout as plain data: page setup and five bands of placed items. Lengths are in
 // millimetres; item rectangles are relative to the top-left corner of their band, which
 // starts at the left page margin. Neither widgets nor painting live here.
@@ -114,3 +116,5 @@ constexpr std::array<BandKind, BandKindCount> AllBandKinds { BandKind::PageHeade
     BandKind::Detail, BandKind::Summary, BandKind::PageFooter };
 constexpr std::array<ItemKind, 8> AllItemKinds { ItemKind::Text, ItemKind::MasterField, ItemKind::DetailField,
     ItemKind::PageNumber, ItemKind::Date, ItemKind::Line, ItemKind::Box, ItemKind::Image };
+
+} // namespace quillmar::reportjobs

@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+namespace quillmar::reportjobs {
+
 namespace {
 
 constexpr double PointsPerMm = 72.0 / 25.4;
@@ -52,13 +54,13 @@ std::vector<std::pair<std::size_t, std::size_t>> BreakLines(
 
 } // namespace
 
-ReportPageLayout::ReportPageLayout(const ReportLayout& layout, FontCollection& fonts)
+ReportPageLayout::ReportPageLayout(const ReportLayout& layout, output::FontCollection& fonts)
     : m_layout(layout)
     , m_fonts(fonts)
     , m_paper(PageLayoutOf(layout.page).fullRect(QPageLayout::Point).size())
 { }
 
-const LaidOutPage& ReportPageLayout::layOut(
+const output::LaidOutPage& ReportPageLayout::layOut(
     const PlannedPage& page, const ReportValues& values, const PageContext& context)
 {
     m_page.width = m_paper.width();
@@ -127,10 +129,10 @@ void ReportPageLayout::addText(const LayoutItem& item, const QString& text, cons
     if (text.isEmpty())
         return;
     const ItemFont& font = item.font;
-    const FontFace*& itemFace = m_faces[&item];
+    const output::FontFace*& itemFace = m_faces[&item];
     if (!itemFace)
         itemFace = &m_fonts.face(font.family, font.bold, font.italic);
-    const FontFace& face = *itemFace;
+    const output::FontFace& face = *itemFace;
     const double size = font.size;
     std::vector<Shaped>& shaped = m_shaped;
     shaped.clear();
@@ -144,10 +146,10 @@ void ReportPageLayout::addText(const LayoutItem& item, const QString& text, cons
             continue;
         if (c == U'\t' || (c == U'\n' && !item.wordWrap))
             c = U' ';
-        const FontFace* used = &face;
+        const output::FontFace* used = &face;
         std::uint16_t glyph = c == U'\n' ? 0 : face.glyph(c);
         if (glyph == 0 && c != U'\n') {
-            if (const FontFace* fallback = m_fonts.fallbackFace(font.bold, font.italic, c)) {
+            if (const output::FontFace* fallback = m_fonts.fallbackFace(font.bold, font.italic, c)) {
                 used = fallback;
                 glyph = fallback->glyph(c);
             }
@@ -165,7 +167,7 @@ void ReportPageLayout::addText(const LayoutItem& item, const QString& text, cons
     else if (item.valign == VerticalAlignment::Bottom)
         top += rect.height() - height;
 
-    const TrueTypeMetrics& metrics = face.metrics();
+    const output::TrueTypeMetrics& metrics = face.metrics();
     const bool syntheticBold = font.bold && metrics.weightClass < 600;
     const bool syntheticItalic = font.italic && !metrics.italic && metrics.italicAngle == 0;
     for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -188,7 +190,7 @@ void ReportPageLayout::addText(const LayoutItem& item, const QString& text, cons
         }
         // One run for each stretch in one face.
         for (std::size_t i = begin; i < end;) {
-            PlacedText placed;
+            output::PlacedText placed;
             placed.x = x;
             placed.y = baseline;
             placed.face = shaped[i].face;
@@ -214,9 +216,11 @@ std::shared_ptr<const QImage> ReportPageLayout::image(const QString& name)
         // Read as any file a job names: no link, no device, within the size limit, and only
         // as far as the job's owner could read it himself.
         const std::optional<QByteArray> bytes
-            = ReadGuarded(QDir(m_layout.folder).absoluteFilePath(name), ImageSizeLimit);
+            = core::ReadGuarded(QDir(m_layout.folder).absoluteFilePath(name), core::ImageSizeLimit);
         auto loaded = std::make_shared<const QImage>(bytes ? QImage::fromData(*bytes) : QImage());
         known = m_images.emplace(name, loaded->isNull() ? nullptr : loaded).first;
     }
     return known->second;
 }
+
+} // namespace quillmar::reportjobs

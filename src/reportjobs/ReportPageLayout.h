@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace quillmar::reportjobs {
+
 // Lays the planned pages of a report out as glyphs, bars and pictures in points from the
 // paper's top-left corner: what the PDF writer writes and what a painter paints, so that
 // every output shows the same page. Texts are placed as Qt places them in a rectangle:
@@ -21,10 +23,10 @@
 class ReportPageLayout
 {
 public:
-    ReportPageLayout(const ReportLayout& layout, FontCollection& fonts);
+    ReportPageLayout(const ReportLayout& layout, output::FontCollection& fonts);
 
     // The page; its storage is used again by the next call.
-    const LaidOutPage& layOut(
+    const output::LaidOutPage& layOut(
         const PlannedPage& page, const ReportValues& values, const PageContext& context);
 
     // The paper as printed, in points.
@@ -35,7 +37,7 @@ public:
     {
         char32_t character;
         std::uint16_t glyph;
-        const FontFace* face;
+        const output::FontFace* face;
         double advance;
     };
 
@@ -46,10 +48,12 @@ private:
     std::shared_ptr<const QImage> image(const QString& name);
 
     const ReportLayout& m_layout;
-    FontCollection& m_fonts;
+    output::FontCollection& m_fonts;
     QSizeF m_paper;
-    LaidOutPage m_page;
+    output::LaidOutPage m_page;
     std::map<QString, std::shared_ptr<const QImage>> m_images; // by file name; null when unreadable
-    std::unordered_map<const LayoutItem*, const FontFace*> m_faces; // of the layout's texts
+    std::unordered_map<const LayoutItem*, const output::FontFace*> m_faces; // of the layout's texts
     std::vector<Shaped> m_shaped; // of the text being placed, kept for its storage
 };
+
+} // namespace quillmar::reportjobs

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPen>
 
+namespace quillmar::reportjobs {
+
 namespace {
 
 int textFlags(const LayoutItem& item)
@@ -37,7 +39,7 @@ void paintImage(QPainter& painter, const LayoutItem& item, const QString& imageF
     if (item.image.isEmpty())
         return;
     const std::optional<QByteArray> bytes
-        = ReadGuarded(QDir(imageFolder).absoluteFilePath(item.image), ImageSizeLimit);
+        = core::ReadGuarded(QDir(imageFolder).absoluteFilePath(item.image), core::ImageSizeLimit);
     const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
     if (image.isNull() || rect.isEmpty())
         return;
@@ -115,11 +117,13 @@ void PaintReportPage(QPainter& painter, const ReportLayout& layout, const Planne
     const ReportValues& values, const PageContext& context)
 {
     // The very page the PDF writer writes, scaled from points to the device.
-    FontCollection fonts;
+    output::FontCollection fonts;
     ReportPageLayout pageLayout(layout, fonts);
     const double scale = painter.device()->logicalDpiX() / 72.0;
     painter.save();
     painter.scale(scale, scale);
-    PaintPage(painter, pageLayout.layOut(page, values, context));
+    output::PaintPage(painter, pageLayout.layOut(page, values, context));
     painter.restore();
 }
+
+} // namespace quillmar::reportjobs

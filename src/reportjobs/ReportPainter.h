@@ -10,6 +10,8 @@
 
 class QPainter;
 
+namespace quillmar::reportjobs {
+
 struct PageContext
 {
     int pageNumber = 1;
@@ -32,3 +34,5 @@ void PaintItem(QPainter& painter, const LayoutItem& item, const QString& text, c
 // the preview shows what prints.
 void PaintReportPage(QPainter& painter, const ReportLayout& layout, const PlannedPage& page,
     const ReportValues& values, const PageContext& context);
+
+} // namespace quillmar::reportjobs

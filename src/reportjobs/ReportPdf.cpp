@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace quillmar::reportjobs {
+
 QPageLayout PageLayoutOf(const LayoutPageSetup& page)
 {
     const QPageSize size(page.size, QPageSize::Millimeter, page.paper, QPageSize::FuzzyMatch);
@@ -18,9 +20,9 @@ QPageLayout PageLayoutOf(const LayoutPageSetup& page)
         QPageLayout::Millimeter);
 }
 
-PageProducer ReportPages(const ReportLayout& layout, const ReportValues& values, QDate date)
+output::PageProducer ReportPages(const ReportLayout& layout, const ReportValues& values, QDate date)
 {
-    return [&layout, &values, date](FontCollection& fonts, const PageLayout::PageSink& sink) {
+    return [&layout, &values, date](output::FontCollection& fonts, const output::PageLayout::PageSink& sink) {
         ReportPageLayout pageLayout(layout, fonts);
         const std::vector<PlannedPage> pages = PlanPages(layout, values.detailCount());
         for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -31,9 +33,9 @@ PageProducer ReportPages(const ReportLayout& layout, const ReportValues& values,
 }
 
 void WriteReportPdf(const ReportLayout& layout, const ReportValues& values, const QString& title,
-    const PdfWriter::Sink& sink, QDate date)
+    const output::PdfWriter::Sink& sink, QDate date)
 {
-    WritePdfDocument(ReportPages(layout, values, date), title, sink);
+    output::WritePdfDocument(ReportPages(layout, values, date), title, sink);
 }
 
 QByteArray RenderReportPdf(
@@ -79,3 +81,5 @@ QByteArray RenderReportPdfWithQt(
     }
     return pdf;
 }
+
+} // namespace quillmar::reportjobs

@@ -2,6 +2,8 @@
 
 #include "reportjobs/JobText.h"
 
+namespace quillmar::reportjobs {
+
 int FindTableField(const MemTable& table, const QString& name)
 {
     const auto& fields = table.fields();
@@ -57,3 +59,5 @@ QString TableReportValues::detailValue(int record, const QString& field) const
     return JobTextToString(
         r < m_detail.recordCount() ? m_detail.value(r, index) : m_detail.pendingValue(index));
 }
+
+} // namespace quillmar::reportjobs

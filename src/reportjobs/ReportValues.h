@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+namespace quillmar::reportjobs {
+
 // The data a report shows: the master pipeline's one record and the detail pipeline's
 // records. Field names are matched without regard to case; unknown fields show nothing.
 class ReportValues
@@ -47,3 +49,5 @@ private:
 
 // Index of a table field by a layout's field name (case ignored), or -1.
 int FindTableField(const MemTable& table, const QString& name);
+
+} // namespace quillmar::reportjobs

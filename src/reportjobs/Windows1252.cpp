@@ -2,12 +2,14 @@
 
 #include "output/Utf8.h"
 
+namespace quillmar::reportjobs {
+
 std::string Windows1252ToUtf8(std::string_view bytes)
 {
     std::string text;
     text.reserve(bytes.size());
     for (const char c : bytes)
-        AppendUtf8(text, Windows1252ToUnicode(static_cast<unsigned char>(c)));
+        output::AppendUtf8(text, core::Windows1252ToUnicode(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -23,3 +25,5 @@ char Windows1252ToUpper(char byte)
         upper = 0x9F;
     return static_cast<char>(upper);
 }
+
+} // namespace quillmar::reportjobs

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace quillmar::shell {
+
 namespace {
 
 // The value of an option given as "--name VALUE" or "--name=VALUE" at arguments[i], which
@@ -79,7 +81,7 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             }
         } else if (const auto server = optionValue(arguments, i, QStringLiteral("--print-server"))) {
             line.printServer = *server;
-            if (!isPrintServerAddress(server->toStdString())) {
+            if (!platform::isPrintServerAddress(server->toStdString())) {
                 line.error
                     = QStringLiteral("--print-server heeft HOST[:POORT] nodig, niet \"%1\"").arg(*server);
                 return line;
@@ -154,3 +156,5 @@ QString CommandLine::usage()
         "missing or invalid), 2 for a wrong command line, a tray program without a\n"
         "display, or when another manager already runs on the same settings file.\n");
 }
+
+} // namespace quillmar::shell

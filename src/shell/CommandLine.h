@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quillmar::shell {
+
 // What the program was asked to do on its command line:
 //   --headless         run the manager without window and tray, logging to standard error
 //   --settings FILE    (or --settings=FILE) use FILE instead of Quillmar.ini beside the program
@@ -33,3 +35,5 @@ struct CommandLine
     // What --help prints.
     static QString usage();
 };
+
+} // namespace quillmar::shell

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+namespace quillmar::shell {
+
 int runHeadless(const CommandLine& commandLine, int argc, char** argv)
 {
     // No display: formatted output still needs fonts and paint devices. The offscreen platform
@@ -27,7 +29,7 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     HeadlessLog log;
     // Before anything is set up beside a settings file that is not there.
     const QString settingsFile
-        = commandLine.settingsFile.isEmpty() ? Settings::defaultIniPath() : commandLine.settingsFile;
+        = commandLine.settingsFile.isEmpty() ? core::Settings::defaultIniPath() : commandLine.settingsFile;
     if (!QFileInfo::exists(settingsFile)) {
         // A service's administrator reads only the journal: name the file, and whether it was
         // the default place (see --help) that was looked at.
@@ -55,24 +57,26 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
         return 1;
     }
 
-    SpoolManager& manager = program.manager;
+    engine::SpoolManager& manager = program.manager;
     log.follow(manager.statusRows());
-    QObject::connect(&manager, &SpoolManager::printFailed, &log, &HeadlessLog::printFailed);
-    QObject::connect(&manager, &SpoolManager::folderNotice, &log, &HeadlessLog::printFailed);
-    QObject::connect(&program.history, &JobHistory::appended, &log, &HeadlessLog::historyLine);
-    QObject::connect(&program.history, &JobHistory::writeFailed, &log, &HeadlessLog::showMessage);
+    QObject::connect(&manager, &engine::SpoolManager::printFailed, &log, &HeadlessLog::printFailed);
+    QObject::connect(&manager, &engine::SpoolManager::folderNotice, &log, &HeadlessLog::printFailed);
+    QObject::connect(&program.history, &engine::JobHistory::appended, &log, &HeadlessLog::historyLine);
+    QObject::connect(&program.history, &engine::JobHistory::writeFailed, &log, &HeadlessLog::showMessage);
     // There is no tab to show, so name the slot that was refused.
-    QObject::connect(&manager, &SpoolManager::startRefused, &log,
+    QObject::connect(&manager, &engine::SpoolManager::startRefused, &log,
         [&log](int slot, const QString& message) { log.slotMessage(slot, message); });
 
     manager.SetRunning(true);
     if (!manager.IsRunning())
         return 1;
     log.showMessage(QStringLiteral("gestart"));
-    for (const auto& [slot, line] : readinessReport(program.settings, manager, readinessProofs()))
+    for (const auto& [slot, line] : readinessReport(program.settings, manager, platform::readinessProofs()))
         log.slotMessage(slot, line);
     const int code = app.exec();
     manager.SetRunning(false);
     log.showMessage(QStringLiteral("gestopt"));
     return code;
 }
+
+} // namespace quillmar::shell

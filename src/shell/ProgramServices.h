@@ -10,8 +10,13 @@
 
 #include <memory>
 
-struct CommandLine;
+namespace quillmar::core {
 class UserMessages;
+} // namespace quillmar::core
+
+namespace quillmar::shell {
+
+struct CommandLine;
 
 // What the tray program and the headless run both work with: the settings named on the
 // command line, the system's print spooler with the printer lists read from it, and the
@@ -19,19 +24,21 @@ class UserMessages;
 class ProgramServices
 {
 public:
-    ProgramServices(const CommandLine& commandLine, UserMessages& messages);
+    ProgramServices(const CommandLine& commandLine, core::UserMessages& messages);
     // Ends a running job (and records its outcome) while the report set and the history it
     // may use are still there.
     ~ProgramServices();
     ProgramServices(const ProgramServices&) = delete;
     ProgramServices& operator=(const ProgramServices&) = delete;
 
-    Settings settings;
-    Indicators indicators;
-    const std::unique_ptr<PrintSpooler> spooler;
-    PrinterDiscovery printers;
-    SpoolManager manager;
-    ReportJobs reportJobs;
+    core::Settings settings;
+    core::Indicators indicators;
+    const std::unique_ptr<platform::PrintSpooler> spooler;
+    core::PrinterDiscovery printers;
+    engine::SpoolManager manager;
+    reportjobs::ReportJobs reportJobs;
     // Every outcome of the manager, beside the settings file.
-    JobHistory history;
+    engine::JobHistory history;
 };
+
+} // namespace quillmar::shell

@@ -4,6 +4,8 @@
 
 class QSocketNotifier;
 
+namespace quillmar::shell {
+
 // Ends the event loop cleanly when the process receives SIGINT or SIGTERM (on Windows: Ctrl+C,
 // Ctrl+Break, the console closing, logoff or shutdown): the handler only passes the request on
 // to the event loop, which quits. A second request while the first waits (a long job is being
@@ -23,3 +25,5 @@ private:
 
     QSocketNotifier* m_notifier = nullptr;
 };
+
+} // namespace quillmar::shell

@@ -6,12 +6,14 @@
 
 #include <QStringList>
 
-QList<QPair<int, QString>> readinessReport(
-    const Settings& settings, const SpoolManager& manager, const ReadinessProofs& proofs)
+namespace quillmar::shell {
+
+QList<QPair<int, QString>> readinessReport(const core::Settings& settings,
+    const engine::SpoolManager& manager, const platform::ReadinessProofs& proofs)
 {
     QList<QPair<int, QString>> lines;
     const QString settle = QStringLiteral("%1 s zonder wijziging").arg(manager.settleDelay() / 1000.0);
-    for (int n = 1; n <= Settings::SlotCount; ++n) {
+    for (int n = 1; n <= core::Settings::SlotCount; ++n) {
         if (!settings.SlotActive(n))
             continue;
         const QString folder = settings.SlotFolder(n);
@@ -47,3 +49,5 @@ QList<QPair<int, QString>> readinessReport(
     }
     return lines;
 }
+
+} // namespace quillmar::shell

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace quillmar::shell {
+
 // The order of the locks, alike on every system; the files of posix/ and windows/ take them.
 
 void SettingsLock::refuse(const QString& holder)
@@ -29,6 +31,9 @@ bool SettingsLock::claim()
         return false;
     if (ownFile == Claim::Impossible && beside == Claim::Impossible)
         return claimName();
-    m_written = QObject::connect(&m_settings, &Settings::written, &m_settings, [this] { settingsWritten(); });
+    m_written
+        = QObject::connect(&m_settings, &core::Settings::written, &m_settings, [this] { settingsWritten(); });
     return true;
 }
+
+} // namespace quillmar::shell

@@ -5,7 +5,11 @@
 
 #include <memory>
 
+namespace quillmar::core {
 class Settings;
+} // namespace quillmar::core
+
+namespace quillmar::shell {
 
 // One manager per settings file: two managers on the same settings would watch the same
 // folders and print files twice. Whoever runs it (tray program or headless, any user, any
@@ -28,7 +32,7 @@ class Settings;
 class SettingsLock
 {
 public:
-    explicit SettingsLock(Settings& settings);
+    explicit SettingsLock(core::Settings& settings);
     ~SettingsLock();
     SettingsLock(const SettingsLock&) = delete;
     SettingsLock& operator=(const SettingsLock&) = delete;
@@ -50,9 +54,11 @@ private:
     void settingsWritten();
     void refuse(const QString& holder);
 
-    Settings& m_settings;
+    core::Settings& m_settings;
     QString m_settingsFile;
     std::unique_ptr<Held> m_held;
     QString m_refusal;
     QMetaObject::Connection m_written;
 };
+
+} // namespace quillmar::shell

@@ -20,6 +20,8 @@
 #include <utility>
 #endif
 
+namespace quillmar::shell {
+
 Q_LOGGING_CATEGORY(lcInstance, "quillmar.instance", QtWarningMsg)
 
 namespace {
@@ -253,3 +255,5 @@ void holdProgramMutex()
     CreateMutexW(nullptr, FALSE, L"Korvelind Quillmar");
 #endif
 }
+
+} // namespace quillmar::shell

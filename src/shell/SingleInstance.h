@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace quillmar::shell {
+
 // One running copy per executable (and user): the first start listens under a name made
 // from the executable's file name; a later start finds it listening, asks it to bring its
 // window up, and ends. Only copies of the same user talk to each other: another user can
@@ -46,3 +48,5 @@ private:
 
 // The program-wide named mutex that Windows tools may look for; held until the process ends.
 void holdProgramMutex();
+
+} // namespace quillmar::shell

@@ -19,15 +19,17 @@
 
 #include <cstdio>
 
+namespace quillmar::shell {
+
 int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
 {
     QApplication app(argc, argv);
     // The window hides into the tray; only "Afsluiten" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    const QtDutchTexts dutch;
+    const ui::QtDutchTexts dutch;
 
     // A second start shows the running copy's window and ends before it touches anything.
-    SingleInstance instance(AppIdentity::instanceKey());
+    SingleInstance instance(ui::AppIdentity::instanceKey());
     if (!commandLine.designFile.isEmpty())
         instance.setFileToOpen(QFileInfo(commandLine.designFile).absoluteFilePath());
     if (!instance.claim()) {
@@ -37,7 +39,7 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
         return 2;
     }
 
-    MessageBoxMessages messages;
+    ui::MessageBoxMessages messages;
     // Report-definition jobs are printed by the cycle while "UseReport" is on and designed
     // from the tray menu.
     ProgramServices program(commandLine, messages);
@@ -56,7 +58,7 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
         return 2;
     }
 
-    TrayShell shell(program.settings, program.indicators, program.manager, messages,
+    ui::TrayShell shell(program.settings, program.indicators, program.manager, messages,
         QSystemTrayIcon::isSystemTrayAvailable());
     messages.setWindow(shell.window());
     shell.setHistory(&program.history);
@@ -64,16 +66,18 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
     // The designer's window waits for the user; the request it came with is answered first.
     const auto openInDesigner = [&shell, &program](const QString& file) {
         QTimer::singleShot(0, &shell, [&shell, &program, file] {
-            OpenInDesigner(shell.window()->isVisible() ? shell.window() : nullptr, program.reportJobs, file);
+            ui::OpenInDesigner(
+                shell.window()->isVisible() ? shell.window() : nullptr, program.reportJobs, file);
         });
     };
     instance.onOpenRequested(openInDesigner);
     shell.onDefineReport([&shell, &program] {
-        DefineReportDefinition(shell.window()->isVisible() ? shell.window() : nullptr, program.reportJobs);
+        ui::DefineReportDefinition(
+            shell.window()->isVisible() ? shell.window() : nullptr, program.reportJobs);
     });
 
     // "Automatisch opstarten" also starts the program at the next login.
-    const AutoStartEntry loginEntry(program.settings, messages, QCoreApplication::applicationFilePath());
+    const ui::AutoStartEntry loginEntry(program.settings, messages, QCoreApplication::applicationFilePath());
 
     shell.FormCreate(commandLine.autoStart);
     holdProgramMutex();
@@ -82,3 +86,5 @@ int runTrayProgram(const CommandLine& commandLine, int argc, char** argv)
         openInDesigner(commandLine.designFile);
     return app.exec();
 }
+
+} // namespace quillmar::shell

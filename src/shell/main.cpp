@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace quillmar::shell;
+
 #ifndef QUILLMAR_HEADLESS_ONLY
 namespace {
 

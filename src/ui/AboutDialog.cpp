@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace quillmar::ui {
+
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent)
 {
@@ -71,3 +73,5 @@ AboutDialog::AboutDialog(QWidget* parent)
     // The size follows the texts (fonts differ between desktops), so none is cut off.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
+
+} // namespace quillmar::ui

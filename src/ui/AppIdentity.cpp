@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+namespace quillmar::ui {
+
 namespace {
 
 QString executableFileName()
@@ -36,3 +38,5 @@ QString instanceKey()
 }
 
 } // namespace AppIdentity
+
+} // namespace quillmar::ui

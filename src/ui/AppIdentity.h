@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillmar::ui {
+
 // Names the program derives from its executable's file name.
 namespace AppIdentity {
 
@@ -17,3 +19,5 @@ QString instanceKeyFor(const QString& executableFileName);
 QString instanceKey();
 
 } // namespace AppIdentity
+
+} // namespace quillmar::ui

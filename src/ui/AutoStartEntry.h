@@ -3,8 +3,12 @@
 #include <QObject>
 #include <QString>
 
+namespace quillmar::core {
 class Settings;
 class UserMessages;
+} // namespace quillmar::core
+
+namespace quillmar::ui {
 
 // The tray program's entry in the desktop's list of programs that start at login (an XDG
 // autostart entry, quillmar.desktop), kept in step with "Automatisch opstarten": written
@@ -16,7 +20,7 @@ class AutoStartEntry : public QObject
     Q_OBJECT
 public:
     // program: the executable to start; folder: where the entry lives.
-    AutoStartEntry(Settings& settings, UserMessages& messages, QString program,
+    AutoStartEntry(core::Settings& settings, core::UserMessages& messages, QString program,
         QString folder = defaultFolder(), QObject* parent = nullptr);
 
     // $XDG_CONFIG_HOME/autostart, or ~/.config/autostart without it.
@@ -28,8 +32,10 @@ public:
 private:
     void apply();
 
-    Settings& m_settings;
-    UserMessages& m_messages;
+    core::Settings& m_settings;
+    core::UserMessages& m_messages;
     QString m_program;
     QString m_folder;
 };
+
+} // namespace quillmar::ui

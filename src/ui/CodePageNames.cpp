@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+namespace quillmar::ui {
+
 namespace CodePageNames {
 
 QString nameOf(const QString& number)
@@ -42,3 +44,5 @@ QString toolTip()
 }
 
 } // namespace CodePageNames
+
+} // namespace quillmar::ui

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillmar::ui {
+
 // What the code pages of the "Codetabel" list are for, in words.
 namespace CodePageNames {
 
@@ -11,3 +13,5 @@ QString nameOf(const QString& number);
 QString toolTip();
 
 } // namespace CodePageNames
+
+} // namespace quillmar::ui

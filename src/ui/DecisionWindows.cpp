@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-DecisionWindows::DecisionWindows(SpoolManager& manager, UserMessages& messages, QWidget* parent)
+namespace quillmar::ui {
+
+DecisionWindows::DecisionWindows(engine::SpoolManager& manager, core::UserMessages& messages, QWidget* parent)
     : QObject(parent)
     , m_manager(manager)
     , m_settings(manager.services().settings)
@@ -28,14 +30,14 @@ void DecisionWindows::fileWaits(int slot, const QString& file)
     // there would go for what the user has not seen.
     if (const QPointer<QWidget> before = m_windows.take(key(slot, file)))
         before->close();
-    const SpoolerSlot* s = m_settings.slot(slot);
+    const core::SpoolerSlot* s = m_settings.slot(slot);
     if (s && s->preview())
         showPreview(slot, file);
     else
         askPrinter(slot, file);
 }
 
-bool DecisionWindows::decide(int slot, const QString& file, const JobChoice& choice, QString* error)
+bool DecisionWindows::decide(int slot, const QString& file, const engine::JobChoice& choice, QString* error)
 {
     return m_manager.decide(slot, file, choice, error);
 }
@@ -51,7 +53,7 @@ PreviewWindow* DecisionWindows::showPreview(int slot, const QString& file)
         other->close(); // the printer question: the preview asks it again
     PreviewWindow::Decide decide;
     if (m_manager.waitsForUser(slot, file))
-        decide = [this, slot, file](const JobChoice& choice, QString* error) {
+        decide = [this, slot, file](const engine::JobChoice& choice, QString* error) {
             return this->decide(slot, file, choice, error);
         };
     const QString path = QDir(m_settings.SlotFolder(slot)).filePath(file);
@@ -82,7 +84,7 @@ PrinterChoiceDialog* DecisionWindows::askPrinter(int slot, const QString& file)
     return dialog;
 }
 
-bool DecisionWindows::showKeptCopy(const JobOutcome& outcome, QString* error)
+bool DecisionWindows::showKeptCopy(const engine::JobOutcome& outcome, QString* error)
 {
     if (outcome.keptCopy.isEmpty() || !QFileInfo(outcome.keptCopy).isFile()) {
         *error = outcome.keptCopy.isEmpty() ? QStringLiteral("van %1 is geen kopie bewaard").arg(outcome.file)
@@ -97,14 +99,16 @@ bool DecisionWindows::showKeptCopy(const JobOutcome& outcome, QString* error)
     return true;
 }
 
-bool DecisionWindows::reprint(const JobOutcome& outcome, QString* error)
+bool DecisionWindows::reprint(const engine::JobOutcome& outcome, QString* error)
 {
-    const SpoolerSlot* s = m_settings.slot(outcome.slot);
+    const core::SpoolerSlot* s = m_settings.slot(outcome.slot);
     if (!s || !s->choosePrinter())
         return m_manager.reprint(outcome, error);
     PrinterChoiceDialog dialog(m_settings, outcome.slot, outcome.file, m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return true; // nothing asked of it
-    const JobChoice choice = dialog.choice();
+    const engine::JobChoice choice = dialog.choice();
     return m_manager.reprint(outcome, error, &choice);
 }
+
+} // namespace quillmar::ui

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace quillmar::ui {
+
 DialogHeader::DialogHeader(const QString& caption, QWidget* parent)
     : QWidget(parent)
     , m_caption(caption)
@@ -42,3 +44,5 @@ QVBoxLayout* SetUpHeaderedDialog(QDialog& dialog, const QString& objectName, con
     layout->addWidget(new DialogHeader(title, &dialog));
     return layout;
 }
+
+} // namespace quillmar::ui

@@ -5,6 +5,8 @@
 class QDialog;
 class QVBoxLayout;
 
+namespace quillmar::ui {
+
 // A band across the top of a dialog, drawn with a colour gradient, carrying its caption.
 class DialogHeader : public QWidget
 {
@@ -23,3 +25,5 @@ private:
 // and the header band carrying the title across the top. Returns the dialog's layout, without
 // margins, in which the content goes below the band.
 QVBoxLayout* SetUpHeaderedDialog(QDialog& dialog, const QString& objectName, const QString& title);
+
+} // namespace quillmar::ui

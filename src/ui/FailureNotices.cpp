@@ -1,23 +1,25 @@
 #include "ui/FailureNotices.h"
 
-QString FailureNotices::noticeFor(const JobOutcome& outcome)
+namespace quillmar::ui {
+
+QString FailureNotices::noticeFor(const engine::JobOutcome& outcome)
 {
     const QString key = QString::number(outcome.slot) + QLatin1Char('/') + outcome.file;
     const QString name = QStringLiteral("Spooler %1: %2").arg(outcome.slot).arg(outcome.file);
     switch (outcome.result) {
-    case JobOutcome::Result::Failed:
+    case engine::JobOutcome::Result::Failed:
         if (m_failing.contains(key))
             return {};
         m_failing.insert(key);
         return QStringLiteral("%1 wordt niet afgedrukt: %2").arg(name, outcome.reason);
-    case JobOutcome::Result::Printed:
+    case engine::JobOutcome::Result::Printed:
         if (!m_failing.remove(key))
             return {};
         return QStringLiteral("%1 is alsnog afgedrukt").arg(name);
-    case JobOutcome::Result::Skipped:
+    case engine::JobOutcome::Result::Skipped:
         m_failing.remove(key);
         return {};
-    case JobOutcome::Result::Cancelled:
+    case engine::JobOutcome::Result::Cancelled:
         return {};
     }
     return {};
@@ -32,3 +34,5 @@ void FailureNotices::keepOnly(const QStringList& failing)
             it = m_failing.erase(it);
     }
 }
+
+} // namespace quillmar::ui

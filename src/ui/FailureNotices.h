@@ -6,13 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+namespace quillmar::ui {
+
 // Decides when the tray tells about a failing file: once when a file begins to fail and once
 // when it goes through after all. Retries that fail again, however many, say nothing more.
 class FailureNotices
 {
 public:
     // The text of the notice due for this outcome, or an empty text.
-    QString noticeFor(const JobOutcome& outcome);
+    QString noticeFor(const engine::JobOutcome& outcome);
     // Forgets the files that no longer fail ("<slot>/<file>" of those that still do), e.g.
     // because they were removed from their folder.
     void keepOnly(const QStringList& failing);
@@ -20,3 +22,5 @@ public:
 private:
     QSet<QString> m_failing;
 };
+
+} // namespace quillmar::ui

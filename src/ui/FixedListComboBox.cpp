@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace quillmar::ui {
+
 namespace {
 
 // Lets through only text that an entry begins with; an exact entry (or nothing) is final.
@@ -171,3 +173,5 @@ void FixedListComboBox::focusOutEvent(QFocusEvent* event)
     if (!currentText().isEmpty() && entryIndex(currentText()) < 0)
         showValue();
 }
+
+} // namespace quillmar::ui

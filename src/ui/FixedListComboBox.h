@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace quillmar::ui {
+
 // A combo box whose value is always one of its entries (or empty): the user may type, but
 // only text that leads to an entry is taken, and leaving the field with anything else puts
 // the last value back. Entries are kept sorted. A pick from the list is committed at once;
@@ -44,3 +46,5 @@ private:
     QString m_value;
     std::function<void(const QString&)> m_commit;
 };
+
+} // namespace quillmar::ui

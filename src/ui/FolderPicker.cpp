@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+namespace quillmar::ui {
+
 FolderPicker::FolderPicker(QFileSystemModel* folders, QWidget* parent)
     : QWidget(parent)
     , m_edit(new QLineEdit(this))
@@ -77,3 +79,5 @@ bool FolderPicker::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace quillmar::ui

@@ -9,6 +9,8 @@ class QFileSystemModel;
 class QLineEdit;
 class QToolButton;
 
+namespace quillmar::ui {
+
 // A folder field: an edit that always holds the full path, completes folder names as the
 // user types, and a browse button that opens a folder dialog. The Delete key clears the
 // field. A changed value is committed when editing ends (Enter, leaving the field, a pick
@@ -40,3 +42,5 @@ private:
     QString m_committed;
     std::function<void(const QString&)> m_commit;
 };
+
+} // namespace quillmar::ui

@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QRawFont>
 
+namespace quillmar::ui {
+
 QString FontFamilyUsed(const QString& family)
 {
     if (family.isEmpty() || QFontDatabase::hasFamily(family))
@@ -22,3 +24,5 @@ QString FontFallbackText(const QString& family)
         return QStringLiteral("%1 is niet geïnstalleerd").arg(family);
     return QStringLiteral("%1 is niet geïnstalleerd; gebruikt wordt %2").arg(family, used);
 }
+
+} // namespace quillmar::ui

@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace quillmar::ui {
+
 namespace {
 
 constexpr int OutcomeRole = Qt::UserRole; // the outcome's place in the dialog's list
@@ -51,7 +53,7 @@ public:
 
 } // namespace
 
-HistoryDialog::HistoryDialog(JobHistory& history, Actions actions, QWidget* parent)
+HistoryDialog::HistoryDialog(engine::JobHistory& history, Actions actions, QWidget* parent)
     : QDialog(parent)
     , m_actions(std::move(actions))
     , m_list(new QTreeWidget(this))
@@ -86,7 +88,7 @@ HistoryDialog::HistoryDialog(JobHistory& history, Actions actions, QWidget* pare
     connect(m_skip, &QPushButton::clicked, this, [this] { run(m_actions.skip); });
     connect(m_preview, &QPushButton::clicked, this, [this] { run(m_actions.preview); });
     connect(m_open, &QPushButton::clicked, this, [this] {
-        if (const JobOutcome* o = selected(); o && m_actions.open)
+        if (const engine::JobOutcome* o = selected(); o && m_actions.open)
             m_actions.open(o->target);
     });
     connect(m_export, &QPushButton::clicked, this, [this] { exportShown(); });
@@ -103,7 +105,7 @@ HistoryDialog::HistoryDialog(JobHistory& history, Actions actions, QWidget* pare
     layout->addWidget(buttons);
 
     showOutcomes(history.load());
-    connect(&history, &JobHistory::appended, this, [this](const JobOutcome& o) {
+    connect(&history, &engine::JobHistory::appended, this, [this](const engine::JobOutcome& o) {
         add(o);
         showCount();
         selectionChanged();
@@ -122,9 +124,10 @@ QWidget* HistoryDialog::makeFilterBar()
     m_resultFilter = new QComboBox(bar);
     m_resultFilter->setObjectName(QStringLiteral("HistoryResultFilter"));
     m_resultFilter->addItem(QStringLiteral("Alle resultaten"));
-    for (JobOutcome::Result result : { JobOutcome::Result::Printed, JobOutcome::Result::Failed,
-             JobOutcome::Result::Skipped, JobOutcome::Result::Cancelled })
-        m_resultFilter->addItem(ResultWords(result), static_cast<int>(result));
+    for (engine::JobOutcome::Result result :
+        { engine::JobOutcome::Result::Printed, engine::JobOutcome::Result::Failed,
+            engine::JobOutcome::Result::Skipped, engine::JobOutcome::Result::Cancelled })
+        m_resultFilter->addItem(core::ResultWords(result), static_cast<int>(result));
     m_textFilter = new QLineEdit(bar);
     m_textFilter->setObjectName(QStringLiteral("HistoryTextFilter"));
     m_textFilter->setPlaceholderText(QStringLiteral("Zoeken (Ctrl+F)"));
@@ -150,13 +153,13 @@ QWidget* HistoryDialog::makeFilterBar()
     return bar;
 }
 
-QTreeWidgetItem* HistoryDialog::itemFor(const JobOutcome& o, qsizetype index) const
+QTreeWidgetItem* HistoryDialog::itemFor(const engine::JobOutcome& o, qsizetype index) const
 {
     // A file that kept failing is one entry; how often it failed goes with its last reason.
     const QString reason
         = o.attempts > 1 ? QStringLiteral("%1 (%2 pogingen)").arg(o.reason).arg(o.attempts) : o.reason;
     auto* item = new HistoryItem({ o.time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")),
-        QString::number(o.slot), o.file, ResultWords(o.result),
+        QString::number(o.slot), o.file, core::ResultWords(o.result),
         o.pages > 0 ? QString::number(o.pages) : QString(), SizeText(o.bytes), o.target, reason });
     item->setData(0, OutcomeRole, index);
     item->setData(TimeColumn, SortRole, o.time.toMSecsSinceEpoch());
@@ -171,7 +174,7 @@ QTreeWidgetItem* HistoryDialog::itemFor(const JobOutcome& o, qsizetype index) co
     return item;
 }
 
-void HistoryDialog::showOutcomes(const QList<JobOutcome>& outcomes)
+void HistoryDialog::showOutcomes(const QList<engine::JobOutcome>& outcomes)
 {
     m_outcomes.clear();
     m_list->clear();
@@ -185,7 +188,7 @@ void HistoryDialog::showOutcomes(const QList<JobOutcome>& outcomes)
     applyFilter();
 }
 
-void HistoryDialog::add(const JobOutcome& outcome)
+void HistoryDialog::add(const engine::JobOutcome& outcome)
 {
     m_outcomes.append(outcome);
     QTreeWidgetItem* item = itemFor(outcome, m_outcomes.size() - 1);
@@ -194,14 +197,14 @@ void HistoryDialog::add(const JobOutcome& outcome)
     item->setHidden(!passesFilter(item));
 }
 
-const JobOutcome& HistoryDialog::outcome(int i) const
+const engine::JobOutcome& HistoryDialog::outcome(int i) const
 {
     return m_outcomes.at(m_list->topLevelItem(i)->data(0, OutcomeRole).toLongLong());
 }
 
 bool HistoryDialog::passesFilter(const QTreeWidgetItem* item) const
 {
-    const JobOutcome& o = m_outcomes.at(item->data(0, OutcomeRole).toLongLong());
+    const engine::JobOutcome& o = m_outcomes.at(item->data(0, OutcomeRole).toLongLong());
     const int slot = m_slotFilter->currentData().toInt();
     if (slot != 0 && o.slot != slot)
         return false;
@@ -259,7 +262,7 @@ void HistoryDialog::exportShown()
         QMessageBox::warning(this, windowTitle(), error);
 }
 
-const JobOutcome* HistoryDialog::selected() const
+const engine::JobOutcome* HistoryDialog::selected() const
 {
     const QList<QTreeWidgetItem*> items = m_list->selectedItems();
     if (items.isEmpty() || items.first()->isHidden())
@@ -269,19 +272,19 @@ const JobOutcome* HistoryDialog::selected() const
 
 void HistoryDialog::selectionChanged()
 {
-    const JobOutcome* o = selected();
+    const engine::JobOutcome* o = selected();
     m_reprint->setEnabled(o && !o->keptCopy.isEmpty() && QFileInfo(o->keptCopy).isFile());
-    m_skip->setEnabled(
-        o && o->result == JobOutcome::Result::Failed && m_actions.failingNow && m_actions.failingNow(*o));
-    m_open->setEnabled(
-        o && o->result == JobOutcome::Result::Printed && o->targetIsPdf() && QFileInfo(o->target).isFile());
+    m_skip->setEnabled(o && o->result == engine::JobOutcome::Result::Failed && m_actions.failingNow
+        && m_actions.failingNow(*o));
+    m_open->setEnabled(o && o->result == engine::JobOutcome::Result::Printed && o->targetIsPdf()
+        && QFileInfo(o->target).isFile());
     // Without a kept copy it says so.
     m_preview->setEnabled(o != nullptr);
 }
 
-void HistoryDialog::run(const std::function<bool(const JobOutcome&, QString*)>& action)
+void HistoryDialog::run(const std::function<bool(const engine::JobOutcome&, QString*)>& action)
 {
-    const JobOutcome* o = selected();
+    const engine::JobOutcome* o = selected();
     if (!o || !action)
         return;
     QString error;
@@ -289,3 +292,5 @@ void HistoryDialog::run(const std::function<bool(const JobOutcome&, QString*)>& 
         QMessageBox::warning(this, windowTitle(), error);
     selectionChanged();
 }
+
+} // namespace quillmar::ui

@@ -7,13 +7,18 @@
 
 #include <functional>
 
-class JobHistory;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace quillmar::engine {
+class JobHistory;
+} // namespace quillmar::engine
+
+namespace quillmar::ui {
 
 // The job history, newest first: time, slot, file, result, pages and size, printer or PDF
 // file and the reason in words. A click on a column header sorts by it; the bar above filters
@@ -37,21 +42,21 @@ public:
 
     struct Actions
     {
-        std::function<bool(const JobOutcome&, QString* error)> reprint;
-        std::function<bool(const JobOutcome&, QString* error)> skip;
+        std::function<bool(const engine::JobOutcome&, QString* error)> reprint;
+        std::function<bool(const engine::JobOutcome&, QString* error)> skip;
         // Whether the entry's file is failing now: an older entry may name a file that has
         // since printed, or a new job under the same name, which is not to be moved.
-        std::function<bool(const JobOutcome&)> failingNow;
+        std::function<bool(const engine::JobOutcome&)> failingNow;
         std::function<void(const QString& path)> open;
         // Shows the entry's kept copy as it prints.
-        std::function<bool(const JobOutcome&, QString* error)> preview;
+        std::function<bool(const engine::JobOutcome&, QString* error)> preview;
     };
 
-    HistoryDialog(JobHistory& history, Actions actions, QWidget* parent = nullptr);
+    HistoryDialog(engine::JobHistory& history, Actions actions, QWidget* parent = nullptr);
 
     QTreeWidget* list() const { return m_list; }
     // The outcome shown in row i, as sorted now (newest first until the user sorts otherwise).
-    const JobOutcome& outcome(int i) const;
+    const engine::JobOutcome& outcome(int i) const;
     QPushButton* reprintButton() const { return m_reprint; }
     QPushButton* skipButton() const { return m_skip; }
     QPushButton* openButton() const { return m_open; }
@@ -67,16 +72,16 @@ public:
 
 private:
     QWidget* makeFilterBar();
-    void showOutcomes(const QList<JobOutcome>& outcomes);
-    void add(const JobOutcome& outcome);
-    QTreeWidgetItem* itemFor(const JobOutcome& outcome, qsizetype index) const;
+    void showOutcomes(const QList<engine::JobOutcome>& outcomes);
+    void add(const engine::JobOutcome& outcome);
+    QTreeWidgetItem* itemFor(const engine::JobOutcome& outcome, qsizetype index) const;
     void applyFilter();
     bool passesFilter(const QTreeWidgetItem* item) const;
     void showCount();
     void exportShown();
     void selectionChanged();
-    const JobOutcome* selected() const;
-    void run(const std::function<bool(const JobOutcome&, QString*)>& action);
+    const engine::JobOutcome* selected() const;
+    void run(const std::function<bool(const engine::JobOutcome&, QString*)>& action);
 
     Actions m_actions;
     QTreeWidget* m_list;
@@ -91,5 +96,7 @@ private:
     QPushButton* m_export;
     std::function<QString()> m_chooseExportFile;
     // Every outcome shown, in the order it came (oldest first); the rows refer to them.
-    QList<JobOutcome> m_outcomes;
+    QList<engine::JobOutcome> m_outcomes;
 };
+
+} // namespace quillmar::ui

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+namespace quillmar::ui {
+
 namespace {
 
 constexpr int StripWidth = 95;
@@ -54,7 +56,7 @@ QLabel* picture(const QPixmap& pm, const QString& name, QWidget* parent, int x, 
 
 } // namespace
 
-LeftStrip::LeftStrip(Indicators& indicators, QWidget* parent)
+LeftStrip::LeftStrip(core::Indicators& indicators, QWidget* parent)
     : QWidget(parent)
     , m_indicators(indicators)
 {
@@ -98,8 +100,8 @@ LeftStrip::LeftStrip(Indicators& indicators, QWidget* parent)
             m_refresh();
     });
 
-    connect(&indicators, &Indicators::startedChanged, this, [this] { showIndicators(); });
-    connect(&indicators, &Indicators::activityChanged, this, [this] { showIndicators(); });
+    connect(&indicators, &core::Indicators::startedChanged, this, [this] { showIndicators(); });
+    connect(&indicators, &core::Indicators::activityChanged, this, [this] { showIndicators(); });
     showIndicators();
 }
 
@@ -108,9 +110,9 @@ void LeftStrip::showIndicators()
     const bool started = m_indicators.started();
     m_started->setVisible(started);
     m_stopped->setVisible(!started);
-    const Indicators::Activity activity = m_indicators.activity();
-    m_active->setVisible(activity == Indicators::Activity::Active);
-    m_inactive->setVisible(activity == Indicators::Activity::Inactive);
+    const core::Indicators::Activity activity = m_indicators.activity();
+    m_active->setVisible(activity == core::Indicators::Activity::Active);
+    m_inactive->setVisible(activity == core::Indicators::Activity::Inactive);
 }
 
 void LeftStrip::resizeEvent(QResizeEvent* event)
@@ -118,3 +120,5 @@ void LeftStrip::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_bar->move(0, height() - m_bar->height());
 }
+
+} // namespace quillmar::ui

@@ -9,12 +9,14 @@
 class QLabel;
 class QToolButton;
 
+namespace quillmar::ui {
+
 // The left strip of the window: the banner, the program's name written upwards, and at the
 // bottom the run indicator, the activity indicator and the refresh button.
 class LeftStrip : public QWidget
 {
 public:
-    LeftStrip(Indicators& indicators, QWidget* parent = nullptr);
+    LeftStrip(core::Indicators& indicators, QWidget* parent = nullptr);
 
     // The refresh button's click.
     void onRefresh(std::function<void()> refresh) { m_refresh = std::move(refresh); }
@@ -27,7 +29,7 @@ private:
     void showIndicators();
 
     QWidget* m_bar;
-    Indicators& m_indicators;
+    core::Indicators& m_indicators;
     QLabel* m_started;
     QLabel* m_stopped;
     QLabel* m_active;
@@ -35,3 +37,5 @@ private:
     QToolButton* m_refreshButton;
     std::function<void()> m_refresh;
 };
+
+} // namespace quillmar::ui

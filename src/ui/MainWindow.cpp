@@ -25,6 +25,8 @@
 
 #include <string>
 
+namespace quillmar::ui {
+
 namespace {
 
 constexpr int BottomBarHeight = 53;
@@ -66,7 +68,7 @@ QToolButton* captionButton(const char* name, const QIcon& glyph, const QString& 
 
 } // namespace
 
-MainWindow::MainWindow(Settings& settings, const StatusRows& rows, Indicators& indicators,
+MainWindow::MainWindow(core::Settings& settings, const engine::StatusRows& rows, core::Indicators& indicators,
     const ShellActions& actions, QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
@@ -96,14 +98,14 @@ MainWindow::MainWindow(Settings& settings, const StatusRows& rows, Indicators& i
                        "QTabBar::tab:selected { background: palette(base); }"
                        "QTabBar::tab:!selected { margin-top: 2px; }"));
     m_pages->setCornerWidget(buildCaptionButtons(), Qt::TopRightCorner);
-    for (int n = 1; n <= Settings::SlotCount; ++n) {
-        SpoolerSlot* slot = settings.slot(n);
+    for (int n = 1; n <= core::Settings::SlotCount; ++n) {
+        core::SpoolerSlot* slot = settings.slot(n);
         auto* page = new SlotPage(slot, rows, m_folders);
         m_slotPages[n - 1] = page;
         m_pages->addTab(page, QStringLiteral("Spooler %1").arg(n));
         connect(page->testPageButton(), &QPushButton::clicked,
             actions.testPage[static_cast<std::size_t>(n - 1)], &QAction::trigger);
-        connect(slot, &SpoolerSlot::outputModeChanged, this, [this] { OutputChanged(); });
+        connect(slot, &core::SpoolerSlot::outputModeChanged, this, [this] { OutputChanged(); });
     }
 
     auto* right = new QWidget(this);
@@ -120,8 +122,8 @@ MainWindow::MainWindow(Settings& settings, const StatusRows& rows, Indicators& i
     layout->addWidget(m_leftStrip);
     layout->addWidget(right, 1);
 
-    connect(&settings, &Settings::generalChanged, this, [this] { showGeneralSettings(); });
-    connect(&settings, &Settings::loaded, this, [this] {
+    connect(&settings, &core::Settings::generalChanged, this, [this] { showGeneralSettings(); });
+    connect(&settings, &core::Settings::loaded, this, [this] {
         for (SlotPage* page : m_slotPages)
             page->setPrinterList(m_settings.printerList());
         showGeneralSettings();
@@ -222,7 +224,7 @@ void MainWindow::useToolFrame(bool tool)
 
 SlotPage* MainWindow::page(int slot) const
 {
-    return slot >= 1 && slot <= Settings::SlotCount ? m_slotPages[slot - 1] : nullptr;
+    return slot >= 1 && slot <= core::Settings::SlotCount ? m_slotPages[slot - 1] : nullptr;
 }
 
 void MainWindow::showSlot(int slot)
@@ -275,7 +277,7 @@ void MainWindow::showGeneralSettings()
 
 namespace {
 
-int storedLength(const Settings& settings, const char* key)
+int storedLength(const core::Settings& settings, const char* key)
 {
     return QString::fromStdString(settings.readValue(MainWindow::SizeSection, key, "")).toInt();
 }
@@ -304,7 +306,7 @@ void MainWindow::storeSize()
     try {
         m_settings.writeValue(SizeSection, "Breedte", std::to_string(width()));
         m_settings.writeValue(SizeSection, "Hoogte", std::to_string(height()));
-    } catch (const SettingsWriteError& e) {
+    } catch (const core::SettingsWriteError& e) {
         showNotice(
             QStringLiteral("De venstergrootte is niet bewaard: %1").arg(QString::fromLocal8Bit(e.what())));
     }
@@ -338,3 +340,5 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (m_close)
         m_close();
 }
+
+} // namespace quillmar::ui

@@ -7,17 +7,26 @@
 #include <array>
 #include <functional>
 
-class Indicators;
-class LeftStrip;
 class QCheckBox;
 class QLabel;
 class QFileSystemModel;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+
+namespace quillmar::core {
+class Indicators;
 class Settings;
-class SlotPage;
+} // namespace quillmar::core
+
+namespace quillmar::engine {
 class StatusRows;
+} // namespace quillmar::engine
+
+namespace quillmar::ui {
+
+class LeftStrip;
+class SlotPage;
 struct ShellActions;
 
 // The program's one window, "Printmanager": the left strip with banner and indicators, a
@@ -33,7 +42,7 @@ public:
     // Where the window's size is kept in the settings file.
     static constexpr const char* SizeSection = "Venster";
 
-    MainWindow(Settings& settings, const StatusRows& rows, Indicators& indicators,
+    MainWindow(core::Settings& settings, const engine::StatusRows& rows, core::Indicators& indicators,
         const ShellActions& actions, QWidget* parent = nullptr);
 
     // Tool window (no task-bar button) while a tray holds the program; an ordinary window
@@ -81,7 +90,7 @@ private:
     // Keeps the window's size in the settings file when it differs from the stored one.
     void storeSize();
 
-    Settings& m_settings;
+    core::Settings& m_settings;
     LeftStrip* m_leftStrip;
     QTabWidget* m_pages;
     QFileSystemModel* m_folders;
@@ -96,3 +105,5 @@ private:
     std::function<void(bool)> m_shownChanged;
     bool m_closeAllowed = false;
 };
+
+} // namespace quillmar::ui

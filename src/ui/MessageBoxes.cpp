@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace quillmar::ui {
+
 namespace {
 
 QWidget* visibleOrNull(QWidget* w)
@@ -38,3 +40,5 @@ bool confirmCloseWhileRunning(QWidget* parent, bool jobPrinting)
 }
 
 } // namespace MessageBoxes
+
+} // namespace quillmar::ui

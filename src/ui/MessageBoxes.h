@@ -5,9 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace quillmar::ui {
+
 // Messages as modal message boxes with an OK button, captioned with the application title.
 // The box belongs to the main window while that is shown, so it opens over it.
-class MessageBoxMessages : public UserMessages
+class MessageBoxMessages : public core::UserMessages
 {
 public:
     void setWindow(QWidget* window) { m_window = window; }
@@ -24,3 +26,5 @@ namespace MessageBoxes {
 bool confirmCloseWhileRunning(QWidget* parent, bool jobPrinting = false);
 
 } // namespace MessageBoxes
+
+} // namespace quillmar::ui

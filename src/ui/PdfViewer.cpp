@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+namespace quillmar::ui {
+
 namespace {
 
 // Whether the desktop names a program for PDF files; true where it cannot be asked.
@@ -40,3 +42,5 @@ bool OpenPdfFile(const QString& path, QString* error)
                  .arg(QDir::toNativeSeparators(path));
     return false;
 }
+
+} // namespace quillmar::ui

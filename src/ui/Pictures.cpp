@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace quillmar::ui {
+
 namespace {
 
 const QColor Ink(0x1f, 0x3b, 0x5c);
@@ -288,3 +290,5 @@ QIcon closeGlyph()
 }
 
 } // namespace Pictures
+
+} // namespace quillmar::ui

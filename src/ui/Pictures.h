@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+namespace quillmar::ui {
+
 // Every picture of the program, drawn at run time: nothing is loaded from files.
 namespace Pictures {
 
@@ -29,3 +31,5 @@ QIcon helpGlyph();
 QIcon closeGlyph();
 
 } // namespace Pictures
+
+} // namespace quillmar::ui

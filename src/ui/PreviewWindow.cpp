@@ -24,11 +24,13 @@
 
 #include <vector>
 
+namespace quillmar::ui {
+
 // The laid-out pages, with the fonts they use.
 struct PreviewPages
 {
-    FontCollection fonts;
-    std::vector<LaidOutPage> pages;
+    output::FontCollection fonts;
+    std::vector<output::LaidOutPage> pages;
 };
 
 namespace {
@@ -40,7 +42,7 @@ constexpr int Gap = 12; // between pages, and around them
 class PagesView : public QWidget
 {
 public:
-    PagesView(const std::vector<LaidOutPage>& pages, QWidget* parent)
+    PagesView(const std::vector<output::LaidOutPage>& pages, QWidget* parent)
         : QWidget(parent)
         , m_pages(pages)
     {
@@ -48,7 +50,7 @@ public:
         m_scale = logicalDpiX() / 72.0;
         int width = 0;
         int height = Gap;
-        for (const LaidOutPage& page : pages) {
+        for (const output::LaidOutPage& page : pages) {
             m_tops.push_back(height);
             width = std::max(width, static_cast<int>(page.width * m_scale));
             height += static_cast<int>(page.height * m_scale) + Gap;
@@ -64,7 +66,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         for (std::size_t i = 0; i < m_pages.size(); ++i) {
-            const LaidOutPage& page = m_pages[i];
+            const output::LaidOutPage& page = m_pages[i];
             const QRect sheet(Gap, m_tops[i], static_cast<int>(page.width * m_scale),
                 static_cast<int>(page.height * m_scale));
             if (!sheet.intersects(event->rect()))
@@ -73,13 +75,13 @@ protected:
             painter.save();
             painter.translate(sheet.topLeft());
             painter.scale(m_scale, m_scale);
-            PaintPage(painter, page);
+            output::PaintPage(painter, page);
             painter.restore();
         }
     }
 
 private:
-    const std::vector<LaidOutPage>& m_pages;
+    const std::vector<output::LaidOutPage>& m_pages;
     std::vector<int> m_tops;
     double m_scale = 1;
 };
@@ -91,7 +93,8 @@ struct EnoughPages
 
 } // namespace
 
-PreviewWindow::PreviewWindow(Services services, int slot, const QString& path, Decide decide, QWidget* parent)
+PreviewWindow::PreviewWindow(
+    core::Services services, int slot, const QString& path, Decide decide, QWidget* parent)
     : QDialog(parent)
     , m_services(services)
     , m_slot(slot)
@@ -119,25 +122,26 @@ PreviewWindow::PreviewWindow(Services services, int slot, const QString& path, D
         m_skip->setToolTip(QStringLiteral("Het bestand niet afdrukken maar verplaatsen naar de map "
                                           "\"niet afgedrukt\" ernaast"));
         connect(m_print, &QPushButton::clicked, this, [this] {
-            const SpoolerSlot* s = m_services.settings.slot(m_slot);
-            decideFor(s && s->choosePrinter() ? m_choosePrinter() : std::optional<JobChoice>(JobChoice {}));
+            const core::SpoolerSlot* s = m_services.settings.slot(m_slot);
+            decideFor(s && s->choosePrinter() ? m_choosePrinter()
+                                              : std::optional<engine::JobChoice>(engine::JobChoice {}));
         });
         connect(m_otherPrinter, &QPushButton::clicked, this, [this] { decideFor(m_choosePrinter()); });
         connect(m_savePdf, &QPushButton::clicked, this, [this] {
-            const SpoolerSlot* s = m_services.settings.slot(m_slot);
+            const core::SpoolerSlot* s = m_services.settings.slot(m_slot);
             const QString folder = s ? s->pdfFolder() : QDir::homePath();
             const QString name = m_choosePdfFile(
                 QDir(folder).filePath(QFileInfo(m_path).completeBaseName() + QStringLiteral(".PDF")));
             if (name.isEmpty())
                 return;
-            JobChoice choice;
-            choice.kind = JobChoice::Kind::SavePdf;
+            engine::JobChoice choice;
+            choice.kind = engine::JobChoice::Kind::SavePdf;
             choice.pdfFile = name;
             decideFor(choice);
         });
         connect(m_skip, &QPushButton::clicked, this, [this] {
-            JobChoice choice;
-            choice.kind = JobChoice::Kind::Skip;
+            engine::JobChoice choice;
+            choice.kind = engine::JobChoice::Kind::Skip;
             decideFor(choice);
         });
         buttons->addButton(QStringLiteral("Later"), QDialogButtonBox::RejectRole)
@@ -152,7 +156,7 @@ PreviewWindow::PreviewWindow(Services services, int slot, const QString& path, D
         return QFileDialog::getSaveFileName(
             this, QStringLiteral("PDF opslaan"), suggested, QStringLiteral("PDF-bestanden (*.pdf *.PDF)"));
     };
-    m_choosePrinter = [this]() -> std::optional<JobChoice> {
+    m_choosePrinter = [this]() -> std::optional<engine::JobChoice> {
         PrinterChoiceDialog dialog(m_services.settings, m_slot, QFileInfo(m_path).fileName(), this);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
@@ -178,7 +182,7 @@ void PreviewWindow::onChoosePdfFile(std::function<QString(const QString& suggest
     m_choosePdfFile = std::move(choose);
 }
 
-void PreviewWindow::onChoosePrinter(std::function<std::optional<JobChoice>()> choose)
+void PreviewWindow::onChoosePrinter(std::function<std::optional<engine::JobChoice>()> choose)
 {
     m_choosePrinter = std::move(choose);
 }
@@ -196,12 +200,12 @@ QString PreviewWindow::remark() const
 void PreviewWindow::layOut(const QString& path)
 {
     QStringList remarks;
-    const SpoolerSlot* s = m_services.settings.slot(m_slot);
-    if (s && s->outputMode() == OutputMode::Raw)
+    const core::SpoolerSlot* s = m_services.settings.slot(m_slot);
+    if (s && s->outputMode() == core::OutputMode::Raw)
         remarks.append(QStringLiteral("RAW: zo ongeveer. Deze spooler stuurt het bestand ongewijzigd naar de "
                                       "printer; hier staat het zoals een opgemaakte spooler het afdrukt."));
     QString error;
-    const SpoolFile file = SpoolFile::openPath(path, &error);
+    const platform::SpoolFile file = platform::SpoolFile::openPath(path, &error);
     if (!file.isOpen()) {
         remarks.append(QStringLiteral("Kan %1 niet openen: %2").arg(QDir::toNativeSeparators(path), error));
         m_remark->setText(remarks.join(u'\n'));
@@ -209,11 +213,12 @@ void PreviewWindow::layOut(const QString& path)
     }
     QFile reader;
     if (file.openReader(reader)) {
-        const SpoolDocument document = DetectSpoolDocument(reader.read(DocumentHeadSize).toStdString());
-        if (document.type != DocumentType::DosText) {
+        const output::SpoolDocument document
+            = output::DetectSpoolDocument(reader.read(output::DocumentHeadSize).toStdString());
+        if (document.type != output::DocumentType::DosText) {
             remarks.append(QStringLiteral("Dit bestand is een %1-document: het gaat zoals het is naar de "
                                           "printer (of in het PDF-bestand). Er is geen voorbeeld van.")
-                               .arg(DocumentTypeName(document.type)));
+                               .arg(output::DocumentTypeName(document.type)));
             if (m_savePdf)
                 m_savePdf->setEnabled(false);
             m_remark->setText(remarks.join(u'\n'));
@@ -222,8 +227,9 @@ void PreviewWindow::layOut(const QString& path)
     }
     bool more = false;
     try {
-        LayOutSpoolPages(SlotJobRequest(m_services.settings, m_slot, m_services.settings.SlotPrinter(m_slot)),
-            file, m_services.spooler, m_pages->fonts, [this, &more](const LaidOutPage& page) {
+        output::LayOutSpoolPages(
+            engine::SlotJobRequest(m_services.settings, m_slot, m_services.settings.SlotPrinter(m_slot)),
+            file, m_services.spooler, m_pages->fonts, [this, &more](const output::LaidOutPage& page) {
                 if (m_pages->pages.size() >= static_cast<std::size_t>(MaxPages)) {
                     more = true;
                     throw EnoughPages {};
@@ -242,7 +248,7 @@ void PreviewWindow::layOut(const QString& path)
     m_scroll->setWidget(new PagesView(m_pages->pages, m_scroll));
 }
 
-void PreviewWindow::decideFor(const std::optional<JobChoice>& choice)
+void PreviewWindow::decideFor(const std::optional<engine::JobChoice>& choice)
 {
     if (!choice)
         return;
@@ -254,3 +260,5 @@ void PreviewWindow::decideFor(const std::optional<JobChoice>& choice)
     }
     accept();
 }
+
+} // namespace quillmar::ui

@@ -12,6 +12,9 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
+
+namespace quillmar::ui {
+
 struct PreviewPages;
 
 // Shows the pages of a spool file exactly as its slot lays them out for paper and PDF
@@ -25,12 +28,13 @@ class PreviewWindow : public QDialog
 public:
     // What the user decided; answers false with the reason in error when it cannot be done
     // (the window stays open then, and says why).
-    using Decide = std::function<bool(const JobChoice& choice, QString* error)>;
+    using Decide = std::function<bool(const engine::JobChoice& choice, QString* error)>;
     // At most this many pages are laid out and shown.
     static constexpr int MaxPages = 100;
 
     // decide empty: the window only shows.
-    PreviewWindow(Services services, int slot, const QString& path, Decide decide, QWidget* parent = nullptr);
+    PreviewWindow(
+        core::Services services, int slot, const QString& path, Decide decide, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     int pageCount() const;
@@ -45,13 +49,13 @@ public:
     void onChoosePdfFile(std::function<QString(const QString& suggested)> choose);
     // Which printer and copies ("Andere printer…", and "Afdrukken" on a slot that asks);
     // nothing when the user cancels. The printer dialog by default.
-    void onChoosePrinter(std::function<std::optional<JobChoice>()> choose);
+    void onChoosePrinter(std::function<std::optional<engine::JobChoice>()> choose);
 
 private:
     void layOut(const QString& path);
-    void decideFor(const std::optional<JobChoice>& choice);
+    void decideFor(const std::optional<engine::JobChoice>& choice);
 
-    Services m_services;
+    core::Services m_services;
     int m_slot;
     QString m_path;
     Decide m_decide;
@@ -63,5 +67,7 @@ private:
     QPushButton* m_otherPrinter = nullptr;
     QPushButton* m_skip = nullptr;
     std::function<QString(const QString&)> m_choosePdfFile;
-    std::function<std::optional<JobChoice>()> m_choosePrinter;
+    std::function<std::optional<engine::JobChoice>()> m_choosePrinter;
 };
+
+} // namespace quillmar::ui

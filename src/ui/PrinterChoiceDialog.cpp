@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+namespace quillmar::ui {
+
 namespace {
 
 const char* const LastChoiceKey = "GekozenPrinter";
@@ -23,7 +25,8 @@ std::string sectionOf(int slot)
 
 } // namespace
 
-PrinterChoiceDialog::PrinterChoiceDialog(Settings& settings, int slot, const QString& file, QWidget* parent)
+PrinterChoiceDialog::PrinterChoiceDialog(
+    core::Settings& settings, int slot, const QString& file, QWidget* parent)
     : QDialog(parent)
     , m_settings(settings)
     , m_slot(slot)
@@ -59,17 +62,17 @@ PrinterChoiceDialog::PrinterChoiceDialog(Settings& settings, int slot, const QSt
     layout->addWidget(buttons);
 }
 
-JobChoice PrinterChoiceDialog::choice() const
+engine::JobChoice PrinterChoiceDialog::choice() const
 {
-    JobChoice choice;
+    engine::JobChoice choice;
     choice.printer = m_printer->currentText();
     choice.copies = m_copies->value();
     return choice;
 }
 
-QString PrinterChoiceDialog::lastChoice(const Settings& settings, int slot)
+QString PrinterChoiceDialog::lastChoice(const core::Settings& settings, int slot)
 {
-    return FromWindows1252(settings.readBytes(sectionOf(slot), LastChoiceKey, {}));
+    return core::FromWindows1252(settings.readBytes(sectionOf(slot), LastChoiceKey, {}));
 }
 
 void PrinterChoiceDialog::accept()
@@ -77,10 +80,12 @@ void PrinterChoiceDialog::accept()
     if (m_printer->currentText().isEmpty())
         return;
     // Remembered for the next job; a file that cannot be written does not keep this one back.
-    if (const auto bytes = ToWindows1252(m_printer->currentText())) {
+    if (const auto bytes = core::ToWindows1252(m_printer->currentText())) {
         try {
             m_settings.writeBytes(sectionOf(m_slot), LastChoiceKey, *bytes);
-        } catch (const SettingsWriteError&) { }
+        } catch (const core::SettingsWriteError&) { }
     }
     QDialog::accept();
 }
+
+} // namespace quillmar::ui

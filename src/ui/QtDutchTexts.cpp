@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 
+namespace quillmar::ui {
+
 QtDutchTexts::QtDutchTexts()
 {
     m_loaded = m_translator.load(QLocale(QLocale::Dutch, QLocale::Netherlands), QStringLiteral("qtbase"),
@@ -16,3 +18,5 @@ QtDutchTexts::~QtDutchTexts()
     if (m_loaded)
         QCoreApplication::removeTranslator(&m_translator);
 }
+
+} // namespace quillmar::ui

@@ -2,6 +2,8 @@
 
 #include <QTranslator>
 
+namespace quillmar::ui {
+
 // Qt's own texts in Dutch (Ja, Nee, Annuleren, the file dialogs), from the translations
 // that come with Qt, for as long as this object lives. The program's own texts are Dutch
 // already; without Qt's translations installed the standard texts stay English.
@@ -19,3 +21,5 @@ private:
     QTranslator m_translator;
     bool m_loaded = false;
 };
+
+} // namespace quillmar::ui

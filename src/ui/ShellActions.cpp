@@ -2,6 +2,8 @@
 
 #include <QAction>
 
+namespace quillmar::ui {
+
 namespace {
 
 QAction* action(QObject* owner, const char* name, const QString& caption, bool enabled)
@@ -45,3 +47,5 @@ void ShellActions::showWindowShown(bool shown)
     acShow->setEnabled(!shown);
     acHide->setEnabled(shown);
 }
+
+} // namespace quillmar::ui

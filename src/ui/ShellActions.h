@@ -6,6 +6,8 @@
 
 class QAction;
 
+namespace quillmar::ui {
+
 // The commands of the program, shared by the tray menu and the window's buttons. A menu item
 // or button bound to an action shows its caption and is greyed while it is disabled.
 struct ShellActions
@@ -31,3 +33,5 @@ struct ShellActions
     // Follows the window: shown or hidden.
     void showWindowShown(bool shown);
 };
+
+} // namespace quillmar::ui

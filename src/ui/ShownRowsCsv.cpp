@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+namespace quillmar::ui {
+
 namespace {
 
 QString Field(QString text)
@@ -42,3 +44,5 @@ QByteArray ShownRowsCsv(const QTreeWidget& list)
     }
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }
+
+} // namespace quillmar::ui

@@ -5,13 +5,15 @@
 #include <QLocale>
 #include <QStringList>
 
+namespace quillmar::ui {
+
 QString SizeText(qint64 bytes)
 {
     return QLocale(QLocale::Dutch, QLocale::Netherlands)
         .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
-QString ProgressText(const JobProgressState& state)
+QString ProgressText(const core::JobProgressState& state)
 {
     QStringList parts;
     if (state.pages == 1)
@@ -24,3 +26,5 @@ QString ProgressText(const JobProgressState& state)
     }
     return parts.join(QStringLiteral(", "));
 }
+
+} // namespace quillmar::ui

@@ -19,6 +19,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+namespace quillmar::ui {
+
 namespace {
 
 // Heights of the strips of a tab, top to bottom.
@@ -57,7 +59,8 @@ protected:
 
 } // namespace
 
-SlotPage::SlotPage(SpoolerSlot* slot, const StatusRows& rows, QFileSystemModel* folders, QWidget* parent)
+SlotPage::SlotPage(
+    core::SpoolerSlot* slot, const engine::StatusRows& rows, QFileSystemModel* folders, QWidget* parent)
     : QWidget(parent)
     , m_slot(slot)
 {
@@ -68,17 +71,17 @@ SlotPage::SlotPage(SpoolerSlot* slot, const StatusRows& rows, QFileSystemModel* 
     buildStatusHeader();
     m_statusList = placed(new StatusList(this), QStringLiteral("dxTreeList"), slot->number(), 0, 0, 0, 0);
 
-    connect(slot, &SpoolerSlot::changed, this, [this] {
+    connect(slot, &core::SpoolerSlot::changed, this, [this] {
         clearMarks();
         showSlot();
     });
-    connect(slot, &SpoolerSlot::choicesChanged, this, [this] { showChoices(); });
+    connect(slot, &core::SpoolerSlot::choicesChanged, this, [this] { showChoices(); });
     const int n = slot->number();
-    connect(&rows, &StatusRows::rowsChanged, this, [this, n, &rows](int changed) {
+    connect(&rows, &engine::StatusRows::rowsChanged, this, [this, n, &rows](int changed) {
         if (changed == n)
             m_statusList->showRows(rows.rows(n));
     });
-    connect(&rows, &StatusRows::rowChanged, this, [this, n, &rows](int changed, int row) {
+    connect(&rows, &engine::StatusRows::rowChanged, this, [this, n, &rows](int changed, int row) {
         if (changed == n)
             m_statusList->showRowStatus(row, rows.rows(n).value(row));
     });
@@ -88,22 +91,22 @@ SlotPage::SlotPage(SpoolerSlot* slot, const StatusRows& rows, QFileSystemModel* 
     layoutForOutputMode();
 }
 
-QWidget* SlotPage::fieldWidget(StartField field) const
+QWidget* SlotPage::fieldWidget(engine::StartField field) const
 {
     switch (field) {
-    case StartField::Printer:
+    case engine::StartField::Printer:
         return m_printer;
-    case StartField::Folder:
+    case engine::StartField::Folder:
         return m_folder;
-    case StartField::PdfFolder:
+    case engine::StartField::PdfFolder:
         return m_pdfFolder;
-    case StartField::None:
+    case engine::StartField::None:
         break;
     }
     return nullptr;
 }
 
-void SlotPage::markField(StartField field, const QString& reason)
+void SlotPage::markField(engine::StartField field, const QString& reason)
 {
     clearMarks();
     QWidget* w = fieldWidget(field);
@@ -117,7 +120,7 @@ void SlotPage::markField(StartField field, const QString& reason)
     w->setFocus();
 }
 
-bool SlotPage::fieldMarked(StartField field) const
+bool SlotPage::fieldMarked(engine::StartField field) const
 {
     return m_marked && m_marked == fieldWidget(field);
 }
@@ -182,8 +185,8 @@ void SlotPage::buildSlotPanel(QFileSystemModel* folders)
         first + 1, 8, 64, 90, 18);
     m_pdf = placed(new QRadioButton(QStringLiteral("PDF-bestand"), m_slotPanel),
         QStringLiteral("cxRadioButton"), first + 2, 106, 64, 140, 18);
-    const std::pair<QRadioButton*, OutputMode> modes[]
-        = { { m_raw, OutputMode::Raw }, { m_rtf, OutputMode::Rtf }, { m_pdf, OutputMode::Pdf } };
+    const std::pair<QRadioButton*, core::OutputMode> modes[] = { { m_raw, core::OutputMode::Raw },
+        { m_rtf, core::OutputMode::Rtf }, { m_pdf, core::OutputMode::Pdf } };
     for (const auto& [button, mode] : modes) {
         button->resize(button->sizeHint().width(), button->height());
         connect(button, &QRadioButton::toggled, this, [this, mode = mode](bool checked) {
@@ -256,15 +259,15 @@ void SlotPage::buildPageSettings()
     m_codePage = placed(new FixedListComboBox(m_pagePanel), QStringLiteral("Codetabel"), n, 98, 86, 64);
     m_codePage->setShownName(CodePageNames::nameOf);
     m_codePage->setToolTip(CodePageNames::toolTip());
-    m_codePage->setEntries(SpoolerSlot::codePageChoices());
+    m_codePage->setEntries(core::SpoolerSlot::codePageChoices());
     m_codePage->onCommitted([this](const QString& codePage) { m_slot->setCodePage(codePage.toInt()); });
     label(QStringLiteral("Emulatie"), m_pagePanel, 170, 86, 52);
     m_emulation = placed(new FixedListComboBox(m_pagePanel), QStringLiteral("Emulatie"), n, 224, 86, 64);
-    m_emulation->setEntries(SpoolerSlot::emulationChoices());
+    m_emulation->setEntries(core::SpoolerSlot::emulationChoices());
     m_emulation->onCommitted([this](const QString& emulation) { m_slot->setEmulation(emulation); });
     label(QStringLiteral("Regels/pagina"), m_pagePanel, 299, 86, 72);
     m_linesPerPage = placed(new QSpinBox(m_pagePanel), QStringLiteral("RegelsPerPagina"), n, 372, 86, 48);
-    m_linesPerPage->setRange(0, SpoolerSlot::MaxLinesPerPage);
+    m_linesPerPage->setRange(0, core::SpoolerSlot::MaxLinesPerPage);
     m_linesPerPage->setKeyboardTracking(false);
     connect(
         m_linesPerPage, &QSpinBox::valueChanged, this, [this](int lines) { m_slot->setLinesPerPage(lines); });
@@ -327,15 +330,15 @@ void SlotPage::showSlot()
     m_choosePrinter->setChecked(m_slot->choosePrinter());
 
     // No mode at all leaves every button unchecked, which exclusive buttons refuse.
-    const OutputMode mode = m_slot->outputMode();
+    const core::OutputMode mode = m_slot->outputMode();
     const QSignalBlocker blockRaw(m_raw);
     const QSignalBlocker blockRtf(m_rtf);
     const QSignalBlocker blockPdf(m_pdf);
     for (QRadioButton* b : { m_raw, m_rtf, m_pdf })
         b->setAutoExclusive(false);
-    m_raw->setChecked(mode == OutputMode::Raw);
-    m_rtf->setChecked(mode == OutputMode::Rtf);
-    m_pdf->setChecked(mode == OutputMode::Pdf);
+    m_raw->setChecked(mode == core::OutputMode::Raw);
+    m_rtf->setChecked(mode == core::OutputMode::Rtf);
+    m_pdf->setChecked(mode == core::OutputMode::Pdf);
     for (QRadioButton* b : { m_raw, m_rtf, m_pdf })
         b->setAutoExclusive(true);
 }
@@ -358,9 +361,9 @@ void SlotPage::onRefreshRequested(std::function<void()> refresh)
 
 void SlotPage::layoutForOutputMode()
 {
-    const OutputMode mode = m_slot->outputMode();
-    m_pdfPanel->setVisible(mode == OutputMode::Pdf);
-    m_pagePanel->setVisible(mode == OutputMode::Rtf || mode == OutputMode::Pdf);
+    const core::OutputMode mode = m_slot->outputMode();
+    m_pdfPanel->setVisible(mode == core::OutputMode::Pdf);
+    m_pagePanel->setVisible(mode == core::OutputMode::Rtf || mode == core::OutputMode::Pdf);
     if (!m_pdfPanel->isHidden()) {
         m_pdfPanel->move(0, m_slotPanel->height());
         if (!m_pagePanel->isHidden())
@@ -391,3 +394,5 @@ void SlotPage::resizeEvent(QResizeEvent* event)
     m_active->move(width() - m_active->width() - 4, m_active->y());
     placeStatus();
 }
+
+} // namespace quillmar::ui

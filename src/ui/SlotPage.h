@@ -7,8 +7,6 @@
 
 #include <functional>
 
-class FixedListComboBox;
-class FolderPicker;
 class QCheckBox;
 class QDoubleSpinBox;
 class QSpinBox;
@@ -18,8 +16,16 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class StatusList;
+
+namespace quillmar::engine {
 class StatusRows;
+} // namespace quillmar::engine
+
+namespace quillmar::ui {
+
+class FixedListComboBox;
+class FolderPicker;
+class StatusList;
 
 // The tab of one spooler slot. Its controls mirror the slot: a user's edit goes into the
 // slot (which saves the settings and stops a running manager); a change of the slot shows
@@ -27,9 +33,10 @@ class StatusRows;
 class SlotPage : public QWidget
 {
 public:
-    SlotPage(SpoolerSlot* slot, const StatusRows& rows, QFileSystemModel* folders, QWidget* parent = nullptr);
+    SlotPage(core::SpoolerSlot* slot, const engine::StatusRows& rows, QFileSystemModel* folders,
+        QWidget* parent = nullptr);
 
-    SpoolerSlot* slot() const { return m_slot; }
+    core::SpoolerSlot* slot() const { return m_slot; }
 
     // The printers to offer (an empty entry first).
     void setPrinterList(const QStringList& printers);
@@ -38,9 +45,9 @@ public:
     void layoutForOutputMode();
     // Marks the field that kept the slot from a start, with the reason as its tooltip, and
     // puts the focus there. The mark goes with the slot's next change.
-    void markField(StartField field, const QString& reason);
-    QWidget* fieldWidget(StartField field) const;
-    bool fieldMarked(StartField field) const;
+    void markField(engine::StartField field, const QString& reason);
+    QWidget* fieldWidget(engine::StartField field) const;
+    bool fieldMarked(engine::StartField field) const;
     // Takes the start problem's mark away (a start went through: the field is fine now).
     void clearMarks();
 
@@ -72,7 +79,7 @@ private:
     // which no start would check).
     void warnIfMissing(FolderPicker* field, const QString& path);
 
-    SpoolerSlot* m_slot;
+    core::SpoolerSlot* m_slot;
     QWidget* m_slotPanel = nullptr;
     QWidget* m_pdfPanel = nullptr;
     QGroupBox* m_pagePanel = nullptr;
@@ -101,3 +108,5 @@ private:
     QWidget* m_marked = nullptr;
     QString m_markedToolTip;
 };
+
+} // namespace quillmar::ui

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+namespace quillmar::ui {
+
 namespace {
 
 constexpr int RowIndexRole = Qt::UserRole;
@@ -74,7 +76,7 @@ void StatusList::sortByColumn(int column)
     sortItems(column, header()->sortIndicatorOrder());
 }
 
-void StatusList::showRows(const QList<StatusRow>& rows)
+void StatusList::showRows(const QList<engine::StatusRow>& rows)
 {
     bool sameFiles = topLevelItemCount() == rows.size();
     for (int i = 0; sameFiles && i < topLevelItemCount(); ++i) {
@@ -103,17 +105,17 @@ void StatusList::showRows(const QList<StatusRow>& rows)
     addTopLevelItems(items);
 }
 
-void StatusList::showRow(QTreeWidgetItem* item, const StatusRow& row)
+void StatusList::showRow(QTreeWidgetItem* item, const engine::StatusRow& row)
 {
     item->setText(0, row.file);
-    item->setText(1, StateWords(row.state));
+    item->setText(1, core::StateWords(row.state));
     item->setData(0, StateRole, static_cast<int>(row.state));
-    if (row.state == FileState::Printing)
+    if (row.state == core::FileState::Printing)
         m_printing.insert(item);
     else
         m_printing.remove(item);
     const bool progress
-        = row.state == FileState::Printing && row.note.isEmpty() && row.file == m_progressFile;
+        = row.state == core::FileState::Printing && row.note.isEmpty() && row.file == m_progressFile;
     item->setText(2, progress ? m_progressText : row.note);
     item->setData(0, PastRole, row.past);
     const QString tip = row.note.isEmpty() ? QString() : row.file + QStringLiteral(": ") + row.note;
@@ -147,15 +149,15 @@ QMenu* StatusList::rowMenu(const QPoint& pos)
     if (!item || item->data(0, PastRole).toBool())
         return nullptr;
     const QString file = item->text(0);
-    const auto state = static_cast<FileState>(item->data(0, StateRole).toInt());
+    const auto state = static_cast<core::FileState>(item->data(0, StateRole).toInt());
     auto* menu = new QMenu(this);
     QAction* retry = menu->addAction(QStringLiteral("Opnieuw afdrukken"));
-    retry->setEnabled(state == FileState::Failed);
+    retry->setEnabled(state == core::FileState::Failed);
     QAction* skip = menu->addAction(QStringLiteral("Overslaan"));
-    skip->setEnabled(state != FileState::Printed && state != FileState::Printing);
+    skip->setEnabled(state != core::FileState::Printed && state != core::FileState::Printing);
     QAction* preview = menu->addAction(QStringLiteral("Voorbeeld"));
-    preview->setEnabled(state != FileState::Printed && state != FileState::Printing
-        && state != FileState::PrintedNotRemoved && state != FileState::NotAPlainFile);
+    preview->setEnabled(state != core::FileState::Printed && state != core::FileState::Printing
+        && state != core::FileState::PrintedNotRemoved && state != core::FileState::NotAPlainFile);
     connect(preview, &QAction::triggered, this, [this, file] {
         if (m_rowAction)
             m_rowAction(RowAction::Preview, file);
@@ -171,7 +173,7 @@ QMenu* StatusList::rowMenu(const QPoint& pos)
     return menu;
 }
 
-void StatusList::showRowStatus(int row, const StatusRow& status)
+void StatusList::showRowStatus(int row, const engine::StatusRow& status)
 {
     // A sort moves the items, but each keeps its row.
     if (row >= 0 && static_cast<std::size_t>(row) < m_items.size())
@@ -184,3 +186,5 @@ void StatusList::mouseDoubleClickEvent(QMouseEvent* event)
     if (m_doubleClicked)
         m_doubleClicked();
 }
+
+} // namespace quillmar::ui

@@ -10,6 +10,8 @@
 
 class QMenu;
 
+namespace quillmar::ui {
+
 // A slot's status list: one row per spool file with "Bestand", "Status" and, for a file that
 // failed, the reason in "Melding". Rows appear in
 // the order the cycle found the files; a click on a column header sorts by that column
@@ -21,9 +23,9 @@ public:
 
     // Shows the slot's rows. The same files as before only get their status texts updated,
     // so a sort the user made and the selection stay.
-    void showRows(const QList<StatusRow>& rows);
+    void showRows(const QList<engine::StatusRow>& rows);
     // Shows the new status of one row of the slot's list (wherever a sort put it).
-    void showRowStatus(int row, const StatusRow& status);
+    void showRowStatus(int row, const engine::StatusRow& status);
     // How far the printing row of file has come, in "Melding" while it prints. False when no
     // row of file prints (a late report of a job that has ended).
     bool showProgress(const QString& file, const QString& text);
@@ -49,7 +51,7 @@ protected:
 
 private:
     void sortByColumn(int column);
-    void showRow(QTreeWidgetItem* item, const StatusRow& row);
+    void showRow(QTreeWidgetItem* item, const engine::StatusRow& row);
 
     // The items by row of the slot's list, wherever a sort put them, and the items of rows
     // that print: a job's updates find their row without a search through a long list.
@@ -61,3 +63,5 @@ private:
     std::function<void()> m_doubleClicked;
     std::function<void(RowAction, const QString&)> m_rowAction;
 };
+
+} // namespace quillmar::ui

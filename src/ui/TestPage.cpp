@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+namespace quillmar::ui {
+
 namespace {
 
 constexpr int RulerColumns = 136;
@@ -24,7 +26,7 @@ QByteArray Encoded(const QString& text, int codePage)
 {
     QHash<char32_t, char> bytes;
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
-        if (const char32_t c = CodePageToUnicode(codePage, static_cast<unsigned char>(byte)))
+        if (const char32_t c = output::CodePageToUnicode(codePage, static_cast<unsigned char>(byte)))
             bytes.insert(c, static_cast<char>(byte));
     }
     QByteArray out;
@@ -37,16 +39,16 @@ QByteArray Encoded(const QString& text, int codePage)
     return out;
 }
 
-QString ModeText(const SpoolerSlot& slot)
+QString ModeText(const core::SpoolerSlot& slot)
 {
     switch (slot.outputMode()) {
-    case OutputMode::Raw:
+    case core::OutputMode::Raw:
         return QStringLiteral("Direct afdrukken (de printer leest de codes zelf)");
-    case OutputMode::Rtf:
+    case core::OutputMode::Rtf:
         return QStringLiteral("RTF (opgemaakt op papier)");
-    case OutputMode::Pdf:
+    case core::OutputMode::Pdf:
         return QStringLiteral("PDF-bestand in %1").arg(QDir::toNativeSeparators(slot.pdfFolder()));
-    case OutputMode::None:
+    case core::OutputMode::None:
         break;
     }
     return QStringLiteral("geen");
@@ -84,7 +86,7 @@ QString Ruler()
 
 } // namespace
 
-QByteArray TestPageText(const SpoolerSlot& slot)
+QByteArray TestPageText(const core::SpoolerSlot& slot)
 {
     const int codePage = slot.codePage();
     QString codePageName = CodePageNames::nameOf(QString::number(codePage));
@@ -95,7 +97,7 @@ QByteArray TestPageText(const SpoolerSlot& slot)
         QStringLiteral("Printer:       %1")
             .arg(slot.printer().isEmpty() ? QStringLiteral("(standaardprinter)") : slot.printer()),
     };
-    if (slot.outputMode() == OutputMode::Rtf || slot.outputMode() == OutputMode::Pdf) {
+    if (slot.outputMode() == core::OutputMode::Rtf || slot.outputMode() == core::OutputMode::Pdf) {
         lines << QStringLiteral("Papier:        %1, %2, invoer %3")
                      .arg(slot.paper().isEmpty() ? QStringLiteral("(standaard)") : slot.paper(),
                          slot.orientation().isEmpty() ? QStringLiteral("Staand") : slot.orientation(),
@@ -136,11 +138,12 @@ QByteArray TestPageText(const SpoolerSlot& slot)
     return text;
 }
 
-bool PrintTestPage(SpoolManager& manager, const SpoolerSlot& slot, QString* done, QString* error)
+bool PrintTestPage(
+    engine::SpoolManager& manager, const core::SpoolerSlot& slot, QString* done, QString* error)
 {
     const QString failed
         = QStringLiteral("De testpagina van spooler %1 is niet afgedrukt: ").arg(slot.number());
-    if (slot.outputMode() == OutputMode::None) {
+    if (slot.outputMode() == core::OutputMode::None) {
         *error = failed + QStringLiteral("kies eerst Direct afdrukken, RTF of PDF-bestand");
         return false;
     }
@@ -155,13 +158,13 @@ bool PrintTestPage(SpoolManager& manager, const SpoolerSlot& slot, QString* done
     }
     file.close();
     QString openError;
-    const SpoolFile spoolFile = SpoolFile::openPath(path, &openError);
+    const platform::SpoolFile spoolFile = platform::SpoolFile::openPath(path, &openError);
     if (!spoolFile.isOpen()) {
         *error = failed + openError;
         return false;
     }
     try {
-        const JobProgress::Scope job;
+        const core::JobProgress::Scope job;
         if (!manager.PrintSpoolFile(slot.printer(), spoolFile, slot.number())) {
             *error = failed + QStringLiteral("afdrukken mislukt");
             return false;
@@ -175,10 +178,12 @@ bool PrintTestPage(SpoolManager& manager, const SpoolerSlot& slot, QString* done
                   .arg(slot.printer().isEmpty() ? QStringLiteral("de standaardprinter")
                                                 : QStringLiteral("printer ") + slot.printer());
         return true;
-    } catch (const ExplainedError& e) {
+    } catch (const platform::ExplainedError& e) {
         *error = failed + QString::fromStdString(e.words().empty() ? std::string(e.what()) : e.words());
     } catch (const std::exception& e) {
         *error = failed + QString::fromUtf8(e.what());
     }
     return false;
 }
+
+} // namespace quillmar::ui

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace quillmar::ui {
+
 TipsDialog::TipsDialog(QWidget* parent)
     : QDialog(parent)
 {
@@ -43,3 +45,5 @@ TipsDialog::TipsDialog(QWidget* parent)
     layout->addLayout(body, 1);
     setFixedSize(360, 170);
 }
+
+} // namespace quillmar::ui

@@ -4,6 +4,8 @@
 
 #include <QAction>
 
+namespace quillmar::ui {
+
 TrayMenu::TrayMenu(const ShellActions& actions, QWidget* parent)
     : QMenu(parent)
 {
@@ -26,3 +28,5 @@ TrayMenu::TrayMenu(const ShellActions& actions, QWidget* parent)
     addSeparator();
     addAction(actions.acAbout);
 }
+
+} // namespace quillmar::ui

@@ -2,6 +2,8 @@
 
 #include <QMenu>
 
+namespace quillmar::ui {
+
 struct ShellActions;
 
 // The pop-up menu of the tray icon (and of the window, for desktops without a tray).
@@ -10,3 +12,5 @@ class TrayMenu : public QMenu
 public:
     TrayMenu(const ShellActions& actions, QWidget* parent = nullptr);
 };
+
+} // namespace quillmar::ui

@@ -27,8 +27,10 @@
 
 #include <utility>
 
-TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& manager,
-    UserMessages& messages, bool trayAvailable)
+namespace quillmar::ui {
+
+TrayShell::TrayShell(core::Settings& settings, core::Indicators& indicators, engine::SpoolManager& manager,
+    core::UserMessages& messages, bool trayAvailable)
     : m_settings(settings)
     , m_manager(manager)
     , m_messages(messages)
@@ -61,9 +63,9 @@ TrayShell::TrayShell(Settings& settings, Indicators& indicators, SpoolManager& m
         if (m_defineReport)
             m_defineReport();
     });
-    connect(&settings, &Settings::generalChanged, this, [this] { showUseReport(); });
-    connect(&settings, &Settings::loaded, this, [this] { showUseReport(); });
-    connect(&settings, &Settings::saveFailed, this,
+    connect(&settings, &core::Settings::generalChanged, this, [this] { showUseReport(); });
+    connect(&settings, &core::Settings::loaded, this, [this] { showUseReport(); });
+    connect(&settings, &core::Settings::saveFailed, this,
         [this](const QString& message) { m_messages.showMessage(message); });
 
     m_window->onShownChanged([this](bool shown) { m_actions->showWindowShown(shown); });
@@ -92,12 +94,12 @@ void TrayShell::connectManager()
 {
     connect(m_actions->acStart, &QAction::triggered, &m_manager, [this] { m_manager.acStartExecute(); });
     connect(m_actions->acStop, &QAction::triggered, &m_manager, [this] { m_manager.acStopExecute(); });
-    connect(&m_manager, &SpoolManager::runningChanged, this,
+    connect(&m_manager, &engine::SpoolManager::runningChanged, this,
         [this](bool running) { m_actions->showRunning(running); });
-    connect(
-        &m_manager, &SpoolManager::tooltipChanged, this, [this](const QString& text) { showTooltip(text); });
-    connect(&m_manager, &SpoolManager::startRefused, this,
-        [this](int slot, const QString&, StartField field, const QString& reason) {
+    connect(&m_manager, &engine::SpoolManager::tooltipChanged, this,
+        [this](const QString& text) { showTooltip(text); });
+    connect(&m_manager, &engine::SpoolManager::startRefused, this,
+        [this](int slot, const QString&, engine::StartField field, const QString& reason) {
             acShowExecute();
             m_window->showSlot(slot);
             if (SlotPage* page = m_window->page(slot))
@@ -108,31 +110,31 @@ void TrayShell::connectManager()
     m_window->onRowAction([this](int slot, StatusList::RowAction action, const QString& file) {
         rowAction(slot, action, file);
     });
-    connect(&m_manager, &SpoolManager::fileWaitsForUser, this,
+    connect(&m_manager, &engine::SpoolManager::fileWaitsForUser, this,
         [this](int slot, const QString& file) { m_decisions->fileWaits(slot, file); });
     m_window->onHistoryButton([this] { showHistory(); });
     for (int n = 1; n <= static_cast<int>(m_actions->testPage.size()); ++n)
         connect(m_actions->testPage[static_cast<std::size_t>(n - 1)], &QAction::triggered, this,
             [this, n] { printTestPage(n); });
-    connect(&m_manager, &SpoolManager::runningChanged, this, [this](bool running) {
+    connect(&m_manager, &engine::SpoolManager::runningChanged, this, [this](bool running) {
         if (running) {
             m_window->showNotice(QString());
             // The start checked every field: none is wrong any more.
-            for (int n = 1; n <= Settings::SlotCount; ++n) {
+            for (int n = 1; n <= core::Settings::SlotCount; ++n) {
                 if (SlotPage* page = m_window->page(n))
                     page->clearMarks();
             }
         }
         showTrayState();
     });
-    connect(&m_manager, &SpoolManager::stoppedByChange, this, [this] {
+    connect(&m_manager, &engine::SpoolManager::stoppedByChange, this, [this] {
         m_window->showNotice(QStringLiteral("Manager gestopt door een wijziging \u2013 druk op Start"));
         // Also with the window shown: the tray is where a running manager is watched.
         notify(QStringLiteral("Quillmar drukt niet meer af: de manager is gestopt omdat de instellingen "
                               "zijn gewijzigd. Klik hier of kies Start om weer af te drukken."),
             QSystemTrayIcon::Information, true);
     });
-    connect(&m_manager, &SpoolManager::folderNotice, this,
+    connect(&m_manager, &engine::SpoolManager::folderNotice, this,
         [this](int slot, const QString& folder, const QString& message) {
             const QString text = QStringLiteral("Spooler %1: %2: %3")
                                      .arg(slot)
@@ -140,12 +142,13 @@ void TrayShell::connectManager()
             m_window->showNotice(text);
             notify(text, QSystemTrayIcon::Warning);
         });
-    connect(&m_manager, &SpoolManager::jobFinished, this, [this](const JobOutcome& o) { jobFinished(o); });
-    connect(&m_manager, &SpoolManager::jobProgress, this,
-        [this](int slot, const QString& file, const JobProgressState& state) {
+    connect(&m_manager, &engine::SpoolManager::jobFinished, this,
+        [this](const engine::JobOutcome& o) { jobFinished(o); });
+    connect(&m_manager, &engine::SpoolManager::jobProgress, this,
+        [this](int slot, const QString& file, const core::JobProgressState& state) {
             showProgress(slot, file, state);
         });
-    connect(&m_manager, &SpoolManager::failuresChanged, this, [this] {
+    connect(&m_manager, &engine::SpoolManager::failuresChanged, this, [this] {
         m_failureNotices.keepOnly(m_manager.failingFiles());
         showTrayState();
     });
@@ -164,7 +167,7 @@ void TrayShell::showTrayState()
     m_tray->setProperty("trayState", static_cast<int>(state));
 }
 
-void TrayShell::jobFinished(const JobOutcome& outcome)
+void TrayShell::jobFinished(const engine::JobOutcome& outcome)
 {
     if (!m_progress.isEmpty()) {
         m_progress.clear();
@@ -173,8 +176,8 @@ void TrayShell::jobFinished(const JobOutcome& outcome)
     const QString text = m_failureNotices.noticeFor(outcome);
     if (!text.isEmpty())
         notify(text,
-            outcome.result == JobOutcome::Result::Failed ? QSystemTrayIcon::Warning
-                                                         : QSystemTrayIcon::Information);
+            outcome.result == engine::JobOutcome::Result::Failed ? QSystemTrayIcon::Warning
+                                                                 : QSystemTrayIcon::Information);
 }
 
 void TrayShell::notify(const QString& text, QSystemTrayIcon::MessageIcon icon, bool startsOnClick)
@@ -226,7 +229,7 @@ void TrayShell::rowAction(int slot, StatusList::RowAction action, const QString&
 
 void TrayShell::printTestPage(int slot)
 {
-    const SpoolerSlot* s = m_settings.slot(slot);
+    const core::SpoolerSlot* s = m_settings.slot(slot);
     if (!s)
         return;
     QString done;
@@ -237,11 +240,11 @@ void TrayShell::printTestPage(int slot)
         m_messages.showMessage(error);
 }
 
-void TrayShell::setHistory(JobHistory* history)
+void TrayShell::setHistory(engine::JobHistory* history)
 {
     m_history = history;
     if (history)
-        connect(history, &JobHistory::writeFailed, this,
+        connect(history, &engine::JobHistory::writeFailed, this,
             [this](const QString& reason) { m_window->showNotice(reason); });
 }
 
@@ -252,14 +255,15 @@ HistoryDialog* TrayShell::showHistory()
     if (!m_historyDialog) {
         HistoryDialog::Actions actions;
         actions.reprint
-            = [this](const JobOutcome& o, QString* error) { return m_decisions->reprint(o, error); };
-        actions.preview
-            = [this](const JobOutcome& o, QString* error) { return m_decisions->showKeptCopy(o, error); };
-        actions.skip = [this](const JobOutcome& o, QString* error) {
+            = [this](const engine::JobOutcome& o, QString* error) { return m_decisions->reprint(o, error); };
+        actions.preview = [this](const engine::JobOutcome& o, QString* error) {
+            return m_decisions->showKeptCopy(o, error);
+        };
+        actions.skip = [this](const engine::JobOutcome& o, QString* error) {
             return m_manager.skipFile(o.slot, o.file, error);
         };
         actions.open = [this](const QString& path) { m_openFile(path); };
-        actions.failingNow = [this](const JobOutcome& o) {
+        actions.failingNow = [this](const engine::JobOutcome& o) {
             return m_manager.failingFiles().contains(QString::number(o.slot) + QLatin1Char('/') + o.file);
         };
         m_historyDialog = new HistoryDialog(*m_history, std::move(actions), m_window.get());
@@ -287,7 +291,7 @@ void TrayShell::showTooltip(const QString& text)
     m_tray->setToolTip(shown);
 }
 
-void TrayShell::showProgress(int slot, const QString& file, const JobProgressState& state)
+void TrayShell::showProgress(int slot, const QString& file, const core::JobProgressState& state)
 {
     const QString text = ProgressText(state);
     SlotPage* page = m_window->page(slot);
@@ -362,3 +366,5 @@ void TrayShell::trayActivated(QSystemTrayIcon::ActivationReason reason)
         break;
     }
 }
+
+} // namespace quillmar::ui

@@ -11,17 +11,25 @@
 #include <functional>
 #include <memory>
 
-class DecisionWindows;
-class HistoryDialog;
+namespace quillmar::core {
 class Indicators;
+struct JobProgressState;
+class Settings;
+class UserMessages;
+} // namespace quillmar::core
+
+namespace quillmar::engine {
 class JobHistory;
 struct JobOutcome;
-struct JobProgressState;
-class MainWindow;
-class Settings;
 class SpoolManager;
+} // namespace quillmar::engine
+
+namespace quillmar::ui {
+
+class DecisionWindows;
+class HistoryDialog;
+class MainWindow;
 class TrayMenu;
-class UserMessages;
 struct ShellActions;
 
 // The program's shell: the window, the tray icon with its pop-up menu, and the commands
@@ -31,8 +39,8 @@ class TrayShell : public QObject
 public:
     // trayAvailable: whether the desktop has a notification area. Without one the window
     // is never hidden away: it stays shown (minimised at most), so the program stays usable.
-    TrayShell(Settings& settings, Indicators& indicators, SpoolManager& manager, UserMessages& messages,
-        bool trayAvailable);
+    TrayShell(core::Settings& settings, core::Indicators& indicators, engine::SpoolManager& manager,
+        core::UserMessages& messages, bool trayAvailable);
     ~TrayShell() override;
 
     // Window creation, after the command line was read: the polling interval, the settings,
@@ -54,7 +62,7 @@ public:
 
     // The job history the "Geschiedenis" button shows.
     // A history that cannot be written says so at the bottom of the window.
-    void setHistory(JobHistory* history);
+    void setHistory(engine::JobHistory* history);
     // Opens the history window (not modal); it stays until closed.
     HistoryDialog* showHistory();
     // The windows of files that wait for the user (preview, printer question).
@@ -77,18 +85,18 @@ private:
     void connectManager();
     void closeProgram();
     void showTooltip(const QString& text);
-    void showProgress(int slot, const QString& file, const JobProgressState& state);
+    void showProgress(int slot, const QString& file, const core::JobProgressState& state);
     void showUseReport();
     void showTrayState();
-    void jobFinished(const JobOutcome& outcome);
+    void jobFinished(const engine::JobOutcome& outcome);
     // Shows a notice; startsOnClick: a click on its balloon starts the manager.
     void notify(const QString& text, QSystemTrayIcon::MessageIcon icon, bool startsOnClick = false);
     void rowAction(int slot, StatusList::RowAction action, const QString& file);
     void printTestPage(int slot);
 
-    Settings& m_settings;
-    SpoolManager& m_manager;
-    UserMessages& m_messages;
+    core::Settings& m_settings;
+    engine::SpoolManager& m_manager;
+    core::UserMessages& m_messages;
     bool m_trayAvailable;
     std::unique_ptr<ShellActions> m_actions;
     std::unique_ptr<MainWindow> m_window;
@@ -106,10 +114,12 @@ private:
     QStringList m_shownNotices;
     QSystemTrayIcon::MessageIcon m_shownIcon = QSystemTrayIcon::Information;
     std::function<void(const QString&)> m_openFile;
-    JobHistory* m_history = nullptr;
+    engine::JobHistory* m_history = nullptr;
     HistoryDialog* m_historyDialog = nullptr;
     DecisionWindows* m_decisions = nullptr;
     FailureNotices m_failureNotices;
     QString m_tooltip; // the manager's
     QString m_progress; // of the job that prints now, a line below it
 };
+
+} // namespace quillmar::ui

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace quillmar::platform;
+
 namespace {
 
 class CupsSpooler : public PrintServerTest

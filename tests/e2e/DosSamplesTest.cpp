@@ -21,6 +21,10 @@
 
 #include <numeric>
 
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::engine;
+
 namespace {
 
 struct SlotSettings

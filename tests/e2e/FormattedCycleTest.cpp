@@ -21,6 +21,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+using namespace quillmar::platform;
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::engine;
+
 namespace {
 
 // A DOS print job with HP codes: bold, underline and a condensed pitch.

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::platform;
+using namespace quillmar::core;
+using namespace quillmar::output;
+
 namespace {
 
 class FormattedPrint : public PrintServerTest

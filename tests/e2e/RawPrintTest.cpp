@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::platform;
+using namespace quillmar::output;
+
 namespace {
 
 class RawPrint : public PrintServerTest

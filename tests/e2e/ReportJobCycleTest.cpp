@@ -18,6 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::reportjobs;
+
 namespace {
 
 // Slot 2 prints RAW on the private server's paper printer and tries report jobs first while
@@ -41,7 +45,7 @@ protected:
     ManagerHarness harness;
     TempDir folder;
     TempDir programFolder;
-    ReportJobs jobs { harness.services(), programFolder.path() };
+    ReportJobs jobs { harness.ports(), harness.dir.path(), programFolder.path() };
     const QByteArray job = ExampleFile(QStringLiteral("SPFACT01.TXT"));
 };
 
@@ -109,7 +113,7 @@ TEST_F(ReportJobCycle, WhileTheDesignerIsOpenReportJobsWaitForALaterCycle)
         harness.manager.ProcessSpoolers();
         EXPECT_EQ(harness.statuses(2), QList<FileState> { FileState::Failed });
     });
-    EXPECT_TRUE(jobs.RunReportJob(QString(), designed, true, 0));
+    EXPECT_TRUE(jobs.RunReportJob(JobRequest {}, designed, true));
     EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("SPFACT01.TXT"))));
     server.waitUntilIdle(mark);
     EXPECT_TRUE(server.jobsSince(mark, PrintServer::PaperPrinter).empty());

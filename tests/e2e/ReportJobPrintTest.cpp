@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::platform;
+using namespace quillmar::reportjobs;
+
 namespace {
 
 class ReportJobPrint : public PrintServerTest
@@ -24,12 +27,12 @@ protected:
     }
 
     TestServices t;
-    ReportJobs jobs { t.services(), t.dir.path() };
+    ReportJobs jobs { t.ports(), t.dir.path(), t.dir.path() };
 };
 
 TEST_F(ReportJobPrint, ExampleInvoiceArrivesAsOnePdfWithEveryValue)
 {
-    EXPECT_TRUE(jobs.PrintReportJob(PrintServer::PaperPrinter, exampleJob(), 2));
+    EXPECT_TRUE(jobs.PrintReportJob(t.job(2, PrintServer::PaperPrinter), exampleJob()));
 
     const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
     ASSERT_EQ(received.size(), 1u);
@@ -52,7 +55,7 @@ TEST_F(ReportJobPrint, LandscapeLayoutOnLetterPaperOfThePrinter)
     layout.page.landscape = true;
     SaveLayoutFile(layout, t.dir.file(QStringLiteral("factuur.qrl")));
     EXPECT_TRUE(
-        jobs.PrintReportJob(PrintServer::PaperPrinter, t.dir.file(QStringLiteral("SPFACT01.TXT")), 1));
+        jobs.PrintReportJob(t.job(1, PrintServer::PaperPrinter), t.dir.file(QStringLiteral("SPFACT01.TXT"))));
 
     const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
     ASSERT_EQ(received.size(), 1u);
@@ -72,10 +75,10 @@ TEST_F(ReportJobPrint, ALayoutPaperThePrinterLacksIsNamedInTheNotes)
     layout.page.size = QSizeF(297, 420);
     SaveLayoutFile(layout, t.dir.file(QStringLiteral("factuur.qrl")));
     QStringList notes;
-    setOutputNoteSink([&](const QString& note) { notes.append(note); });
+    quillmar::core::setOutputNoteSink([&](const QString& note) { notes.append(note); });
     const bool printed
-        = jobs.PrintReportJob(PrintServer::PaperPrinter, t.dir.file(QStringLiteral("SPFACT01.TXT")), 2);
-    setOutputNoteSink({});
+        = jobs.PrintReportJob(t.job(2, PrintServer::PaperPrinter), t.dir.file(QStringLiteral("SPFACT01.TXT")));
+    quillmar::core::setOutputNoteSink({});
     EXPECT_TRUE(printed);
 
     const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
@@ -91,8 +94,8 @@ TEST_F(ReportJobPrint, ALayoutPaperThePrinterLacksIsNamedInTheNotes)
 
 TEST_F(ReportJobPrint, AnUnknownSlotPrinterLeavesTheLayoutsOwn)
 {
-    EXPECT_TRUE(
-        jobs.PrintReportJob(QStringLiteral("no such printer"), exampleJob(PrintServer::PaperPrinter), 4));
+    EXPECT_TRUE(jobs.PrintReportJob(
+        t.job(4, QStringLiteral("no such printer")), exampleJob(PrintServer::PaperPrinter)));
     const auto received = server.waitForJobs(mark, PrintServer::PaperPrinter, 1);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].name, "Quillmar manager spooler 4");
@@ -104,7 +107,7 @@ TEST_F(ReportJobPrint, AnUnknownSlotPrinterLeavesTheLayoutsOwn)
 TEST_F(ReportJobPrint, AGoneSlotPrinterLeavesTheDefaultDestination)
 {
     qputenv("LPDEST", PrintServer::PaperPrinter);
-    const bool printed = jobs.PrintReportJob(QStringLiteral("gone"), exampleJob(), 3);
+    const bool printed = jobs.PrintReportJob(t.job(3, QStringLiteral("gone")), exampleJob());
     qunsetenv("LPDEST");
     EXPECT_TRUE(printed);
     EXPECT_EQ(jobs.printer(), QString::fromLatin1(PrintServer::PaperPrinter));
@@ -120,17 +123,17 @@ TEST_F(ReportJobPrint, EachBlockIsAJobUntilALayoutIsMissing)
     const QString path = t.dir.write(QStringLiteral("SP3BLOCK.TXT"), job + job + missing + job);
 
     // The two reports before the missing layout print; then the whole file is the slot's.
-    EXPECT_FALSE(jobs.PrintReportJob(PrintServer::PaperPrinter, path, 1));
+    EXPECT_FALSE(jobs.PrintReportJob(t.job(1, PrintServer::PaperPrinter), path));
     server.waitUntilIdle(mark);
     EXPECT_EQ(server.jobsSince(mark, PrintServer::PaperPrinter).size(), 2u);
 }
 
 TEST_F(ReportJobPrint, ARefusedJobReachesTheCallerAfterTheCleanUp)
 {
-    EXPECT_THROW(jobs.PrintReportJob(PrintServer::RefusingPrinter, exampleJob(), 1), PrintError);
+    EXPECT_THROW(jobs.PrintReportJob(t.job(1, PrintServer::RefusingPrinter), exampleJob()), PrintError);
     // A raw queue would hand the PDF's source to the printer: refused, with the reason.
     try {
-        jobs.PrintReportJob(PrintServer::RawPrinter, exampleJob(), 1);
+        jobs.PrintReportJob(t.job(1, PrintServer::RawPrinter), exampleJob());
         ADD_FAILURE() << "a report for a raw queue was printed";
     } catch (const PrintError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("drukt geen PDF af"))) << e.what();

@@ -15,6 +15,10 @@
 #include <chrono>
 #include <thread>
 
+using namespace quillmar::platform;
+using namespace quillmar::core;
+using namespace quillmar::engine;
+
 namespace {
 
 // The private server's spooler, whose jobs stop at their first bytes until the test lets

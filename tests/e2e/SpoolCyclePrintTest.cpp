@@ -16,6 +16,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+using namespace quillmar::platform;
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::engine;
+
 namespace {
 
 // Slot 1 prints RAW on the private server's raw printer, through the real output path.

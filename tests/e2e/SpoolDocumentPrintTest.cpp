@@ -14,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::platform;
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::engine;
+
 namespace {
 
 // A one-page PDF that says "Hallo PDF", with its cross-reference table.

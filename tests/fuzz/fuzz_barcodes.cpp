@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace quillmar::output;
+
 // ESC ( B parameters and data as a job gives them, made into a symbol.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

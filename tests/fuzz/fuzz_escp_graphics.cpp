@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+using namespace quillmar::output;
+
 // ESC/P bit images of any mode and column count, and ESC/P2 raster pictures of any header,
 // each with any data.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <fuzzer/FuzzedDataProvider.h>
 
+using namespace quillmar::output;
+
 // ESC/P and ESC/P2 bytes in pieces of any size on a sheet of any size, through the
 // interpreter that places text, bit images and raster pictures. Pages are checked and
 // dropped, as the PDF writer drops them, so that memory shows what one page may take.

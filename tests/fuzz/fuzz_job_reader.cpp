@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+using namespace quillmar::reportjobs;
+
 namespace {
 
 // What the report reads back fits its field and carries no outer blanks.

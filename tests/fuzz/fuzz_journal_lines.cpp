@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace quillmar::engine;
+
 namespace {
 
 void check(bool holds)

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace quillmar::reportjobs;
+
 namespace {
 
 // Edits of the kinds the designer makes, chosen by the input's bytes: an item moved, one

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+using namespace quillmar::output;
+
 // Any RTF document laid out on a page and written as PDF: whatever sizes, indents, tabs
 // and breaks it asks for, layout must end and the writer must not fail.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

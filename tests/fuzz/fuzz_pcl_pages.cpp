@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <fuzzer/FuzzedDataProvider.h>
 
+using namespace quillmar::output;
+
 // PCL bytes in pieces of any size on a sheet of any size, through the interpreter that
 // places text, areas, raster pictures and HP-GL/2 drawings. Pages are counted and dropped, as the PDF
 // writer drops them, so that memory shows what one page may take.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <fuzzer/FuzzedDataProvider.h>
 
+using namespace quillmar::output;
+
 // Rows of any width, each in any method with any data, one after the other on one seed row.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

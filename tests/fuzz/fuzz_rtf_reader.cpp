@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+using namespace quillmar::output;
+
 // Any bytes are an RTF document to the reader: it must neither crash nor hang.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,6 +7,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 
+using namespace quillmar::core;
+
 namespace {
 
 void check(bool holds)

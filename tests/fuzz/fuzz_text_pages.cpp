@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <fuzzer/FuzzedDataProvider.h>
 
+using namespace quillmar::output;
+
 // Spool bytes in pieces of any size, an emulation, a code page and an escape-code table taken
 // from the input too, through the whole chain
 // from blocks to pages to page documents to the RTF reader.

@@ -9,6 +9,11 @@
 #include <QFile>
 #include <QTabWidget>
 
+using namespace quillmar::core;
+using namespace quillmar::engine;
+using namespace quillmar::ui;
+using namespace quillmar::shell;
+
 namespace {
 
 struct StartCase

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::core;
+using namespace quillmar::engine;
+using namespace quillmar::ui;
+
 namespace {
 
 QStringList column(const StatusList& list, int c)

@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+using namespace quillmar::ui;
+
 namespace {
 
 class EditSaves;

@@ -13,6 +13,11 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace quillmar::platform;
+using namespace quillmar::core;
+using namespace quillmar::engine;
+using namespace quillmar::ui;
+
 namespace {
 
 // A print server that can be swapped while the program runs: a stopped server that comes back.

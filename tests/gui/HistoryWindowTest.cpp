@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::engine;
+using namespace quillmar::ui;
+
 namespace {
 
 JobOutcome Outcome(const char* file, const QDateTime& time, int slot, JobOutcome::Result result, int pages,

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QToolButton>
 
+using namespace quillmar::core;
+using namespace quillmar::engine;
+using namespace quillmar::ui;
+
 namespace {
 
 // A large job in slot 1 while the window shows: what its row and the tray's tooltip say

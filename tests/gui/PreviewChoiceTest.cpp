@@ -19,6 +19,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace quillmar::core;
+using namespace quillmar::engine;
+using namespace quillmar::ui;
+
 namespace {
 
 const QByteArray SpoolText = "Factuur 2026-118\r\nTotaal 1.234,50\r\n";

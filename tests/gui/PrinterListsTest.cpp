@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+using namespace quillmar::ui;
+
 namespace {
 
 // The printer lists and a slot's paper and paper-source lists, from the private print

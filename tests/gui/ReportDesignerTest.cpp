@@ -27,6 +27,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+using namespace quillmar::reportjobs;
+using namespace quillmar::ui;
+
 namespace {
 
 const QByteArray Job
@@ -66,7 +70,7 @@ class ReportDesignerTest : public testing::Test
 protected:
     TestServices t { std::make_unique<NoPrintServer>() };
     TempDir& dir = t.dir;
-    ReportJobs jobs { t.services(), dir.path() };
+    ReportJobs jobs { t.ports(), dir.path(), dir.path() };
     QString job = dir.write(QStringLiteral("SP0001.TXT"), Job);
     QString layoutFile = dir.file(QStringLiteral("factuur.qrl"));
 };
@@ -106,7 +110,7 @@ TEST_F(ReportDesignerTest, AFieldAddedMovedAndSavedPrintsWithTheNextJob)
         EXPECT_FALSE(designer.modified());
         designer.accept();
     });
-    EXPECT_TRUE(jobs.RunReportJob(QString(), job, true, 0));
+    EXPECT_TRUE(jobs.RunReportJob(JobRequest {}, job, true));
 
     const ReportLayout saved = LoadLayoutFile(layoutFile);
     ASSERT_EQ(saved.band(BandKind::PageHeader).items.size(), 1u);
@@ -121,7 +125,7 @@ TEST_F(ReportDesignerTest, AFieldAddedMovedAndSavedPrintsWithTheNextJob)
         printed = PdfPageTexts(RenderReportPdf(session.layout, values, session.documentName));
         previewPages = ReportPreviewDialog(session.layout, values).pageCount();
     });
-    EXPECT_TRUE(jobs.RunReportJob(QString(), job, true, 0));
+    EXPECT_TRUE(jobs.RunReportJob(JobRequest {}, job, true));
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed[0].contains(QStringLiteral("Bakkerij Van Dijk"))) << printed[0].toStdString();
     EXPECT_EQ(previewPages, 1);
@@ -147,7 +151,7 @@ TEST_F(ReportDesignerTest, AFileThatIsNoLayoutIsReplacedOnlyWhenTheUserAgrees)
         saved = designer.save();
         designer.reject();
     });
-    jobs.RunReportJob(QString(), job, true, 0);
+    jobs.RunReportJob(JobRequest {}, job, true);
     EXPECT_FALSE(saved);
     EXPECT_EQ(dir.read(QStringLiteral("factuur.qrl")), QByteArray("TPF0 another program's layout"));
 }
@@ -324,7 +328,7 @@ TEST_F(ReportDesignerTest, ALayoutFileOpensByItselfWithTheLastJobsFieldsOrNone)
     const QString other = dir.write(QStringLiteral("ander.qrl"), "QuillmarLayout 1\n");
     // The job names factuur.qrl: afterwards its fields are known for that layout only.
     jobs.setDesignStep([](DesignSession&) {});
-    ASSERT_TRUE(jobs.RunReportJob(QString(), job, true, 0));
+    ASSERT_TRUE(jobs.RunReportJob(JobRequest {}, job, true));
 
     QStringList opened;
     const auto noteAndClose = [&opened] {

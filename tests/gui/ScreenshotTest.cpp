@@ -8,6 +8,10 @@
 #include <QScreen>
 #include <QTest>
 
+using namespace quillmar::core;
+using namespace quillmar::engine;
+using namespace quillmar::ui;
+
 namespace {
 
 // Not a check: draws the window with a configured slot, and the history, for the README

@@ -1,5 +1,9 @@
 #include "ShellFixture.h"
 
+using namespace quillmar::platform;
+using namespace quillmar::engine;
+using namespace quillmar::ui;
+
 ShellFixture::ShellFixture(std::unique_ptr<PrintSpooler> spooler)
     : services(std::move(spooler))
     , manager(services.services())

@@ -27,7 +27,7 @@ class ShellFixture : public testing::Test
 {
 protected:
     // spooler: the print server; the system's (the private one under scripts/test) by default.
-    explicit ShellFixture(std::unique_ptr<PrintSpooler> spooler = {});
+    explicit ShellFixture(std::unique_ptr<quillmar::platform::PrintSpooler> spooler = {});
     ~ShellFixture() override;
 
     // Writes the settings file before the shell is made.
@@ -38,7 +38,7 @@ protected:
     // Window creation as the program does it, with or without the automatic-start switch.
     void formCreate(bool autoStartSwitch = false);
 
-    MainWindow& window() { return *shell->window(); }
+    quillmar::ui::MainWindow& window() { return *shell->window(); }
     template <typename W> W* widget(const QString& name)
     {
         W* w = window().findChild<W*>(name);
@@ -51,14 +51,14 @@ protected:
 
     TestServices services;
     TempDir& dir = services.dir;
-    Settings& settings = services.settings;
-    Indicators& indicators = services.indicators;
+    quillmar::core::Settings& settings = services.settings;
+    quillmar::core::Indicators& indicators = services.indicators;
     RecordingMessages& messages = services.messages;
-    SpoolManager manager;
-    PrinterDiscovery printers;
+    quillmar::engine::SpoolManager manager;
+    quillmar::core::PrinterDiscovery printers;
     // The job history beside the settings file, as the program keeps it.
-    JobHistory history;
-    std::unique_ptr<TrayShell> shell;
+    quillmar::engine::JobHistory history;
+    std::unique_ptr<quillmar::ui::TrayShell> shell;
     // The tray's notices (balloons), recorded instead of shown.
     QStringList notices;
     int saves = 0;

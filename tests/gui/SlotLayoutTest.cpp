@@ -7,6 +7,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+using namespace quillmar::core;
+using namespace quillmar::ui;
+
 namespace {
 
 struct ModeLayout

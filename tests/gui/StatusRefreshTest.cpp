@@ -7,6 +7,10 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace quillmar::core;
+using namespace quillmar::engine;
+using namespace quillmar::ui;
+
 namespace {
 
 class StatusRefresh : public ShellFixture

@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QPushButton>
 
+using namespace quillmar::output;
+using namespace quillmar::ui;
+
 namespace {
 
 // Slot 1 with a spool folder holding a job of its own, the window made, the manager stopped.

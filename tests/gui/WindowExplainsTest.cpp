@@ -16,6 +16,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+using namespace quillmar::core;
+using namespace quillmar::engine;
+using namespace quillmar::ui;
+
 namespace {
 
 using WindowExplains = ShellFixture;

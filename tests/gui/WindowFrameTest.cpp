@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace quillmar::ui;
+
 namespace {
 
 class WindowFrame : public ShellFixture

@@ -2,6 +2,8 @@
 
 #include "output/Barcodes.h"
 
+using namespace quillmar::output;
+
 namespace EscpBarcodeSheet {
 namespace {
 

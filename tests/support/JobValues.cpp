@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+using namespace quillmar::reportjobs;
+
 QStringList JobValues(const QByteArray& job)
 {
     MemTable master;

@@ -1,5 +1,9 @@
 #include "support/ManagerHarness.h"
 
+using namespace quillmar::platform;
+using namespace quillmar::core;
+using namespace quillmar::engine;
+
 ManagerHarness::ManagerHarness(std::unique_ptr<PrintSpooler> printSpooler)
     : TestServices(std::move(printSpooler))
     , manager(services())

@@ -11,17 +11,18 @@
 class ManagerHarness : public TestServices
 {
 public:
-    explicit ManagerHarness(std::unique_ptr<PrintSpooler> printSpooler = {});
+    explicit ManagerHarness(std::unique_ptr<quillmar::platform::PrintSpooler> printSpooler = {});
 
     // Makes slot n active on the folder with the printer and output mode.
-    SpoolerSlot& useSlot(int n, const QString& folder, const QString& printer = QStringLiteral("Printer"),
-        OutputMode mode = OutputMode::Raw);
+    quillmar::core::SpoolerSlot& useSlot(int n, const QString& folder,
+        const QString& printer = QStringLiteral("Printer"),
+        quillmar::core::OutputMode mode = quillmar::core::OutputMode::Raw);
     // The rows of the files in slot n's folder (not those of files printed a moment ago).
-    QList<FileState> statuses(int n) const;
+    QList<quillmar::core::FileState> statuses(int n) const;
     QStringList files(int n) const;
     int cycles() const { return m_cycles; }
 
-    SpoolManager manager;
+    quillmar::engine::SpoolManager manager;
 
 private:
     int m_cycles = 0;

@@ -17,7 +17,7 @@ struct MemoryEscapeTable
     int reads = 0;
     std::vector<std::string> writes;
 
-    EscapeTableStore store()
+    quillmar::output::EscapeTableStore store()
     {
         return {
             [this] {
@@ -30,7 +30,7 @@ struct MemoryEscapeTable
 };
 
 // A table whose entries translate nothing (one comma gives two empty entries).
-inline EscapeTableStore NoEscapeTable()
+inline quillmar::output::EscapeTableStore NoEscapeTable()
 {
     return { [] { return std::string(","); }, [](const std::string&) {} };
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::platform;
+
 std::unique_ptr<PrintJob> NoPrintServer::startJob(
     const std::string& printer, const std::string& jobName, const JobOptions&)
 {

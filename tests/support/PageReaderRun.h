@@ -17,7 +17,7 @@ template <typename Reader> void FeedInPieces(Reader& reader, const std::string& 
 }
 
 // A text run's characters, each as one byte (the tests' texts are ASCII).
-inline std::string Text(const PositionedText& text)
+inline std::string Text(const quillmar::output::PositionedText& text)
 {
     std::string out;
     for (const char32_t c : text.text)

@@ -9,7 +9,7 @@
 // What a PCL job read in pieces gave: its pages and the reader's notes.
 struct PclRead
 {
-    std::vector<PositionedPage> pages;
+    std::vector<quillmar::output::PositionedPage> pages;
     std::vector<std::string> notes;
 };
 
@@ -17,9 +17,9 @@ struct PclRead
 inline PclRead ReadPcl(const std::string& bytes, std::size_t piece = 0)
 {
     PclRead read;
-    PclPageReader reader(
-        {}, [](const PositionedFont&, char32_t) { return 5.0; },
-        [&read](PositionedPage& page) { read.pages.push_back(page); });
+    quillmar::output::PclPageReader reader(
+        {}, [](const quillmar::output::PositionedFont&, char32_t) { return 5.0; },
+        [&read](quillmar::output::PositionedPage& page) { read.pages.push_back(page); });
     FeedInPieces(reader, bytes, piece);
     read.notes = reader.notes();
     return read;

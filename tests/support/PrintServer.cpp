@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+using namespace quillmar::platform;
+
 namespace {
 
 QString printDir()

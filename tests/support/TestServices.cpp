@@ -3,6 +3,11 @@
 #include "engine/SlotJobRequest.h"
 #include "platform/SystemPrintSpooler.h"
 
+using namespace quillmar::platform;
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::engine;
+
 TestServices::TestServices(std::unique_ptr<PrintSpooler> printSpooler)
     : settings(dir.file(QStringLiteral("Quillmar.ini")))
     , spooler(printSpooler ? std::move(printSpooler) : makeSystemPrintSpooler())

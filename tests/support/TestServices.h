@@ -13,10 +13,12 @@
 #include <memory>
 #include <optional>
 
+namespace quillmar::platform {
 class PrintSpooler;
+} // namespace quillmar::platform
 
 // Messages kept in a list instead of being shown.
-class RecordingMessages : public UserMessages
+class RecordingMessages : public quillmar::core::UserMessages
 {
 public:
     void showMessage(const QString& text) override
@@ -35,19 +37,20 @@ public:
 // which scripts/test points at the private print server).
 struct TestServices
 {
-    explicit TestServices(std::unique_ptr<PrintSpooler> spooler = {});
+    explicit TestServices(std::unique_ptr<quillmar::platform::PrintSpooler> spooler = {});
     ~TestServices();
 
-    Services services();
+    quillmar::core::Services services();
     // The job that slot's settings describe for the printer, as the engine makes it; mode in
     // place of the slot's own output mode when given.
-    JobRequest job(int slot, const QString& printer = {}, std::optional<OutputMode> mode = {});
+    quillmar::output::JobRequest job(
+        int slot, const QString& printer = {}, std::optional<quillmar::core::OutputMode> mode = {});
     // The output's ports on these services (the "Debug" flag of the settings file).
-    OutputPorts ports();
+    quillmar::output::OutputPorts ports();
 
     TempDir dir;
-    Settings settings;
-    Indicators indicators;
+    quillmar::core::Settings settings;
+    quillmar::core::Indicators indicators;
     RecordingMessages messages;
-    std::unique_ptr<PrintSpooler> spooler;
+    std::unique_ptr<quillmar::platform::PrintSpooler> spooler;
 };

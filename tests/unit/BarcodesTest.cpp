@@ -11,6 +11,8 @@
 #include <numeric>
 #include <set>
 
+using namespace quillmar::output;
+
 using namespace std::string_literals;
 
 namespace {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace quillmar::output;
+
 namespace {
 
 // The character the C library's converter makes of one byte; 0 when it has none.

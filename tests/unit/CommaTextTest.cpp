@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+
 using Items = std::vector<std::string>;
 
 TEST(CommaText, SplitsAsTheSettingsFileStoresLists)

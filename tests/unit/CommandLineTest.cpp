@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::shell;
+
 TEST(CommandLine, UnderstandsItsOptions)
 {
     struct Case

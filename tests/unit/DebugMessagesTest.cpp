@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+
 using namespace std::chrono_literals;
 
 // However many steps a job takes within a second, the settings file is looked at once: a

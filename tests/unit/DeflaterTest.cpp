@@ -6,6 +6,8 @@
 
 #include <random>
 
+using namespace quillmar::output;
+
 namespace {
 
 // qUncompress reads a zlib stream behind its length, big-endian.

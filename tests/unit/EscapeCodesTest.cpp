@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+
 namespace {
 
 std::string Translate(const std::vector<std::string>& entries, const std::string& text)

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+using namespace quillmar::output;
+
 using namespace std::string_literals;
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::reportjobs;
+
 namespace {
 
 // The example job read through its layout shows every value it carries on one page.

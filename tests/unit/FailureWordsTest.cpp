@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+using namespace quillmar::platform;
+
 TEST(FailureWords, PrintServerAnswersInWords)
 {
     const struct

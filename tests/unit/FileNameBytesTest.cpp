@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::platform;
+
 // Every name's bytes come back whole from its text, valid UTF-8 reads as its characters, and
 // each byte that is no UTF-8 shows as \xNN.
 TEST(FileNameBytes, EveryByteComesBackAndShowsReadably)

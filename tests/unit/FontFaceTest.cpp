@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+
 TEST(FontFace, FamiliesResolveToSharedTrueTypeFaces)
 {
     FontCollection fonts;

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::engine;
+
 namespace {
 
 class FormattedPdf : public ::testing::Test

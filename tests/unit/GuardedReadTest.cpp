@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace quillmar::core;
+
 // Only a regular file within the limit is read; nothing else hangs or floods the program.
 TEST(GuardedRead, OnlyRegularFilesWithinTheLimitAreRead)
 {

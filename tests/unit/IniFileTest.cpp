@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::core;
+
 namespace {
 
 // A file as Windows' profile functions and a hand edit leave it: CRLF line ends, names in

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::core;
+
 TEST(IniValues, Integers)
 {
     const std::vector<std::pair<const char*, std::optional<std::int32_t>>> cases = {

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+using namespace quillmar::engine;
+
 namespace {
 
 JobOutcome outcome(const QString& file, JobOutcome::Result result, const QString& reason = {})

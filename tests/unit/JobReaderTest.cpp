@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace quillmar::reportjobs;
+
 namespace {
 
 // "KLANT(30)=Voorbeeld BV" for every field of a record, joined by blanks.

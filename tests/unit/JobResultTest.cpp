@@ -8,6 +8,9 @@
 #include <new>
 #include <stdexcept>
 
+using namespace quillmar::platform;
+using namespace quillmar::engine;
+
 // How a job ends decides what becomes of its file: called off and changed files stay without
 // a failure, a missing server and a file too large change when it is tried again.
 TEST(JobResult, TellsHowAJobEnded)

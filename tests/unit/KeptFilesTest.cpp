@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace quillmar::platform;
+using namespace quillmar::output;
+using namespace quillmar::engine;
+
 namespace {
 
 // Slot 1 on a temporary folder with the mask "*.*", which lists every entry (even "." and

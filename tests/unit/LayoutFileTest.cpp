@@ -6,6 +6,8 @@
 
 #include <functional>
 
+using namespace quillmar::reportjobs;
+
 namespace {
 
 // A layout that uses every kind of item and every property with a value other than the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::reportjobs;
+
 namespace {
 
 MemTable openTableWith(std::initializer_list<std::pair<const char*, long>> fields)

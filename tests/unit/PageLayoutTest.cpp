@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+
 namespace {
 
 // Courier New (Liberation Mono) at 11 points.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+
 namespace {
 
 int DarkPixels(const QImage& image, const QRect& area)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+
 TEST(PageRtf, TheDocumentForCourierNew11)
 {
     EXPECT_EQ(PageRtfDocument("Courier New", 11, TTextLine { "AB\r\n<$RTF>b CD" }),

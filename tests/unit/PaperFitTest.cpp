@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+
 namespace {
 
 const QSizeF A3(842, 1191);

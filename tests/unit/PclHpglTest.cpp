@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace quillmar::output;
+
 using namespace std::string_literals;
 
 namespace {

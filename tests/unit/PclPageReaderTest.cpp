@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+
 using namespace std::string_literals;
 
 namespace {

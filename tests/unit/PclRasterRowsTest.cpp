@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace quillmar::output;
+
 using namespace std::string_literals;
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+
 namespace {
 
 // A one-bit picture of 8 by 8 pixels, all set (black) or none (the page shows through).

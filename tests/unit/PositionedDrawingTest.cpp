@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+
 namespace {
 
 // A page of 200 by 100 points: a thick line clipped at x = 100, a grey filled triangle,

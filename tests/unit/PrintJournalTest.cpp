@@ -12,6 +12,11 @@
 
 #include <sys/stat.h>
 
+using namespace quillmar::platform;
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::engine;
+
 namespace {
 
 FileStamp stamp(quint64 inode, qint64 size = 10)

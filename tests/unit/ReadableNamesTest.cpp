@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::platform;
+
 TEST(ReadableNames, PapersAndSourcesFromTheServersKeywords)
 {
     const struct

@@ -13,6 +13,10 @@
 
 #include <sys/stat.h>
 
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::reportjobs;
+
 namespace {
 
 const QByteArray InvoiceBlock
@@ -26,7 +30,7 @@ protected:
 
     TestServices t { std::make_unique<NoPrintServer>() };
     TempDir& dir = t.dir;
-    ReportJobs jobs { t.services(), dir.path() };
+    ReportJobs jobs { t.ports(), dir.path(), dir.path() };
 };
 
 TEST_F(ReportJobsTest, AJobIsAFileThatBeginsWithTheBlockTag)
@@ -48,7 +52,7 @@ TEST_F(ReportJobsTest, AJobIsAFileThatBeginsWithTheBlockTag)
     for (const Case& c : cases)
         EXPECT_EQ(ReportJobs::IsReportJob(job(c.bytes)), c.job) << c.bytes.toStdString();
     EXPECT_THROW(ReportJobs::IsReportJob(dir.file(QStringLiteral("missing"))), JobReadError);
-    EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job("plain text\f"), 1));
+    EXPECT_FALSE(jobs.PrintReportJob(t.job(1, QStringLiteral("p")), job("plain text\f")));
 }
 
 TEST(LayoutPathOf, NamesWithoutAFolderLieInTheProgramFolder)
@@ -65,7 +69,7 @@ TEST(LayoutPathOf, NamesWithoutAFolderLieInTheProgramFolder)
 
 TEST_F(ReportJobsTest, MissingLayoutLetsTheSlotPrintTheFileItsOwnWay)
 {
-    EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job(InvoiceBlock + InvoiceBlock), 2));
+    EXPECT_FALSE(jobs.PrintReportJob(t.job(2, QStringLiteral("p")), job(InvoiceBlock + InvoiceBlock)));
     EXPECT_EQ(jobs.layoutFile(), dir.file(QStringLiteral("factuur.qrl")));
     EXPECT_FALSE(jobs.master().active());
     EXPECT_FALSE(jobs.detail().active());
@@ -77,7 +81,8 @@ TEST_F(ReportJobsTest, AJobWithoutReportEndIsLeftToTheSlotWithAReason)
 {
     QStringList notes;
     setOutputNoteSink([&](const QString& note) { notes.append(note); });
-    EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job("{RBUILDER:factuur.qrl}\r\nfree text\r\n"), 2));
+    EXPECT_FALSE(
+        jobs.PrintReportJob(t.job(2, QStringLiteral("p")), job("{RBUILDER:factuur.qrl}\r\nfree text\r\n")));
     setOutputNoteSink({});
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(
@@ -87,15 +92,14 @@ TEST_F(ReportJobsTest, AJobWithoutReportEndIsLeftToTheSlotWithAReason)
 
 TEST_F(ReportJobsTest, AReadingErrorCleansUpAndReachesTheCaller)
 {
-    EXPECT_THROW(jobs.PrintReportJob(QStringLiteral("p"),
+    EXPECT_THROW(jobs.PrintReportJob(t.job(1, QStringLiteral("p")),
                      job("{RBUILDER:x}\n{HOOFDVELDEN}\n[A] 1\n{EINDEHOOFDVELDEN}\n"
-                         "{HOOFDDATA}\n[A] x\n{DETAILDATA}\n"),
-                     1),
+                         "{HOOFDDATA}\n[A] x\n{DETAILDATA}\n")),
         JobReadError);
     EXPECT_FALSE(jobs.master().active());
     EXPECT_FALSE(jobs.busy());
     // The set is free again for the next job.
-    EXPECT_NO_THROW(jobs.PrintReportJob(QStringLiteral("p"), job("{RBUILDER:x}\n"), 1));
+    EXPECT_NO_THROW(jobs.PrintReportJob(t.job(1, QStringLiteral("p")), job("{RBUILDER:x}\n")));
 }
 
 TEST_F(ReportJobsTest, DesignModeOpensTheDesignerPerBlockOnTheJobsData)
@@ -118,11 +122,11 @@ TEST_F(ReportJobsTest, DesignModeOpensTheDesignerPerBlockOnTheJobsData)
             field && record ? QString::fromStdString(session.master.value(*record, *field)) : QString(),
             jobs.designerOpen() });
         // A report job that the cycle finds meanwhile waits; other files are not held up.
-        EXPECT_THROW(
-            jobs.PrintReportJob(QStringLiteral("p"), dir.write(QStringLiteral("SP2.TXT"), InvoiceBlock), 1),
+        EXPECT_THROW(jobs.PrintReportJob(
+                         t.job(1, QStringLiteral("p")), dir.write(QStringLiteral("SP2.TXT"), InvoiceBlock)),
             ReportJobsBusy);
         EXPECT_FALSE(
-            jobs.PrintReportJob(QStringLiteral("p"), dir.write(QStringLiteral("SP3.TXT"), "text"), 1));
+            jobs.PrintReportJob(t.job(1, QStringLiteral("p")), dir.write(QStringLiteral("SP3.TXT"), "text")));
         session.layout.band(BandKind::Title).height = 42;
     });
 
@@ -130,7 +134,7 @@ TEST_F(ReportJobsTest, DesignModeOpensTheDesignerPerBlockOnTheJobsData)
     second.replace("factuur.qrl", "nieuw.qrl");
     QByteArray third = InvoiceBlock;
     third.replace("factuur.qrl", "oud.rtm");
-    EXPECT_TRUE(jobs.RunReportJob(QString(), job(InvoiceBlock + second + third), true, 0));
+    EXPECT_TRUE(jobs.RunReportJob(JobRequest {}, job(InvoiceBlock + second + third), true));
 
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].layoutFile, dir.file(QStringLiteral("factuur.qrl")));
@@ -161,7 +165,7 @@ TEST_F(ReportJobsTest, ALayoutThatIsNoRegularFileIsNotLoaded)
     for (const QByteArray& layout : { QByteArray("fifo.qrl"), QByteArray("/dev/zero") }) {
         QByteArray block = InvoiceBlock;
         block.replace("factuur.qrl", layout);
-        EXPECT_FALSE(jobs.PrintReportJob(QStringLiteral("p"), job(block), 2)) << layout.constData();
+        EXPECT_FALSE(jobs.PrintReportJob(t.job(2, QStringLiteral("p")), job(block))) << layout.constData();
     }
 }
 
@@ -181,7 +185,7 @@ TEST(ReportLayoutFolders, LayoutsBesideTheSettingsComeFirst)
     SaveLayoutFile(layoutFor("Programma"), program.file(QStringLiteral("eigen.qrl")));
     SaveLayoutFile(layoutFor("Gebruiker"), t.dir.file(QStringLiteral("eigen.qrl")));
 
-    ReportJobs jobs { t.services(), program.path() };
+    ReportJobs jobs { t.ports(), t.dir.path(), program.path() };
     EXPECT_EQ(t.dir.read(QStringLiteral("factuur.qrl")), program.read(QStringLiteral("factuur.qrl")));
     SaveLayoutFile(layoutFor("Programma"), program.file(QStringLiteral("alleen.qrl")));
 
@@ -190,7 +194,7 @@ TEST(ReportLayoutFolders, LayoutsBesideTheSettingsComeFirst)
     for (const char* name : { "eigen.qrl", "factuur.qrl", "alleen.qrl" }) {
         QByteArray block = InvoiceBlock;
         block.replace("factuur.qrl", name);
-        jobs.RunReportJob({}, t.dir.write(QStringLiteral("SP1.TXT"), block), true, 0);
+        jobs.RunReportJob(JobRequest {}, t.dir.write(QStringLiteral("SP1.TXT"), block), true);
     }
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], std::make_pair(QStringLiteral("Gebruiker"), t.dir.file(QStringLiteral("eigen.qrl"))));

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+using namespace quillmar::reportjobs;
+
 namespace {
 
 constexpr double PointsPerMm = 72.0 / 25.4;

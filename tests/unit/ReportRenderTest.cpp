@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::reportjobs;
+
 namespace {
 
 // "H0@10 T0@20 D1@35 F1@80": band, current detail record and top (mm) of every band of a page.

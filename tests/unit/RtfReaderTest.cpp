@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+
 namespace {
 
 // Paragraphs as lists of runs, for compact expectations.
@@ -53,6 +55,9 @@ struct Case
 
 } // namespace
 
+// Beside the type, where the test framework looks for it.
+namespace quillmar::output {
+
 void PrintTo(const RtfRun& run, std::ostream* os)
 {
     *os << "{\"" << run.text << "\" font=" << run.format.font << " hp=" << run.format.halfPoints
@@ -60,6 +65,8 @@ void PrintTo(const RtfRun& run, std::ostream* os)
         << " s=" << run.format.strike << " script=" << static_cast<int>(run.format.script)
         << " color=" << std::hex << run.format.color << std::dec << "}";
 }
+
+} // namespace quillmar::output
 
 TEST(RtfReader, ReadsDocumentsAsParagraphsOfFormattedRuns)
 {

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::engine;
+
 // Without a table in the settings file the defaults are used and written back as one
 // value of 1809 characters, which the next block reads.
 TEST(SettingsEscapeTable, TheDefaultTableIsWrittenBackToTheSettingsFile)

@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace quillmar::core;
+
 namespace {
 
 class SettingsFile : public testing::Test

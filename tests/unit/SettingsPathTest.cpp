@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::core;
+using namespace quillmar::reportjobs;
+
 // The settings file lies beside the program where it can, else in the user's configuration.
 TEST(SettingsPath, BesideTheProgramUnlessItsFolderCannotTakeIt)
 {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::engine;
+
 // A job takes the slot's settings as values, the stored words parsed into their kinds; a slot
 // outside 1 to 5 gives the defaults and no output mode.
 TEST(SlotJobRequest, CarriesTheSlotsSettingsAsTypedValues)

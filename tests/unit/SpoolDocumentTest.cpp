@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace quillmar::output;
+
 using namespace std::string_literals;
 
 TEST(SpoolDocument, PdfAndPostScriptAreToldFromDosText)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::engine;
+
 namespace {
 
 struct MaskCase

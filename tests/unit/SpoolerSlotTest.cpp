@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::core;
+
 TEST(SpoolerSlot, ModeFlagsActLikeRadioButtons)
 {
     SpoolerSlot slot(1);

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::platform;
+using namespace quillmar::core;
+using namespace quillmar::output;
+using namespace quillmar::engine;
+
 namespace {
 
 const QString Refusal = QStringLiteral("Geef geldige Mappen en/of Printer op!");

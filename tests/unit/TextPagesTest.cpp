@@ -14,6 +14,9 @@
 #include <cmath>
 #include <tuple>
 
+using namespace quillmar::platform;
+using namespace quillmar::output;
+
 using namespace std::string_literals;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::output;
+
 namespace {
 
 // One line of capital H in Liberation Mono, drawn as the flags say.

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace quillmar::core;
+
 namespace {
 
 QStringList entries(const QString& folder)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillmar::reportjobs;
+
 TEST(Windows1252, BytesBecomeTheirCharacters)
 {
     // The euro sign and curly quotes of 0x80..0x9F, an unassigned byte, Latin-1 letters.

@@ -18,6 +18,9 @@
 #include <unistd.h>
 #include <windows.h>
 
+using namespace quillmar::platform;
+using namespace quillmar::core;
+
 namespace {
 
 class Folder

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quillmar::core {
+
 std::optional<std::string> ReadSettingsBytes(const QString& path, qint64 limit)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -42,3 +44,5 @@ bool NothingAtPath(const QString& path)
     };
     return ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
 }
+
+} // namespace quillmar::core

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quillmar::core {
+
 SettingsLinkStep StepSettingsLink(const QString& path)
 {
     struct stat link
@@ -33,3 +35,5 @@ SettingsLinkStep StepSettingsLink(const QString& path)
     }
     return step;
 }
+
+} // namespace quillmar::core

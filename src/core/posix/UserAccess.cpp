@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace quillmar::core {
+
 namespace {
 
 bool InGroup(uid_t uid, gid_t gid)
@@ -84,3 +86,5 @@ std::optional<unsigned> ReadOnBehalfOf::ownerToCheckFor(unsigned owner)
         return std::nullopt;
     return owner;
 }
+
+} // namespace quillmar::core

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quillmar::core {
+
 namespace {
 
 QByteArray TemporaryName()
@@ -73,7 +75,7 @@ bool WholeFileWriter::open()
     const QFileInfo info(m_path);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     // A name made from a spool file's name keeps the bytes that are no UTF-8.
-    m_name = FileNameBytes(info.fileName());
+    m_name = platform::FileNameBytes(info.fileName());
     if (m_name.isEmpty()) {
         fail(QStringLiteral("geen bestandsnaam"));
         return false;
@@ -201,7 +203,7 @@ NameTry WholeFileWriter::giveName(const QByteArray& name, bool replace)
 {
     const int result = replace
         ? (::renameat(m_dir, m_tempName.constData(), m_dir, name.constData()) == 0 ? 0 : errno)
-        : RenameWithoutReplacing(m_dir, m_tempName.constData(), m_dir, name.constData());
+        : platform::RenameWithoutReplacing(m_dir, m_tempName.constData(), m_dir, name.constData());
     if (result == 0)
         return NameTry::Given;
     if (result == EEXIST && !replace)
@@ -209,3 +211,5 @@ NameTry WholeFileWriter::giveName(const QByteArray& name, bool replace)
     fail(result);
     return NameTry::Failed;
 }
+
+} // namespace quillmar::core

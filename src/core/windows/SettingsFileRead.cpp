@@ -4,10 +4,12 @@
 
 #include <windows.h>
 
+namespace quillmar::core {
+
 std::optional<std::string> ReadSettingsBytes(const QString& path, qint64 limit)
 {
     // Shared for everything: an editor or another program may have the file open.
-    const std::wstring name = WindowsErrors::widePath(path);
+    const std::wstring name = platform::WindowsErrors::widePath(path);
     const HANDLE file
         = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -36,9 +38,11 @@ std::optional<std::string> ReadSettingsBytes(const QString& path, qint64 limit)
 
 bool NothingAtPath(const QString& path)
 {
-    const std::wstring name = WindowsErrors::widePath(path);
+    const std::wstring name = platform::WindowsErrors::widePath(path);
     if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES)
         return false;
     const DWORD code = GetLastError();
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
+
+} // namespace quillmar::core

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace quillmar::core {
+
 // On Windows the owner of the link decides, as access-control lists say nothing simple about
 // what another user may write: a link of this program's user, of the Administrators group or
 // of the system is followed; a link that anyone else made is refused.
@@ -12,13 +14,13 @@ namespace {
 
 bool trustedLink(const QString& path)
 {
-    const HANDLE link = FileHandles::openEntry(path, READ_CONTROL, FileHandles::ShareAll);
+    const HANDLE link = platform::FileHandles::openEntry(path, READ_CONTROL, platform::FileHandles::ShareAll);
     if (link == INVALID_HANDLE_VALUE)
         return false;
-    const QString owner = FileHandles::ownerOf(link);
+    const QString owner = platform::FileHandles::ownerOf(link);
     CloseHandle(link);
     return owner == QLatin1String("S-1-5-32-544") || owner == QLatin1String("S-1-5-18")
-        || (!owner.isEmpty() && FileHandles::ownSids().contains(owner));
+        || (!owner.isEmpty() && platform::FileHandles::ownSids().contains(owner));
 }
 
 } // namespace
@@ -36,3 +38,5 @@ SettingsLinkStep StepSettingsLink(const QString& path)
     }
     return step;
 }
+
+} // namespace quillmar::core

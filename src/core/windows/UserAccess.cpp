@@ -2,6 +2,8 @@
 
 #include "core/GuardedRead.h"
 
+namespace quillmar::core {
+
 // Windows decides access by the access-control lists of files and folders, for the user a
 // process runs as. The program asks it only for itself, so no other user's access is ever
 // granted here, and no file is read on another user's behalf.
@@ -25,3 +27,5 @@ std::optional<unsigned> ReadOnBehalfOf::ownerToCheckFor(unsigned)
 {
     return std::nullopt;
 }
+
+} // namespace quillmar::core

@@ -12,6 +12,8 @@
 #include <io.h>
 #include <windows.h>
 
+namespace quillmar::core {
+
 // On Windows the new file is made with CREATE_NEW in the same folder and takes the name by
 // MoveFileEx, which replaces a link at the name itself rather than what it leads to.
 
@@ -31,7 +33,7 @@ WholeFileWriter::~WholeFileWriter()
 
 void WholeFileWriter::fail(int errorNumber)
 {
-    fail(QString::fromStdString(WindowsErrors::words(static_cast<unsigned long>(errorNumber))));
+    fail(QString::fromStdString(platform::WindowsErrors::words(static_cast<unsigned long>(errorNumber))));
 }
 
 void WholeFileWriter::discard()
@@ -42,7 +44,7 @@ void WholeFileWriter::discard()
     }
     if (!m_tempName.isEmpty()) {
         const std::wstring temp
-            = WindowsErrors::widePath(PathIn(QFileInfo(m_path).absolutePath(), m_tempName));
+            = platform::WindowsErrors::widePath(PathIn(QFileInfo(m_path).absolutePath(), m_tempName));
         DeleteFileW(temp.c_str());
     }
     m_tempName.clear();
@@ -57,7 +59,7 @@ bool WholeFileWriter::open()
         fail(QStringLiteral("geen bestandsnaam"));
         return false;
     }
-    const std::wstring wideFolder = WindowsErrors::widePath(folder);
+    const std::wstring wideFolder = platform::WindowsErrors::widePath(folder);
     const DWORD folderAttributes = GetFileAttributesW(wideFolder.c_str());
     if (folderAttributes == INVALID_FILE_ATTRIBUTES) {
         fail(static_cast<int>(GetLastError()));
@@ -68,7 +70,7 @@ bool WholeFileWriter::open()
         return false;
     }
     // A file there that may not be written is not replaced.
-    const std::wstring existing = WindowsErrors::widePath(PathIn(folder, m_name));
+    const std::wstring existing = platform::WindowsErrors::widePath(PathIn(folder, m_name));
     const DWORD attributes = GetFileAttributesW(existing.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)
         && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -81,7 +83,7 @@ bool WholeFileWriter::open()
     for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE && code == ERROR_FILE_EXISTS;
          ++attempt) {
         m_tempName = ".qm" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
-        const std::wstring temp = WindowsErrors::widePath(PathIn(folder, m_tempName));
+        const std::wstring temp = platform::WindowsErrors::widePath(PathIn(folder, m_tempName));
         handle = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         code = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
@@ -140,8 +142,8 @@ bool WholeFileWriter::finishWriting()
 NameTry WholeFileWriter::giveName(const QByteArray& name, bool replace)
 {
     const QString folder = QFileInfo(m_path).absolutePath();
-    const std::wstring from = WindowsErrors::widePath(PathIn(folder, m_tempName));
-    const std::wstring to = WindowsErrors::widePath(PathIn(folder, name));
+    const std::wstring from = platform::WindowsErrors::widePath(PathIn(folder, m_tempName));
+    const std::wstring to = platform::WindowsErrors::widePath(PathIn(folder, name));
     // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is taken.
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (MoveFileExW(from.c_str(), to.c_str(), flags))
@@ -152,3 +154,5 @@ NameTry WholeFileWriter::giveName(const QByteArray& name, bool replace)
     fail(static_cast<int>(code));
     return NameTry::Failed;
 }
+
+} // namespace quillmar::core

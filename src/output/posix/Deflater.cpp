@@ -4,6 +4,8 @@
 #include <new>
 #include <stdexcept>
 
+namespace quillmar::output {
+
 // libdeflate compresses a whole buffer at once, which is how the PDF writer hands its
 // streams over; at its fastest level it takes less than half of zlib's time at zlib's
 // fast levels and packs tighter.
@@ -37,3 +39,5 @@ void Deflater::compress(std::string_view data, std::string& out)
         throw std::runtime_error("deflate: stream not finished");
     out.resize(size);
 }
+
+} // namespace quillmar::output

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+namespace quillmar::output {
+
 // Qt for Windows carries its own zlib, which it does not export: its qCompress sets up a
 // compressor for every stream.
 struct Deflater::Stream
@@ -24,3 +26,5 @@ void Deflater::compress(std::string_view data, std::string& out)
     else
         out.clear();
 }
+
+} // namespace quillmar::output

@@ -15,6 +15,8 @@
 #include <vector>
 #include <windows.h>
 
+namespace quillmar::output {
+
 // On Windows the pages are painted through the printer's own driver, as every Windows program
 // prints: the same glyphs in the same places as in the PDF, on the slot's paper, paper source
 // and orientation, which the driver gets in its device settings. Papers and paper sources are
@@ -142,20 +144,21 @@ QString FitNote(const PaperFit& fit, const QString& paper)
 
 [[noreturn]] void printerGone(const QString& printer)
 {
-    throw PrintError(PrintErrorText::PrinterGone,
+    throw platform::PrintError(platform::PrintErrorText::PrinterGone,
         "de printer " + printer.toStdString() + " bestaat niet (meer) of is niet bereikbaar");
 }
 
 } // namespace
 
-void RequirePaperPrinter(PrintSpooler&, const QString& printer)
+void RequirePaperPrinter(platform::PrintSpooler&, const QString& printer)
 {
     // Every Windows printer driver paints pages; only a printer that is not there fails.
     if (!printer.isEmpty() && QPrinterInfo::printerInfo(printer).isNull())
         printerGone(printer);
 }
 
-void PrintPagesOnPaper(PrintSpooler&, const PageSetup& setup, const PageProducer& pages, const QString& title)
+void PrintPagesOnPaper(
+    platform::PrintSpooler&, const PageSetup& setup, const PageProducer& pages, const QString& title)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(setup.printer);
@@ -184,11 +187,12 @@ void PrintPagesOnPaper(PrintSpooler&, const PageSetup& setup, const PageProducer
         pages(fonts, [&](const LaidOutPage& page) {
             if (!painter.isActive()) {
                 if (!painter.begin(&printer))
-                    throw PrintError(PrintErrorText::WriteFailed,
+                    throw platform::PrintError(platform::PrintErrorText::WriteFailed,
                         "de printer " + setup.printer.toStdString() + " neemt de opdracht niet aan");
                 used = PaperOf(printer, setup, asked);
             } else if (!printer.newPage()) {
-                throw PrintError(PrintErrorText::WriteFailed, "de printer neemt geen volgende pagina aan");
+                throw platform::PrintError(
+                    platform::PrintErrorText::WriteFailed, "de printer neemt geen volgende pagina aan");
             }
             // The page is laid out in points from the paper's corner; the device counts in its
             // own dots from the same corner (full page).
@@ -209,7 +213,10 @@ void PrintPagesOnPaper(PrintSpooler&, const PageSetup& setup, const PageProducer
         throw;
     }
     if (painter.isActive() && !painter.end())
-        throw PrintError(PrintErrorText::WriteFailed, "de printer heeft de opdracht niet helemaal ontvangen");
+        throw platform::PrintError(
+            platform::PrintErrorText::WriteFailed, "de printer heeft de opdracht niet helemaal ontvangen");
     if (!fitNote.isEmpty())
-        NoteOutput(title + QStringLiteral(": ") + fitNote);
+        core::NoteOutput(title + QStringLiteral(": ") + fitNote);
 }
+
+} // namespace quillmar::output

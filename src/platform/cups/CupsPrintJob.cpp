@@ -1,5 +1,7 @@
 #include "platform/cups/CupsPrintJob.h"
 
+namespace quillmar::platform {
+
 CupsPrintJob::CupsPrintJob(CupsServer server, CupsDestination destination, int jobId)
     : m_server(std::move(server))
     , m_destination(std::move(destination))
@@ -88,3 +90,5 @@ void CupsPrintJob::cancel()
             [&](cups_dest_t* dest, cups_dinfo_t*) { cupsCancelDestJob(http.get(), dest, m_jobId); });
     }
 }
+
+} // namespace quillmar::platform

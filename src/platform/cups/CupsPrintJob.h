@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace quillmar::platform {
+
 // A job created on a CUPS server whose one document streams to the server as it is
 // written. The connection carries the document, so cancelling it takes a second one.
 // Small writes are gathered into larger pieces first: libcups sends every piece of its
@@ -40,3 +42,5 @@ private:
     std::size_t m_written = 0;
     bool m_done = false; // finished or cancelled: nothing left to undo
 };
+
+} // namespace quillmar::platform

@@ -7,6 +7,8 @@
 #include <set>
 #include <string_view>
 
+namespace quillmar::platform {
+
 namespace {
 
 double toPoints(int hundredthsOfMm)
@@ -296,3 +298,5 @@ bool CupsPrintSpooler::cancelServerJob(const std::string& printer, int job)
     const ipp_status_t status = cupsCancelJob2(http.get(), printer.c_str(), job, 0);
     return status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_POSSIBLE;
 }
+
+} // namespace quillmar::platform

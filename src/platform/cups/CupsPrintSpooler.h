@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace quillmar::platform {
+
 // The print spooler over a CUPS server. Every call opens its own connection, so the
 // spooler follows a server that restarts. It holds no state between calls, but for the
 // spooler of a cycle (forOneCycle), which keeps each printer's description for its life.
@@ -30,3 +32,5 @@ private:
     CupsServer m_server;
     std::shared_ptr<CupsDescriptions> m_kept; // none: every call asks the server afresh
 };
+
+} // namespace quillmar::platform

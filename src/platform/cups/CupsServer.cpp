@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+namespace quillmar::platform {
+
 namespace {
 
 // How long a connection attempt may take before the server counts as unreachable.
@@ -137,3 +139,5 @@ CupsDestination openDestination(const CupsServer& server, const std::string& pri
         kept->keep(printer, d.description);
     return d;
 }
+
+} // namespace quillmar::platform

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+namespace quillmar::platform {
+
 // Owning handles of libcups objects.
 struct HttpCloser
 {
@@ -109,3 +111,5 @@ CupsDestination openDestination(
 std::string errorText(ipp_status_t status);
 // The PrintError for a refusal of the server about a printer: its text and its words.
 PrintError refusal(ipp_status_t status, const std::string& printer);
+
+} // namespace quillmar::platform

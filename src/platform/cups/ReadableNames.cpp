@@ -5,6 +5,8 @@
 #include <cctype>
 #include <map>
 
+namespace quillmar::platform {
+
 std::string commonPaperName(const std::string& id)
 {
     const pwg_media_t* media = pwgMediaForPWG(id.c_str());
@@ -37,3 +39,5 @@ std::string readableSourceName(const std::string& keyword)
     }
     return name;
 }
+
+} // namespace quillmar::platform

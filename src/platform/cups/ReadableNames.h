@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace quillmar::platform {
+
 // Names of papers and paper sources as a user reads them, made from the server's keywords
 // when the server has no better text.
 
@@ -11,3 +13,5 @@ std::string commonPaperName(const std::string& id);
 
 // "tray-1" -> "Tray 1", "by-pass-tray" -> "Bypass Tray", "large-capacity" -> "Large Capacity".
 std::string readableSourceName(const std::string& keyword);
+
+} // namespace quillmar::platform

@@ -2,6 +2,8 @@
 
 #include "platform/cups/CupsPrintSpooler.h"
 
+namespace quillmar::platform {
+
 std::unique_ptr<PrintSpooler> makeSystemPrintSpooler(const std::string& address)
 {
     return std::make_unique<CupsPrintSpooler>(address);
@@ -18,3 +20,5 @@ std::string FailureWords::noPdfOnPaper(const std::string& printer)
         + " drukt geen PDF af (een raw-wachtrij zonder stuurprogramma); kies een printer met "
           "stuurprogramma of \"Direct afdrukken\"";
 }
+
+} // namespace quillmar::platform

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 
+namespace quillmar::platform {
+
 int OpenGuarded(const QString& path, OpenFor how, unsigned createMode)
 {
     // O_NONBLOCK keeps a FIFO without writer (or a device) from hanging the open; reads and
@@ -22,3 +24,5 @@ int OpenGuarded(const QString& path, OpenFor how, unsigned createMode)
     }
     return ::open(QFile::encodeName(path).constData(), flags, static_cast<mode_t>(createMode));
 }
+
+} // namespace quillmar::platform

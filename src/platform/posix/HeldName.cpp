@@ -1,5 +1,7 @@
 #include "platform/HeldName.h"
 
+namespace quillmar::platform {
+
 HeldName::HeldName(QString name)
     : m_name(std::move(name))
 { }
@@ -10,3 +12,5 @@ bool HeldName::claim()
 {
     return true;
 }
+
+} // namespace quillmar::platform

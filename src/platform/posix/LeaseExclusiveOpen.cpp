@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quillmar::platform {
+
 namespace {
 
 // Linux has no share modes. A write lease is granted only while no other descriptor of
@@ -74,5 +76,7 @@ std::unique_ptr<ExclusiveOpenTest> makeExclusiveOpenTest()
 {
     return std::make_unique<LeaseExclusiveOpen>();
 }
+
+} // namespace quillmar::platform
 
 #endif

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quillmar::platform {
+
 namespace {
 
 bool isNumber(const char* name)
@@ -79,5 +81,7 @@ void OpenFilesInProc::read()
     // so nothing above was refused, yet they were not seen.
     m_sawAll = m_sawAll && listed && (readinessProofs().seesEveryProcess || !procHidesOtherProcesses());
 }
+
+} // namespace quillmar::platform
 
 #endif

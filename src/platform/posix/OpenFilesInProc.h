@@ -4,6 +4,8 @@
 #include <sys/types.h>
 #include <utility>
 
+namespace quillmar::platform {
+
 // The files that processes hold open, as listed under /proc/<pid>/fd. Used where a lease
 // cannot tell (another owner's file, a file system without leases). The list is read once,
 // at the first question, so that a pass over a large folder reads /proc only once.
@@ -24,3 +26,5 @@ private:
     bool m_sawAll = true;
     std::set<std::pair<dev_t, ino_t>> m_open;
 };
+
+} // namespace quillmar::platform

@@ -10,6 +10,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace quillmar::platform {
+
 namespace {
 
 // Whether capability is in this process's effective set (asked of the kernel directly:
@@ -62,7 +64,11 @@ ReadinessProofs readinessProofs()
     return proofs;
 }
 
+} // namespace quillmar::platform
+
 #else
+
+namespace quillmar::platform {
 
 bool procHidesOtherProcesses()
 {
@@ -73,5 +79,7 @@ ReadinessProofs readinessProofs()
 {
     return {};
 }
+
+} // namespace quillmar::platform
 
 #endif

@@ -12,6 +12,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace quillmar::platform {
+
 namespace {
 
 QString words(const QString& what, int error)
@@ -92,9 +94,11 @@ std::optional<SideFolder> SideFolder::open(
 QString SideFolder::moveIn(const QByteArray& fileName, const QByteArray& name, QString* error) const
 {
     int result = 0;
-    const QByteArray target = GiveFirstFreeName(name, [&](const QByteArray& candidate) {
+    const QByteArray target = core::GiveFirstFreeName(name, [&](const QByteArray& candidate) {
         result = RenameWithoutReplacing(m_spool, fileName.constData(), m_fd, candidate.constData());
-        return result == 0 ? NameTry::Given : result == EEXIST ? NameTry::Taken : NameTry::Failed;
+        return result == 0     ? core::NameTry::Given
+            : result == EEXIST ? core::NameTry::Taken
+                               : core::NameTry::Failed;
     });
     if (!target.isEmpty())
         return QDir(m_path).filePath(QFile::decodeName(target));
@@ -147,3 +151,5 @@ int SideFolder::openFile(const QByteArray& name, QString* error) const
         : words(QStringLiteral("%1 kan niet worden gelezen").arg(shown(what)), reason);
     return -1;
 }
+
+} // namespace quillmar::platform

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace quillmar::platform {
+
 namespace {
 
 FileStamp stampOf(const struct stat& st)
@@ -219,5 +221,7 @@ bool SpoolDirectory::ownerCouldWrite(unsigned user) const
         return ((m_identity.mode >> 3) & wx) == wx;
     return (m_identity.mode & wx) == wx;
 }
+
+} // namespace quillmar::platform
 
 #endif

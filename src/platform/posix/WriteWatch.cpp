@@ -8,6 +8,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+namespace quillmar::platform {
+
 namespace {
 
 constexpr uint32_t Events = IN_MODIFY | IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE;
@@ -108,7 +110,11 @@ WriteWatch::Seen WriteWatch::lastSeen(const QString& folder, const QByteArray& n
     return files->value(name, Seen::Nothing);
 }
 
+} // namespace quillmar::platform
+
 #else
+
+namespace quillmar::platform {
 
 WriteWatch::WriteWatch() = default;
 WriteWatch::~WriteWatch() = default;
@@ -120,5 +126,7 @@ WriteWatch::Seen WriteWatch::lastSeen(const QString&, const QByteArray&) const
 {
     return Seen::Nothing;
 }
+
+} // namespace quillmar::platform
 
 #endif

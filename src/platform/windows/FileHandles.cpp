@@ -7,6 +7,8 @@
 #include <sddl.h>
 #include <vector>
 
+namespace quillmar::platform {
+
 namespace FileHandles {
 
 HANDLE openEntry(const QString& path, DWORD access, DWORD share)
@@ -80,3 +82,5 @@ QStringList ownSids()
 }
 
 } // namespace FileHandles
+
+} // namespace quillmar::platform

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace quillmar::platform {
+
 // Handles of folder entries, as the spool folder and the folders beside it use them.
 namespace FileHandles {
 
@@ -33,3 +35,5 @@ QString ownerOf(HANDLE handle);
 QStringList ownSids();
 
 } // namespace FileHandles
+
+} // namespace quillmar::platform

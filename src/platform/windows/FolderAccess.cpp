@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+namespace quillmar::platform {
+
 bool MayCreateFilesIn(const QString& folder)
 {
     const QString probe = QDir(folder).filePath(
@@ -19,3 +21,5 @@ bool MayCreateFilesIn(const QString& folder)
     CloseHandle(handle);
     return true;
 }
+
+} // namespace quillmar::platform

@@ -7,6 +7,8 @@
 #include <io.h>
 #include <windows.h>
 
+namespace quillmar::platform {
+
 int OpenGuarded(const QString& path, OpenFor how, unsigned createMode)
 {
     Q_UNUSED(createMode);
@@ -53,3 +55,5 @@ int OpenGuarded(const QString& path, OpenFor how, unsigned createMode)
     }
     return fd;
 }
+
+} // namespace quillmar::platform

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace quillmar::platform {
+
 HeldName::HeldName(QString name)
     : m_name(std::move(name))
 { }
@@ -31,3 +33,5 @@ bool HeldName::claim()
     // Neither could be made: that says nothing about other managers.
     return true;
 }
+
+} // namespace quillmar::platform

@@ -1,5 +1,7 @@
 #include "platform/ReadinessProofs.h"
 
+namespace quillmar::platform {
+
 // Windows needs neither leases nor a look at other processes: the open that shares nothing
 // (ShareNoneOpen.cpp) fails while any program has the file open, whoever it runs as.
 
@@ -14,3 +16,5 @@ bool procHidesOtherProcesses()
 {
     return false;
 }
+
+} // namespace quillmar::platform

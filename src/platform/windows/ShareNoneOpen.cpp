@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace quillmar::platform {
+
 namespace {
 
 // Windows answers the question itself: an open that shares nothing fails while any other
@@ -38,3 +40,5 @@ std::unique_ptr<ExclusiveOpenTest> makeExclusiveOpenTest()
 {
     return std::make_unique<ShareNoneOpen>();
 }
+
+} // namespace quillmar::platform

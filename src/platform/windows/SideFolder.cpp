@@ -12,6 +12,8 @@
 #include <io.h>
 #include <winternl.h>
 
+namespace quillmar::platform {
+
 // The Windows side. Both folders are held open without FILE_SHARE_DELETE, so while this object
 // lives neither can be renamed, removed or replaced by a link: the names below them keep meaning
 // these folders. A move goes through a handle of the file itself, renamed relative to the
@@ -155,11 +157,11 @@ QString SideFolder::moveIn(const QByteArray& fileName, const QByteArray& name, Q
     DWORD code = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     QByteArray target;
     if (handle != INVALID_HANDLE_VALUE) {
-        target = GiveFirstFreeName(name, [&](const QByteArray& candidate) {
+        target = core::GiveFirstFreeName(name, [&](const QByteArray& candidate) {
             code = renameInto(handle, handleOf(m_fd), candidate);
-            return code == ERROR_SUCCESS       ? NameTry::Given
-                : code == ERROR_ALREADY_EXISTS ? NameTry::Taken
-                                               : NameTry::Failed;
+            return code == ERROR_SUCCESS       ? core::NameTry::Given
+                : code == ERROR_ALREADY_EXISTS ? core::NameTry::Taken
+                                               : core::NameTry::Failed;
         });
         CloseHandle(handle);
     }
@@ -217,3 +219,5 @@ int SideFolder::openFile(const QByteArray& name, QString* error) const
     }
     return fd;
 }
+
+} // namespace quillmar::platform

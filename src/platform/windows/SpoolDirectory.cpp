@@ -10,6 +10,8 @@
 #include <io.h>
 #include <windows.h>
 
+namespace quillmar::platform {
+
 // The Windows side of spool folders. A folder is opened once per cycle and held without
 // FILE_SHARE_DELETE, so while the cycle lasts neither it nor a folder above it can be renamed
 // or removed: the names below it keep meaning the same files. Names are the file system's
@@ -238,3 +240,5 @@ bool SpoolDirectory::ownerCouldWrite(unsigned user) const
     Q_UNUSED(user);
     return true;
 }
+
+} // namespace quillmar::platform

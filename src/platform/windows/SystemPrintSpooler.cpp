@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace quillmar::platform {
+
 std::unique_ptr<PrintSpooler> makeSystemPrintSpooler(const std::string& address)
 {
     return std::make_unique<WinspoolPrintSpooler>(address);
@@ -26,3 +28,5 @@ std::string FailureWords::noPdfOnPaper(const std::string& printer)
     return "printer " + printer
         + " neemt geen opgemaakte pagina's aan; kies \"Direct afdrukken\" of \"PDF-bestand\"";
 }
+
+} // namespace quillmar::platform

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <windows.h>
 
+namespace quillmar::platform {
+
 namespace WindowsErrors {
 
 namespace {
@@ -86,3 +88,5 @@ std::wstring widePath(const QString& path)
 }
 
 } // namespace WindowsErrors
+
+} // namespace quillmar::platform

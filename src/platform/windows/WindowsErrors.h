@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace quillmar::platform {
+
 // Windows error codes (GetLastError) in the forms the rest of the program knows.
 namespace WindowsErrors {
 
@@ -18,3 +20,5 @@ std::string words(unsigned long code);
 std::wstring widePath(const QString& path);
 
 } // namespace WindowsErrors
+
+} // namespace quillmar::platform

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <winspool.h>
 
+namespace quillmar::platform {
+
 namespace {
 
 std::wstring wide(const std::string& utf8)
@@ -285,3 +287,5 @@ std::unique_ptr<PrintJob> WinspoolPrintSpooler::startJob(
     Q_UNUSED(options);
     return std::make_unique<WinspoolJob>(printer, jobName);
 }
+
+} // namespace quillmar::platform

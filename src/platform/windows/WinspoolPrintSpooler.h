@@ -2,6 +2,8 @@
 
 #include "platform/PrintSpooler.h"
 
+namespace quillmar::platform {
+
 // The print spooler over the Windows print spooler (winspool). Printer names are those
 // Windows shows, in UTF-8. Raw jobs reach the printer as they are (data type "RAW"); the
 // spooler itself lays no PDF onto paper.
@@ -24,3 +26,5 @@ public:
 private:
     std::wstring m_server; // "\\host", or empty
 };
+
+} // namespace quillmar::platform

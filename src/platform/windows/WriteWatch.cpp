@@ -1,5 +1,7 @@
 #include "platform/WriteWatch.h"
 
+namespace quillmar::platform {
+
 // On Windows the open that shares nothing tells for every file whether its writer is done
 // (see SpoolDirectory::openFile), whoever wrote it: there is nothing to follow.
 
@@ -18,3 +20,5 @@ WriteWatch::Seen WriteWatch::lastSeen(const QString&, const QByteArray&) const
 {
     return Seen::Nothing;
 }
+
+} // namespace quillmar::platform

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace quillmar::shell {
+
 namespace {
 
 int pipeEnds[2] = { -1, -1 };
@@ -57,3 +59,5 @@ void QuitOnSignal::readSignal()
     Q_EMIT received(byte);
     QCoreApplication::quit();
 }
+
+} // namespace quillmar::shell

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace quillmar::shell {
+
 namespace {
 
 // Whether another manager holds the file: managers take write locks, which only users who may
@@ -119,7 +121,7 @@ struct SettingsLock::Held
     }
 };
 
-SettingsLock::SettingsLock(Settings& settings)
+SettingsLock::SettingsLock(core::Settings& settings)
     : m_settings(settings)
     , m_settingsFile(settings.iniPath())
     , m_held(std::make_unique<Held>())
@@ -236,3 +238,5 @@ void SettingsLock::settingsWritten()
     });
     lockSettingsFile();
 }
+
+} // namespace quillmar::shell

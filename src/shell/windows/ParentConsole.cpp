@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <windows.h>
 
+namespace quillmar::shell {
+
 namespace {
 
 bool usable(DWORD which)
@@ -25,3 +27,5 @@ void UseParentConsole()
     if (!err)
         std::freopen("CONOUT$", "w", stderr);
 }
+
+} // namespace quillmar::shell

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <windows.h>
 
+namespace quillmar::shell {
+
 namespace {
 
 QuitOnSignal* receiver = nullptr;
@@ -52,3 +54,5 @@ QuitOnSignal::~QuitOnSignal()
     SetConsoleCtrlHandler(onConsoleEvent, FALSE);
     receiver = nullptr;
 }
+
+} // namespace quillmar::shell

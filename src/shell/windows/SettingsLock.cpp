@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+namespace quillmar::shell {
+
 // On Windows the lock is the lock file ".<settings name>.lock" beside the settings (or in the
 // state folder), open with a share mode that lets others only read it: while this manager
 // runs, no other can open it for writing, and the lock goes with the handle when the process
@@ -58,7 +60,7 @@ QString holderIn(const std::wstring& path)
 
 } // namespace
 
-SettingsLock::SettingsLock(Settings& settings)
+SettingsLock::SettingsLock(core::Settings& settings)
     : m_settings(settings)
     , m_settingsFile(settings.iniPath())
     , m_held(std::make_unique<Held>())
@@ -81,7 +83,7 @@ SettingsLock::Claim SettingsLock::lockBeside(const QString& folderPath)
     if (m_held->lockFile != INVALID_HANDLE_VALUE)
         return Claim::Taken;
     const QString name = QLatin1Char('.') + QFileInfo(m_settingsFile).fileName() + QStringLiteral(".lock");
-    const std::wstring path = WindowsErrors::widePath(QDir(folderPath).filePath(name));
+    const std::wstring path = platform::WindowsErrors::widePath(QDir(folderPath).filePath(name));
     // A link planted at the name is opened as the link, and passed over.
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
         OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -128,3 +130,5 @@ bool SettingsLock::claimName()
     m_held->mutex = mutex;
     return true;
 }
+
+} // namespace quillmar::shell

@@ -7,16 +7,18 @@
 
 #include <QFileDialog>
 
-void InstallLayoutDesigner(QWidget* parent, ReportJobs& jobs)
+namespace quillmar::ui {
+
+void InstallLayoutDesigner(QWidget* parent, reportjobs::ReportJobs& jobs)
 {
-    jobs.setDesignStep([parent](DesignSession& session) {
+    jobs.setDesignStep([parent](reportjobs::DesignSession& session) {
         ReportDesigner designer(session, parent);
         designer.setWindowState(designer.windowState() | Qt::WindowMaximized);
         designer.exec();
     });
 }
 
-void DefineReportDefinition(QWidget* parent, ReportJobs& jobs)
+void DefineReportDefinition(QWidget* parent, reportjobs::ReportJobs& jobs)
 {
     if (jobs.busy())
         return;
@@ -25,7 +27,7 @@ void DefineReportDefinition(QWidget* parent, ReportJobs& jobs)
         OpenInDesigner(parent, jobs, file);
 }
 
-void OpenInDesigner(QWidget* parent, ReportJobs& jobs, const QString& file)
+void OpenInDesigner(QWidget* parent, reportjobs::ReportJobs& jobs, const QString& file)
 {
     if (!file.endsWith(QLatin1String(".qrl"), Qt::CaseInsensitive)) {
         DesignReportJob(parent, jobs, file);
@@ -42,22 +44,24 @@ void OpenInDesigner(QWidget* parent, ReportJobs& jobs, const QString& file)
     InstallLayoutDesigner(parent, jobs);
     try {
         jobs.DesignLayoutFile(file);
-    } catch (const ReportJobsBusy&) {
+    } catch (const reportjobs::ReportJobsBusy&) {
         jobs.messages().showMessage(busy);
-    } catch (const LayoutError& e) {
+    } catch (const reportjobs::LayoutError& e) {
         jobs.messages().showMessage(
             QStringLiteral("De layout kan niet worden geopend.\n%1").arg(QString::fromStdString(e.what())));
     }
 }
 
-void DesignReportJob(QWidget* parent, ReportJobs& jobs, const QString& jobFile)
+void DesignReportJob(QWidget* parent, reportjobs::ReportJobs& jobs, const QString& jobFile)
 {
     if (jobs.busy())
         return;
     InstallLayoutDesigner(parent, jobs);
     try {
-        jobs.RunReportJob(QString(), jobFile, true, 0);
+        jobs.RunReportJob(output::JobRequest {}, jobFile, true);
     } catch (const std::exception& e) {
         jobs.messages().showMessage(QString::fromUtf8(e.what()));
     }
 }
+
+} // namespace quillmar::ui

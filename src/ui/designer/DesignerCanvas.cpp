@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace quillmar::ui {
+
 namespace {
 
 constexpr double SidePx = 16; // free strip left and right of the bands
@@ -35,22 +37,22 @@ QPointF withinReach(QPointF mm)
 
 const char* const DesignerCanvas::FieldMimeType = "application/x-quillmar-field";
 
-QString DesignText(const LayoutItem& item)
+QString DesignText(const reportjobs::LayoutItem& item)
 {
     switch (item.kind) {
-    case ItemKind::MasterField:
-    case ItemKind::DetailField:
+    case reportjobs::ItemKind::MasterField:
+    case reportjobs::ItemKind::DetailField:
         return QStringLiteral("[%1]").arg(item.field);
-    case ItemKind::PageNumber:
+    case reportjobs::ItemKind::PageNumber:
         return item.text.isEmpty() ? QStringLiteral("{page}") : item.text;
-    case ItemKind::Date:
+    case reportjobs::ItemKind::Date:
         return item.text.isEmpty() ? QStringLiteral("dd-MM-yyyy") : item.text;
     default:
         return item.text;
     }
 }
 
-DesignerCanvas::DesignerCanvas(ReportLayout& layout, QWidget* parent)
+DesignerCanvas::DesignerCanvas(reportjobs::ReportLayout& layout, QWidget* parent)
     : QWidget(parent)
     , m_layout(layout)
 {
@@ -61,7 +63,7 @@ DesignerCanvas::DesignerCanvas(ReportLayout& layout, QWidget* parent)
     updateSize();
 }
 
-LayoutItem* DesignerCanvas::selectedItem()
+reportjobs::LayoutItem* DesignerCanvas::selectedItem()
 {
     auto& items = m_layout.band(m_band).items;
     return m_index >= 0 && m_index < static_cast<int>(items.size())
@@ -69,7 +71,7 @@ LayoutItem* DesignerCanvas::selectedItem()
         : nullptr;
 }
 
-void DesignerCanvas::select(BandKind band, int index)
+void DesignerCanvas::select(reportjobs::BandKind band, int index)
 {
     const int count = static_cast<int>(m_layout.band(band).items.size());
     m_band = band;
@@ -78,7 +80,7 @@ void DesignerCanvas::select(BandKind band, int index)
     Q_EMIT selectionChanged();
 }
 
-void DesignerCanvas::addItem(BandKind band, const LayoutItem& item)
+void DesignerCanvas::addItem(reportjobs::BandKind band, const reportjobs::LayoutItem& item)
 {
     // An item that a drag carries into another band stays part of that drag.
     if (m_drag == Drag::None)
@@ -122,10 +124,10 @@ double DesignerCanvas::pxPerMm() const
     return basePxPerMm() * m_zoom;
 }
 
-double DesignerCanvas::bandTop(BandKind band) const
+double DesignerCanvas::bandTop(reportjobs::BandKind band) const
 {
     double top = 0;
-    for (BandKind kind : AllBandKinds) {
+    for (reportjobs::BandKind kind : reportjobs::AllBandKinds) {
         if (kind == band)
             break;
         top += std::max(0.0, m_layout.band(kind).height) * pxPerMm() + BarPx;
@@ -133,22 +135,22 @@ double DesignerCanvas::bandTop(BandKind band) const
     return top;
 }
 
-double DesignerCanvas::barTop(BandKind band) const
+double DesignerCanvas::barTop(reportjobs::BandKind band) const
 {
     return bandTop(band) + std::max(0.0, m_layout.band(band).height) * pxPerMm();
 }
 
 double DesignerCanvas::totalHeight() const
 {
-    return barTop(BandKind::PageFooter) + BarPx;
+    return barTop(reportjobs::BandKind::PageFooter) + BarPx;
 }
 
-QPointF DesignerCanvas::bandOrigin(BandKind band) const
+QPointF DesignerCanvas::bandOrigin(reportjobs::BandKind band) const
 {
     return QPointF(SidePx, bandTop(band));
 }
 
-QRectF DesignerCanvas::itemRect(BandKind band, int index) const
+QRectF DesignerCanvas::itemRect(reportjobs::BandKind band, int index) const
 {
     const auto& items = m_layout.band(band).items;
     if (index < 0 || index >= static_cast<int>(items.size()))
@@ -164,9 +166,9 @@ void DesignerCanvas::updateSize()
     update();
 }
 
-std::optional<BandKind> DesignerCanvas::bandAt(QPointF pos, bool bars) const
+std::optional<reportjobs::BandKind> DesignerCanvas::bandAt(QPointF pos, bool bars) const
 {
-    for (BandKind kind : AllBandKinds) {
+    for (reportjobs::BandKind kind : reportjobs::AllBandKinds) {
         const double top = bars ? barTop(kind) : bandTop(kind);
         const double bottom = bars ? barTop(kind) + BarPx : barTop(kind);
         if (pos.y() >= top && pos.y() < bottom)
@@ -175,7 +177,7 @@ std::optional<BandKind> DesignerCanvas::bandAt(QPointF pos, bool bars) const
     return std::nullopt;
 }
 
-int DesignerCanvas::itemAt(BandKind band, QPointF pos) const
+int DesignerCanvas::itemAt(reportjobs::BandKind band, QPointF pos) const
 {
     const auto& items = m_layout.band(band).items;
     for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
@@ -207,7 +209,7 @@ int DesignerCanvas::handleAt(QPointF pos) const
     return -1;
 }
 
-QPointF DesignerCanvas::toMm(BandKind band, QPointF pos) const
+QPointF DesignerCanvas::toMm(reportjobs::BandKind band, QPointF pos) const
 {
     return (pos - bandOrigin(band)) / pxPerMm();
 }
@@ -217,15 +219,15 @@ void DesignerCanvas::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     const double width = m_layout.page.printableRect().width() * pxPerMm();
-    for (BandKind kind : AllBandKinds) {
+    for (reportjobs::BandKind kind : reportjobs::AllBandKinds) {
         const QRectF area(SidePx, bandTop(kind), width, barTop(kind) - bandTop(kind));
         painter.fillRect(area, Qt::white);
         painter.save();
         painter.setClipRect(QRectF(0, area.top(), this->width(), area.height()));
         painter.translate(area.topLeft());
         painter.scale(m_zoom, m_zoom);
-        for (const LayoutItem& item : m_layout.band(kind).items)
-            PaintItem(painter, item, DesignText(item), m_layout.folder, QPointF(), basePxPerMm());
+        for (const reportjobs::LayoutItem& item : m_layout.band(kind).items)
+            reportjobs::PaintItem(painter, item, DesignText(item), m_layout.folder, QPointF(), basePxPerMm());
         painter.restore();
         // Dotted outlines show where items are, also empty ones.
         painter.setPen(QPen(Qt::gray, 0, Qt::DotLine));
@@ -237,7 +239,8 @@ void DesignerCanvas::paintEvent(QPaintEvent*)
         painter.setPen(kind == m_band ? palette().highlightedText().color() : palette().buttonText().color());
         painter.drawText(bar.adjusted(SidePx, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
             QStringLiteral("▲ %1  (%2 mm)")
-                .arg(BandKindCaption(kind), locale().toString(m_layout.band(kind).height, 'f', 1)));
+                .arg(reportjobs::BandKindCaption(kind),
+                    locale().toString(m_layout.band(kind).height, 'f', 1)));
     }
     if (m_index >= 0) {
         painter.setPen(QPen(palette().highlight().color(), 1));
@@ -305,7 +308,7 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event)
         Q_EMIT edited();
         return;
     }
-    LayoutItem* item = selectedItem();
+    reportjobs::LayoutItem* item = selectedItem();
     if (!item)
         return;
     QRectF r = m_pressRect;
@@ -359,7 +362,7 @@ void DesignerCanvas::moveSelectedToBandUnder()
     const auto target = bandAt(QPointF(r.center().x(), r.top() + std::min(r.height(), 4.0) / 2), false);
     if (!target || *target == m_band)
         return;
-    LayoutItem item = *selectedItem();
+    reportjobs::LayoutItem item = *selectedItem();
     item.rect.moveTop(snap((r.top() - bandTop(*target)) / pxPerMm()));
     auto& from = m_layout.band(m_band).items;
     from.erase(from.begin() + m_index);
@@ -368,7 +371,7 @@ void DesignerCanvas::moveSelectedToBandUnder()
 
 void DesignerCanvas::keyPressEvent(QKeyEvent* event)
 {
-    LayoutItem* item = selectedItem();
+    reportjobs::LayoutItem* item = selectedItem();
     if (!item) {
         QWidget::keyPressEvent(event);
         return;
@@ -422,11 +425,14 @@ void DesignerCanvas::dropEvent(QDropEvent* event)
     const QString field = QString::fromUtf8(event->mimeData()->data(QString::fromLatin1(FieldMimeType)));
     if (!band || field.size() < 3)
         return;
-    LayoutItem item;
-    item.kind = field.startsWith(u'M') ? ItemKind::MasterField : ItemKind::DetailField;
+    reportjobs::LayoutItem item;
+    item.kind
+        = field.startsWith(u'M') ? reportjobs::ItemKind::MasterField : reportjobs::ItemKind::DetailField;
     item.field = field.mid(2);
     const QPointF at = toMm(*band, event->position());
     item.rect = QRectF(snap(at.x()), snap(at.y()), 40, 5);
     addItem(*band, item);
     event->acceptProposedAction();
 }
+
+} // namespace quillmar::ui

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace quillmar::ui {
+
 // The designer's drawing surface: the five bands one below the other, each followed by a
 // bar with its name, and their items painted as they print. Items are selected, moved and
 // resized with the mouse (or nudged with the arrow keys); dragging a band's bar changes the
@@ -19,17 +21,17 @@ class DesignerCanvas : public QWidget
 public:
     static constexpr double Grid = 0.5; // mm; positions and sizes snap to it
 
-    explicit DesignerCanvas(ReportLayout& layout, QWidget* parent = nullptr);
+    explicit DesignerCanvas(reportjobs::ReportLayout& layout, QWidget* parent = nullptr);
 
     // The band that new items go to: the band of the selection, or the band last clicked.
-    BandKind currentBand() const { return m_band; }
+    reportjobs::BandKind currentBand() const { return m_band; }
     // The selected item of the current band, or -1.
     int selectedIndex() const { return m_index; }
-    LayoutItem* selectedItem();
-    void select(BandKind band, int index);
+    reportjobs::LayoutItem* selectedItem();
+    void select(reportjobs::BandKind band, int index);
 
     // Adds an item to a band and selects it.
-    void addItem(BandKind band, const LayoutItem& item);
+    void addItem(reportjobs::BandKind band, const reportjobs::LayoutItem& item);
     void deleteSelected();
 
     double zoom() const { return m_zoom; }
@@ -43,8 +45,8 @@ public:
     void layoutResized();
 
     // Widget coordinates of an item's rectangle and of a band's top-left corner.
-    QRectF itemRect(BandKind band, int index) const;
-    QPointF bandOrigin(BandKind band) const;
+    QRectF itemRect(reportjobs::BandKind band, int index) const;
+    QPointF bandOrigin(reportjobs::BandKind band) const;
 
     // The MIME type of a field dragged from the field list: "M:NAME" or "D:NAME".
     static const char* const FieldMimeType;
@@ -71,26 +73,26 @@ private:
 
     double pxPerMm() const; // at the current zoom
     double basePxPerMm() const; // at zoom 1: the widget's resolution
-    double bandTop(BandKind band) const;
-    double barTop(BandKind band) const;
+    double bandTop(reportjobs::BandKind band) const;
+    double barTop(reportjobs::BandKind band) const;
     double totalHeight() const;
     // The band whose area (or, with bars true, whose bar) lies under a point.
-    std::optional<BandKind> bandAt(QPointF pos, bool bars) const;
-    int itemAt(BandKind band, QPointF pos) const;
+    std::optional<reportjobs::BandKind> bandAt(QPointF pos, bool bars) const;
+    int itemAt(reportjobs::BandKind band, QPointF pos) const;
     int handleAt(QPointF pos) const;
     QRectF handleRect(int handle) const;
-    QPointF toMm(BandKind band, QPointF pos) const;
+    QPointF toMm(reportjobs::BandKind band, QPointF pos) const;
     void moveSelectedToBandUnder();
     void updateSize();
 
-    ReportLayout& m_layout;
+    reportjobs::ReportLayout& m_layout;
     double m_zoom = 1.0;
-    BandKind m_band = BandKind::Detail;
+    reportjobs::BandKind m_band = reportjobs::BandKind::Detail;
     int m_index = -1;
 
     Drag m_drag = Drag::None;
     int m_handle = -1;
-    BandKind m_dragBand = BandKind::Detail;
+    reportjobs::BandKind m_dragBand = reportjobs::BandKind::Detail;
     QPointF m_pressPos;
     QRectF m_pressRect; // mm, the item's rectangle (or band height in height()) at press
     bool m_moved = false;
@@ -98,4 +100,6 @@ private:
 };
 
 // The text an item shows in the designer: texts and patterns as written, fields by name.
-QString DesignText(const LayoutItem& item);
+QString DesignText(const reportjobs::LayoutItem& item);
+
+} // namespace quillmar::ui

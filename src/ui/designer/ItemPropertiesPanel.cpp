@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace quillmar::ui {
+
 namespace {
 
 template <typename Widget> Widget* named(Widget* widget, const char* name)
@@ -31,10 +33,11 @@ QDoubleSpinBox* lengthBox(QWidget* parent, double min, double max, const char* n
     return box;
 }
 
-bool showsText(ItemKind kind)
+bool showsText(reportjobs::ItemKind kind)
 {
-    return kind == ItemKind::Text || kind == ItemKind::MasterField || kind == ItemKind::DetailField
-        || kind == ItemKind::PageNumber || kind == ItemKind::Date;
+    return kind == reportjobs::ItemKind::Text || kind == reportjobs::ItemKind::MasterField
+        || kind == reportjobs::ItemKind::DetailField || kind == reportjobs::ItemKind::PageNumber
+        || kind == reportjobs::ItemKind::Date;
 }
 
 } // namespace
@@ -115,7 +118,7 @@ ItemPropertiesPanel::ItemPropertiesPanel(QStringList masterFields, QStringList d
         m_image->setText(file);
         apply();
     });
-    showItem(nullptr, BandKind::Detail, nullptr);
+    showItem(nullptr, reportjobs::BandKind::Detail, nullptr);
 }
 
 QSize ItemPropertiesPanel::minimumSizeHint() const
@@ -144,7 +147,8 @@ void ItemPropertiesPanel::setRowVisible(QWidget* field, bool visible)
         label->setVisible(visible);
 }
 
-void ItemPropertiesPanel::showItem(LayoutBand* band, BandKind kind, LayoutItem* item)
+void ItemPropertiesPanel::showItem(
+    reportjobs::LayoutBand* band, reportjobs::BandKind kind, reportjobs::LayoutItem* item)
 {
     m_band = band;
     m_kind = kind;
@@ -156,9 +160,9 @@ void ItemPropertiesPanel::refresh()
 {
     m_updating = true;
     const bool hasItem = m_item != nullptr;
-    const ItemKind kind = hasItem ? m_item->kind : ItemKind::Text;
-    m_title->setText(hasItem ? ItemKindCaption(kind)
-            : m_band         ? QStringLiteral("Band: %1").arg(BandKindCaption(m_kind))
+    const reportjobs::ItemKind kind = hasItem ? m_item->kind : reportjobs::ItemKind::Text;
+    m_title->setText(hasItem ? reportjobs::ItemKindCaption(kind)
+            : m_band         ? QStringLiteral("Band: %1").arg(reportjobs::BandKindCaption(m_kind))
                              : QString());
     setRowVisible(m_bandHeight, !hasItem && m_band);
     if (m_band)
@@ -166,23 +170,25 @@ void ItemPropertiesPanel::refresh()
     for (QWidget* w : { m_x, m_y, m_width, m_height })
         setRowVisible(w, hasItem);
     const bool text = hasItem && showsText(kind);
-    const bool field = hasItem && (kind == ItemKind::MasterField || kind == ItemKind::DetailField);
+    const bool field
+        = hasItem && (kind == reportjobs::ItemKind::MasterField || kind == reportjobs::ItemKind::DetailField);
     setRowVisible(m_text, text && !field);
     setRowVisible(m_field, field);
-    setRowVisible(m_imageRow, hasItem && kind == ItemKind::Image);
+    setRowVisible(m_imageRow, hasItem && kind == reportjobs::ItemKind::Image);
     for (QWidget* w : std::initializer_list<QWidget*> {
              m_font, m_fontSize, m_bold, m_italic, m_underline, m_align, m_valign, m_wrap })
         setRowVisible(w, text);
-    setRowVisible(m_pen, hasItem && (kind == ItemKind::Line || kind == ItemKind::Box));
+    setRowVisible(
+        m_pen, hasItem && (kind == reportjobs::ItemKind::Line || kind == reportjobs::ItemKind::Box));
     if (hasItem) {
-        const LayoutItem& item = *m_item;
+        const reportjobs::LayoutItem& item = *m_item;
         m_x->setValue(item.rect.x());
         m_y->setValue(item.rect.y());
         m_width->setValue(item.rect.width());
         m_height->setValue(item.rect.height());
         m_text->setText(item.text);
         m_field->clear();
-        m_field->addItems(kind == ItemKind::MasterField ? m_masterFields : m_detailFields);
+        m_field->addItems(kind == reportjobs::ItemKind::MasterField ? m_masterFields : m_detailFields);
         m_field->setCurrentText(item.field);
         m_image->setText(item.image);
         m_font->setCurrentFont(QFont(item.font.family));
@@ -211,11 +217,11 @@ void ItemPropertiesPanel::apply()
         Q_EMIT edited();
         return;
     }
-    LayoutItem& item = *m_item;
+    reportjobs::LayoutItem& item = *m_item;
     item.rect = QRectF(m_x->value(), m_y->value(), m_width->value(), m_height->value());
-    if (item.kind == ItemKind::MasterField || item.kind == ItemKind::DetailField)
+    if (item.kind == reportjobs::ItemKind::MasterField || item.kind == reportjobs::ItemKind::DetailField)
         item.field = m_field->currentText();
-    else if (item.kind == ItemKind::Image)
+    else if (item.kind == reportjobs::ItemKind::Image)
         item.image = m_image->text();
     else if (showsText(item.kind))
         item.text = m_text->text();
@@ -224,11 +230,13 @@ void ItemPropertiesPanel::apply()
         item.font.bold = m_bold->isChecked();
         item.font.italic = m_italic->isChecked();
         item.font.underline = m_underline->isChecked();
-        item.align = static_cast<HorizontalAlignment>(m_align->currentIndex());
-        item.valign = static_cast<VerticalAlignment>(m_valign->currentIndex());
+        item.align = static_cast<reportjobs::HorizontalAlignment>(m_align->currentIndex());
+        item.valign = static_cast<reportjobs::VerticalAlignment>(m_valign->currentIndex());
         item.wordWrap = m_wrap->isChecked();
     }
-    if (item.kind == ItemKind::Line || item.kind == ItemKind::Box)
+    if (item.kind == reportjobs::ItemKind::Line || item.kind == reportjobs::ItemKind::Box)
         item.penWidth = m_pen->value();
     Q_EMIT edited();
 }
+
+} // namespace quillmar::ui

@@ -14,6 +14,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace quillmar::ui {
+
 // The properties of the selected item (kind, position and size, text or field, font,
 // alignment, pen) or, without a selected item, of the current band (its height). Edits go
 // straight into the layout; edited() tells the designer.
@@ -24,7 +26,7 @@ public:
     ItemPropertiesPanel(QStringList masterFields, QStringList detailFields, QWidget* parent = nullptr);
 
     // Shows an item (item may be null: then the band's own properties).
-    void showItem(LayoutBand* band, BandKind kind, LayoutItem* item);
+    void showItem(reportjobs::LayoutBand* band, reportjobs::BandKind kind, reportjobs::LayoutItem* item);
     // Shows the values again after the item changed elsewhere (moved with the mouse).
     void refresh();
     // As wide as the widest row of any kind of item, so that the panel keeps its width
@@ -47,9 +49,9 @@ private:
 
     QStringList m_masterFields;
     QStringList m_detailFields;
-    LayoutBand* m_band = nullptr;
-    LayoutItem* m_item = nullptr;
-    BandKind m_kind = BandKind::Detail;
+    reportjobs::LayoutBand* m_band = nullptr;
+    reportjobs::LayoutItem* m_item = nullptr;
+    reportjobs::BandKind m_kind = reportjobs::BandKind::Detail;
     bool m_updating = false;
     QString m_lastEdited;
 
@@ -75,3 +77,5 @@ private:
     QCheckBox* m_wrap;
     QDoubleSpinBox* m_pen;
 };
+
+} // namespace quillmar::ui

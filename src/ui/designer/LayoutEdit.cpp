@@ -1,5 +1,7 @@
 #include "ui/designer/LayoutEdit.h"
 
+namespace quillmar::ui {
+
 LayoutEdit::LayoutEdit(LayoutState before, LayoutState after, QString key, Restore restore)
     : m_before(std::move(before))
     , m_after(std::move(after))
@@ -30,3 +32,5 @@ bool LayoutEdit::mergeWith(const QUndoCommand* other)
     setObsolete(m_after.layout == m_before.layout);
     return true;
 }
+
+} // namespace quillmar::ui

@@ -7,11 +7,13 @@
 
 #include <functional>
 
+namespace quillmar::ui {
+
 // The layout with the item that was selected in it, as one undo step leaves it.
 struct LayoutState
 {
-    ReportLayout layout;
-    BandKind band = BandKind::Detail;
+    reportjobs::ReportLayout layout;
+    reportjobs::BandKind band = reportjobs::BandKind::Detail;
     int index = -1;
 };
 
@@ -38,3 +40,5 @@ private:
     Restore m_restore;
     bool m_done = true; // pushed after the change was made: the first redo has nothing to do
 };
+
+} // namespace quillmar::ui

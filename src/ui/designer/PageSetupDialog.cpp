@@ -10,6 +10,8 @@
 #include <QPageSize>
 #include <QRadioButton>
 
+namespace quillmar::ui {
+
 namespace {
 
 constexpr QPageSize::PageSizeId Papers[] = { QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::Letter,
@@ -27,7 +29,8 @@ QDoubleSpinBox* mmBox(QWidget* parent, double min, double max, double value)
 
 } // namespace
 
-PageSetupDialog::PageSetupDialog(const LayoutPageSetup& page, const QStringList& printers, QWidget* parent)
+PageSetupDialog::PageSetupDialog(
+    const reportjobs::LayoutPageSetup& page, const QStringList& printers, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("pageSetupDialog"));
@@ -101,9 +104,9 @@ void PageSetupDialog::paperChosen(int index)
     m_height->setValue(size.height());
 }
 
-LayoutPageSetup PageSetupDialog::pageSetup() const
+reportjobs::LayoutPageSetup PageSetupDialog::pageSetup() const
 {
-    LayoutPageSetup page;
+    reportjobs::LayoutPageSetup page;
     page.paper
         = m_paper->currentIndex() == m_paper->count() - 1 ? QStringLiteral("Eigen") : m_paper->currentText();
     page.size = QSizeF(m_width->value(), m_height->value());
@@ -113,3 +116,5 @@ LayoutPageSetup PageSetupDialog::pageSetup() const
     page.printer = m_printer->currentText().trimmed();
     return page;
 }
+
+} // namespace quillmar::ui

@@ -9,14 +9,17 @@ class QComboBox;
 class QDoubleSpinBox;
 class QRadioButton;
 
+namespace quillmar::ui {
+
 // Paper, orientation, margins and the layout's own printer.
 class PageSetupDialog : public QDialog
 {
     Q_OBJECT
 public:
-    PageSetupDialog(const LayoutPageSetup& page, const QStringList& printers, QWidget* parent = nullptr);
+    PageSetupDialog(
+        const reportjobs::LayoutPageSetup& page, const QStringList& printers, QWidget* parent = nullptr);
 
-    LayoutPageSetup pageSetup() const;
+    reportjobs::LayoutPageSetup pageSetup() const;
 
 private:
     void paperChosen(int index);
@@ -29,3 +32,5 @@ private:
     QDoubleSpinBox* m_margins[4];
     QComboBox* m_printer;
 };
+
+} // namespace quillmar::ui

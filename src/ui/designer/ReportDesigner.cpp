@@ -26,13 +26,15 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+namespace quillmar::ui {
+
 namespace {
 
-QStringList fieldNames(const MemTable& table)
+QStringList fieldNames(const reportjobs::MemTable& table)
 {
     QStringList names;
-    for (const MemTable::Field& field : table.fields())
-        names << JobTextToString(field.name);
+    for (const reportjobs::MemTable::Field& field : table.fields())
+        names << reportjobs::JobTextToString(field.name);
     return names;
 }
 
@@ -54,30 +56,30 @@ protected:
     }
 };
 
-LayoutItem newItem(ItemKind kind, const QString& field)
+reportjobs::LayoutItem newItem(reportjobs::ItemKind kind, const QString& field)
 {
-    LayoutItem item;
+    reportjobs::LayoutItem item;
     item.kind = kind;
     item.field = field;
     item.rect = QRectF(0, 0, 40, 5);
     switch (kind) {
-    case ItemKind::Text:
+    case reportjobs::ItemKind::Text:
         item.text = QStringLiteral("Tekst");
         break;
-    case ItemKind::PageNumber:
+    case reportjobs::ItemKind::PageNumber:
         item.text = QStringLiteral("Pagina {page} van {pages}");
         break;
-    case ItemKind::Date:
+    case reportjobs::ItemKind::Date:
         item.text = QStringLiteral("dd-MM-yyyy");
         item.rect.setWidth(25);
         break;
-    case ItemKind::Line:
+    case reportjobs::ItemKind::Line:
         item.rect = QRectF(0, 0, 60, 1);
         break;
-    case ItemKind::Box:
+    case reportjobs::ItemKind::Box:
         item.rect = QRectF(0, 0, 40, 15);
         break;
-    case ItemKind::Image:
+    case reportjobs::ItemKind::Image:
         item.rect = QRectF(0, 0, 30, 15);
         break;
     default:
@@ -88,7 +90,7 @@ LayoutItem newItem(ItemKind kind, const QString& field)
 
 } // namespace
 
-ReportDesigner::ReportDesigner(DesignSession& session, QWidget* parent)
+ReportDesigner::ReportDesigner(reportjobs::DesignSession& session, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_layout(session.layout)
@@ -134,10 +136,11 @@ ReportDesigner::ReportDesigner(DesignSession& session, QWidget* parent)
         QStringLiteral("actPageSetup"), QStringLiteral("Pagina-instelling"), {}, [this] { editPageSetup(); });
     action(QStringLiteral("actPreview"), QStringLiteral("Voorbeeld"), {}, [this] { showPreview(); });
     tools->addSeparator();
-    for (ItemKind kind : { ItemKind::Text, ItemKind::PageNumber, ItemKind::Date, ItemKind::Line,
-             ItemKind::Box, ItemKind::Image }) {
-        action(QStringLiteral("actAdd") + ItemKindName(kind), ItemKindCaption(kind), {},
-            [this, kind] { addItem(kind); });
+    for (reportjobs::ItemKind kind :
+        { reportjobs::ItemKind::Text, reportjobs::ItemKind::PageNumber, reportjobs::ItemKind::Date,
+            reportjobs::ItemKind::Line, reportjobs::ItemKind::Box, reportjobs::ItemKind::Image }) {
+        action(QStringLiteral("actAdd") + reportjobs::ItemKindName(kind), reportjobs::ItemKindCaption(kind),
+            {}, [this, kind] { addItem(kind); });
     }
     tools->addSeparator();
     action(QStringLiteral("actDelete"), QStringLiteral("Verwijderen"), {},
@@ -241,11 +244,11 @@ void ReportDesigner::restore(const LayoutState& state)
 
 void ReportDesigner::buildFieldList()
 {
-    const auto group = [this](const QString& caption, const MemTable& table, char prefix) {
+    const auto group = [this](const QString& caption, const reportjobs::MemTable& table, char prefix) {
         auto* top = new QTreeWidgetItem(m_fields, { caption });
         top->setFlags(Qt::ItemIsEnabled);
-        for (const MemTable::Field& field : table.fields()) {
-            const QString name = JobTextToString(field.name);
+        for (const reportjobs::MemTable::Field& field : table.fields()) {
+            const QString name = reportjobs::JobTextToString(field.name);
             auto* item = new QTreeWidgetItem(top, { name, QString::number(field.size) });
             item->setData(0, Qt::UserRole, (QChar::fromLatin1(prefix) + QStringLiteral(":") + name).toUtf8());
         }
@@ -263,16 +266,17 @@ void ReportDesigner::addChosenField(QTreeWidgetItem* item)
     if (!item || !item->parent())
         return;
     const QString field = QString::fromUtf8(item->data(0, Qt::UserRole).toByteArray());
-    addItem(field.startsWith(u'M') ? ItemKind::MasterField : ItemKind::DetailField, field.mid(2));
+    addItem(field.startsWith(u'M') ? reportjobs::ItemKind::MasterField : reportjobs::ItemKind::DetailField,
+        field.mid(2));
 }
 
-void ReportDesigner::addItem(ItemKind kind, const QString& field)
+void ReportDesigner::addItem(reportjobs::ItemKind kind, const QString& field)
 {
-    const BandKind band = m_canvas->currentBand();
-    LayoutItem item = newItem(kind, field);
+    const reportjobs::BandKind band = m_canvas->currentBand();
+    reportjobs::LayoutItem item = newItem(kind, field);
     // Each new item lands below the previous ones of its band, while there is room.
     double y = 0;
-    for (const LayoutItem& other : m_layout.band(band).items)
+    for (const reportjobs::LayoutItem& other : m_layout.band(band).items)
         y = std::max(y, other.rect.bottom());
     if (y + item.rect.height() <= m_layout.band(band).height)
         item.rect.moveTop(y);
@@ -293,7 +297,7 @@ void ReportDesigner::updateTitle()
 
 void ReportDesigner::updateProperties()
 {
-    const BandKind band = m_canvas->currentBand();
+    const reportjobs::BandKind band = m_canvas->currentBand();
     m_properties->showItem(&m_layout.band(band), band, m_canvas->selectedItem());
 }
 
@@ -312,7 +316,7 @@ void ReportDesigner::editPageSetup()
 
 void ReportDesigner::showPreview()
 {
-    const TableReportValues values(m_session.master, m_session.detail);
+    const reportjobs::TableReportValues values(m_session.master, m_session.detail);
     ReportPreviewDialog preview(m_layout, values, this);
     preview.exec();
 }
@@ -358,8 +362,8 @@ bool ReportDesigner::saveAs()
 bool ReportDesigner::writeTo(const QString& file)
 {
     try {
-        SaveLayoutFile(m_layout, file);
-    } catch (const LayoutError& e) {
+        reportjobs::SaveLayoutFile(m_layout, file);
+    } catch (const reportjobs::LayoutError& e) {
         QMessageBox::warning(this, QApplication::applicationName(),
             QStringLiteral("De layout is niet opgeslagen.\n%1").arg(QString::fromStdString(e.what())));
         return false;
@@ -385,3 +389,5 @@ void ReportDesigner::done(int result)
     m_session.layout = m_layout;
     QDialog::done(result);
 }
+
+} // namespace quillmar::ui

@@ -6,13 +6,16 @@
 
 #include <QDialog>
 
-class DesignerCanvas;
-class ItemPropertiesPanel;
 class QAction;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QUndoStack;
+
+namespace quillmar::ui {
+
+class DesignerCanvas;
+class ItemPropertiesPanel;
 
 // The layout designer: a modal window on the job report's layout with the job's master and
 // detail fields. Items are added from the tool bar or the field list (double click, or drag
@@ -24,10 +27,10 @@ class ReportDesigner : public QDialog
 {
     Q_OBJECT
 public:
-    ReportDesigner(DesignSession& session, QWidget* parent = nullptr);
+    ReportDesigner(reportjobs::DesignSession& session, QWidget* parent = nullptr);
 
     // The layout being edited (a copy; it goes back to the job report when the designer closes).
-    ReportLayout& layout() { return m_layout; }
+    reportjobs::ReportLayout& layout() { return m_layout; }
     DesignerCanvas* canvas() const { return m_canvas; }
     bool modified() const { return m_modified; }
     QUndoStack* undoStack() const { return m_undo; }
@@ -41,7 +44,7 @@ public:
     // layout there; that file is the designer's from then on. False when cancelled or failed.
     bool saveAs();
     // Adds an item of a kind to the current band; fields take the chosen field's name.
-    void addItem(ItemKind kind, const QString& field = {});
+    void addItem(reportjobs::ItemKind kind, const QString& field = {});
 
     void done(int result) override;
 
@@ -59,8 +62,8 @@ private:
     void showPreview();
     void updateProperties();
 
-    DesignSession& m_session;
-    ReportLayout m_layout;
+    reportjobs::DesignSession& m_session;
+    reportjobs::ReportLayout m_layout;
     QString m_file;
     QUndoStack* m_undo;
     LayoutState m_committed; // the layout as the last undo step left it
@@ -71,3 +74,5 @@ private:
     QTreeWidget* m_fields;
     QLabel* m_status;
 };
+
+} // namespace quillmar::ui

@@ -16,8 +16,10 @@
 
 #include <cmath>
 
-QImage RenderPageImage(const ReportLayout& layout, const PlannedPage& page, const ReportValues& values,
-    int pageNumber, int pageCount, double dpi)
+namespace quillmar::ui {
+
+QImage RenderPageImage(const reportjobs::ReportLayout& layout, const reportjobs::PlannedPage& page,
+    const reportjobs::ReportValues& values, int pageNumber, int pageCount, double dpi)
 {
     const QSizeF mm = layout.page.orientedSize();
     const QSize size(static_cast<int>(std::lround(mm.width() / 25.4 * dpi)),
@@ -30,17 +32,17 @@ QImage RenderPageImage(const ReportLayout& layout, const PlannedPage& page, cons
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    PaintReportPage(
-        painter, layout, page, values, PageContext { pageNumber, pageCount, QDate::currentDate() });
+    reportjobs::PaintReportPage(painter, layout, page, values,
+        reportjobs::PageContext { pageNumber, pageCount, QDate::currentDate() });
     return image;
 }
 
 ReportPreviewDialog::ReportPreviewDialog(
-    const ReportLayout& layout, const ReportValues& values, QWidget* parent)
+    const reportjobs::ReportLayout& layout, const reportjobs::ReportValues& values, QWidget* parent)
     : QDialog(parent)
     , m_layout(layout)
     , m_values(values)
-    , m_pages(PlanPages(layout, values.detailCount()))
+    , m_pages(reportjobs::PlanPages(layout, values.detailCount()))
 {
     setObjectName(QStringLiteral("reportPreview"));
     setLocale(DesignerLocale());
@@ -87,3 +89,5 @@ void ReportPreviewDialog::showPage(int index)
     m_previous->setEnabled(m_current > 0);
     m_next->setEnabled(m_current + 1 < pageCount());
 }
+
+} // namespace quillmar::ui

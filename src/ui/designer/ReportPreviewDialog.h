@@ -12,20 +12,23 @@
 class QLabel;
 class QPushButton;
 
+namespace quillmar::ui {
+
 // The report as it will print, page by page, painted by the same function as paper and PDF.
 class ReportPreviewDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ReportPreviewDialog(const ReportLayout& layout, const ReportValues& values, QWidget* parent = nullptr);
+    ReportPreviewDialog(const reportjobs::ReportLayout& layout, const reportjobs::ReportValues& values,
+        QWidget* parent = nullptr);
 
     int pageCount() const { return static_cast<int>(m_pages.size()); }
     void showPage(int index);
 
 private:
-    const ReportLayout& m_layout;
-    const ReportValues& m_values;
-    std::vector<PlannedPage> m_pages;
+    const reportjobs::ReportLayout& m_layout;
+    const reportjobs::ReportValues& m_values;
+    std::vector<reportjobs::PlannedPage> m_pages;
     int m_current = 0;
     QLabel* m_image;
     QLabel* m_pageLabel;
@@ -34,5 +37,7 @@ private:
 };
 
 // One page painted into an image at the given resolution (dots per inch), on white.
-QImage RenderPageImage(const ReportLayout& layout, const PlannedPage& page, const ReportValues& values,
-    int pageNumber, int pageCount, double dpi);
+QImage RenderPageImage(const reportjobs::ReportLayout& layout, const reportjobs::PlannedPage& page,
+    const reportjobs::ReportValues& values, int pageNumber, int pageCount, double dpi);
+
+} // namespace quillmar::ui

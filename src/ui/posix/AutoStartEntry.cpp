@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+namespace quillmar::ui {
+
 namespace {
 
 // One argument of a desktop entry's Exec key. An argument that holds a character the
@@ -96,3 +98,5 @@ void AutoStartEntry::apply()
             QStringLiteral("Automatisch opstarten kan niet worden ingesteld: %1 kan niet worden geschreven.")
                 .arg(QDir::toNativeSeparators(path())));
 }
+
+} // namespace quillmar::ui

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+namespace quillmar::ui {
+
 // On Windows the entry is the value "Quillmar" under the user's Run key, a command line that
 // starts the program on its settings file; the folder is the key.
 
@@ -69,3 +71,5 @@ void AutoStartEntry::apply()
             QStringLiteral("Automatisch opstarten kan niet worden ingesteld: %1 kan niet worden geschreven.")
                 .arg(path()));
 }
+
+} // namespace quillmar::ui
