@@ -76,8 +76,8 @@ TEST_F(ReportJobPrint, ALayoutPaperThePrinterLacksIsNamedInTheNotes)
     SaveLayoutFile(layout, t.dir.file(QStringLiteral("factuur.qrl")));
     QStringList notes;
     quillmar::core::setOutputNoteSink([&](const QString& note) { notes.append(note); });
-    const bool printed
-        = jobs.PrintReportJob(t.job(2, PrintServer::PaperPrinter), t.dir.file(QStringLiteral("SPFACT01.TXT")));
+    const bool printed = jobs.PrintReportJob(
+        t.job(2, PrintServer::PaperPrinter), t.dir.file(QStringLiteral("SPFACT01.TXT")));
     quillmar::core::setOutputNoteSink({});
     EXPECT_TRUE(printed);
 
